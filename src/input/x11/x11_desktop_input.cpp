@@ -1,0 +1,161 @@
+#include "input/x11/x11_desktop_input.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
+
+#include "script/tavilo_error.h"
+
+namespace tavilo {
+
+X11DesktopInput::X11DesktopInput(const char* display_name) {
+  display_ = XOpenDisplay(display_name);
+  if (display_ == nullptr) {
+    const char* name = display_name ? display_name : XDisplayName(nullptr);
+    throw TaviloError(std::string("Cannot open the X11 display \"") + (name ? name : "") +
+                      "\". Tavilo needs an X11 session (or XWayland) with DISPLAY set.");
+  }
+  int event_base = 0;
+  int error_base = 0;
+  int major = 2;
+  int minor = 2;
+  if (!XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event_base, &error_base) ||
+      XIQueryVersion(display_, &major, &minor) != Success || major < 2) {
+    XCloseDisplay(display_);
+    throw TaviloError("The X11 display has no XInput 2; Tavilo cannot read the mouse buttons.");
+  }
+  int test_event_base, test_error_base, test_major, test_minor;
+  if (!XTestQueryExtension(display_, &test_event_base, &test_error_base, &test_major,
+                           &test_minor)) {
+    XCloseDisplay(display_);
+    throw TaviloError("The X11 display has no XTest; Tavilo cannot play the mouse back.");
+  }
+  root_ = DefaultRootWindow(display_);
+  f6_keycode_ = XKeysymToKeycode(display_, XK_F6);
+  f9_keycode_ = XKeysymToKeycode(display_, XK_F9);
+
+  // Master devices only: with every device selected each press would arrive
+  // twice (slave and master) and the toggle would never flip.
+  unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(mask_bits, XI_RawButtonPress);
+  XISetMask(mask_bits, XI_RawKeyPress);
+  XIEventMask mask;
+  mask.deviceid = XIAllMasterDevices;
+  mask.mask_len = sizeof mask_bits;
+  mask.mask = mask_bits;
+  XISelectEvents(display_, root_, &mask, 1);
+  XSync(display_, False);
+}
+
+X11DesktopInput::~X11DesktopInput() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+int X11DesktopInput::TrackedIndex(int virtual_key) {
+  switch (virtual_key) {
+    case VK_LBUTTON:
+      return kLeft;
+    case VK_MBUTTON:
+      return kMiddle;
+    case VK_RBUTTON:
+      return kRight;
+    case VK_F6:
+      return kF6;
+    case VK_F9:
+      return kF9;
+    default:
+      return -1;
+  }
+}
+
+bool X11DesktopInput::GetCursorPos(CursorPoint& point) {
+  Window root, child;
+  int root_x, root_y, window_x, window_y;
+  unsigned int buttons;
+  if (!XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x, &window_y,
+                     &buttons)) {
+    return false;
+  }
+  point = {root_x, root_y};
+  return true;
+}
+
+bool X11DesktopInput::IsHeldNow(int tracked) {
+  if (tracked == kF6 || tracked == kF9) {
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    const unsigned char code = tracked == kF6 ? f6_keycode_ : f9_keycode_;
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+  }
+  Window root, child;
+  int root_x, root_y, window_x, window_y;
+  unsigned int buttons = 0;
+  XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
+  static constexpr unsigned int kMasks[] = {Button1Mask, Button2Mask, Button3Mask};
+  return (buttons & kMasks[tracked]) != 0;
+}
+
+void X11DesktopInput::DrainRawEvents() {
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    XGenericEventCookie* cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != xi_opcode_ ||
+        !XGetEventData(display_, cookie)) {
+      continue;
+    }
+    const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+    int tracked = -1;
+    if (cookie->evtype == XI_RawButtonPress && raw->detail >= 1 && raw->detail <= 3) {
+      tracked = raw->detail - 1;  // buttons 1, 2, 3 are left, middle, right
+    } else if (cookie->evtype == XI_RawKeyPress) {
+      if (raw->detail == f6_keycode_) tracked = kF6;
+      if (raw->detail == f9_keycode_) tracked = kF9;
+    }
+    if (tracked >= 0) toggles_[tracked] ^= 1;
+    XFreeEventData(display_, cookie);
+  }
+}
+
+int16_t X11DesktopInput::GetKeyState(int virtual_key) {
+  const int tracked = TrackedIndex(virtual_key);
+  if (tracked < 0) return 0;
+  // The held state first, then the presses that came before it, so the two
+  // agree: a press seen as held has already flipped the toggle.
+  const bool held = IsHeldNow(tracked);
+  DrainRawEvents();
+  return held ? static_cast<int16_t>(-128 | toggles_[tracked]) : toggles_[tracked];
+}
+
+void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XFlush(display_);
+}
+
+void X11DesktopInput::mouse_event(uint32_t flags) {
+  static constexpr struct {
+    uint32_t flag;
+    unsigned int button;
+    bool press;
+  } kTransitions[] = {
+      {MOUSEEVENTF_LEFTDOWN, 1, true},    {MOUSEEVENTF_LEFTUP, 1, false},
+      {MOUSEEVENTF_MIDDLEDOWN, 2, true},  {MOUSEEVENTF_MIDDLEUP, 2, false},
+      {MOUSEEVENTF_RIGHTDOWN, 3, true},   {MOUSEEVENTF_RIGHTUP, 3, false},
+  };
+  for (const auto& transition : kTransitions) {
+    if (flags == transition.flag) {
+      XTestFakeButtonEvent(display_, transition.button, transition.press, CurrentTime);
+      XFlush(display_);
+    }
+  }
+}
+
+void X11DesktopInput::Sleep(uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace tavilo

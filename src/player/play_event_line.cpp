@@ -1,0 +1,60 @@
+#include "player/play_event_line.h"
+
+#include "player/integer_conversion.h"
+
+namespace tavilo {
+namespace {
+
+// Trims characters with codes 32 and below from both ends and upper-cases
+// a to z; no other character changes.
+std::string Normalise(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  std::string result = text.substr(begin, end - begin);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+struct ClickFlags {
+  const char* keyword;
+  uint32_t down;
+  uint32_t up;
+};
+
+constexpr ClickFlags kClicks[] = {
+    {"LCLICK", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+    {"MCLICK", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+    {"RCLICK", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+};
+
+}  // namespace
+
+void PlayEventLine(DesktopInput& input, const std::string& keyword, const std::string& line) {
+  const std::string kind = Normalise(keyword);
+  const std::string event = Normalise(line);
+  if (event.find(kind) == std::string::npos) return;
+
+  // Skips the keyword and the one character after it, whatever that is.
+  const size_t start = kind.size() + 1;
+  const std::string rest = start < event.size() ? event.substr(start) : std::string();
+  const size_t colon = rest.find(':');
+  // Without a colon the X text is empty, which the conversion rejects.
+  const std::string x_text = colon == std::string::npos ? std::string() : rest.substr(0, colon);
+  const std::string y_text = colon == std::string::npos ? rest : rest.substr(colon + 1);
+  const int32_t x = StrToInt(x_text);
+  const int32_t y = StrToInt(y_text);
+
+  input.SetCursorPos(x, y);
+  for (const ClickFlags& click : kClicks) {
+    if (kind == click.keyword) {
+      input.mouse_event(click.down);
+      input.mouse_event(click.up);
+    }
+  }
+}
+
+}  // namespace tavilo

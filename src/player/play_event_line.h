@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "input/desktop_input.h"
+
+namespace tavilo {
+
+// Replays one event line for one keyword ("MOVE", "LCLICK", "MCLICK",
+// "RCLICK"): when the keyword occurs in the line, moves the pointer to the
+// line's position and, for a click keyword, injects the press and release.
+// A position that is not a valid integer throws before the pointer moves.
+void PlayEventLine(DesktopInput& input, const std::string& keyword, const std::string& line);
+
+}  // namespace tavilo

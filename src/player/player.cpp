@@ -1,0 +1,99 @@
+#include "player/player.h"
+
+#include "player/integer_conversion.h"
+#include "player/play_event_line.h"
+
+namespace tavilo {
+namespace {
+
+constexpr uint32_t kEmptyCycleGapSlice = 50;
+
+}  // namespace
+
+void Player::Button2Click() {
+  // Passes follow each other in a loop, so a long cycling run keeps a flat
+  // stack.
+  while (RunPass() == PassEnd::AnotherPass) {
+  }
+}
+
+Player::PassEnd Player::RunPass() {
+  host_.ShowInTray("Playing...", "Press [F6] to stop playback.");
+  stop_requested_ = false;
+  host_.ClearLog(LogView::Memo2);
+  host_.SetTimer1Enabled(false);
+  if (!event_list_) return PassEnd::Finished;
+
+  const int count = event_list_->Count();
+  for (int i = 0; i < count; ++i) {
+    host_.ProcessMessages();
+    if (!event_list_) return PassEnd::Finished;  // the window was closed
+    if (IsHeld(input_.GetKeyState(VK_F6))) {
+      StopOnF6();
+      break;
+    }
+    // The line is fetched anew each time: a command run from the message
+    // pump may have changed the list.
+    host_.AppendToLog(LogView::Memo2, event_list_->Get(i));
+    if (event_list_->Get(i).find("PAUSE") != std::string::npos) {
+      SleepForPauseLine(event_list_->Get(i));
+    }
+    if (!host_.IsChecked(OptionBox::chkSkipMoves)) {
+      PlayEventLine(input_, "MOVE", event_list_->Get(i));
+    }
+    if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
+      PlayEventLine(input_, "LCLICK", event_list_->Get(i));
+    }
+    if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
+      PlayEventLine(input_, "MCLICK", event_list_->Get(i));
+    }
+    if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
+      PlayEventLine(input_, "RCLICK", event_list_->Get(i));
+    }
+  }
+
+  if (!host_.IsChecked(OptionBox::chkCycle)) {
+    host_.RestoreWindow();
+    return PassEnd::Finished;
+  }
+  if (count == 0) return WaitEmptyCycleGap();
+  input_.Sleep(kCycleGapMilliseconds);
+  return stop_requested_ ? PassEnd::Finished : PassEnd::AnotherPass;
+}
+
+void Player::StopOnF6() {
+  host_.SetCaption("Stopped");
+  host_.RestoreWindow();
+  stop_requested_ = true;
+}
+
+// The number starts at the seventh character of the line as stored. The wait
+// is p + 10 ms; a sum that is negative in 32 bits (a hand-edited value) waits
+// nothing rather than weeks.
+void Player::SleepForPauseLine(const std::string& line) {
+  const std::string number = line.size() > 6 ? line.substr(6) : std::string();
+  const int64_t wait = int64_t{StrToInt(number)} + 10;
+  if (wait >= 0 && wait <= INT32_MAX) input_.Sleep(static_cast<uint32_t>(wait));
+}
+
+// A pass over an empty list never reaches the message pump or the F6 check,
+// so the gap itself lets messages through and ends the run when F6 is held,
+// when "Cycle play" is unchecked or when the window is closed.
+Player::PassEnd Player::WaitEmptyCycleGap() {
+  for (uint32_t waited = 0; waited < kCycleGapMilliseconds; waited += kEmptyCycleGapSlice) {
+    input_.Sleep(kEmptyCycleGapSlice);
+    host_.ProcessMessages();
+    if (!event_list_) return PassEnd::Finished;
+    if (IsHeld(input_.GetKeyState(VK_F6))) {
+      StopOnF6();
+      return PassEnd::Finished;
+    }
+    if (!host_.IsChecked(OptionBox::chkCycle)) {
+      host_.RestoreWindow();
+      return PassEnd::Finished;
+    }
+  }
+  return PassEnd::AnotherPass;
+}
+
+}  // namespace tavilo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "input/desktop_input.h"
+#include "script/event_list.h"
+#include "ui/window_host.h"
+
+namespace tavilo {
+
+// State carried from tick to tick and from one recording to the next; nothing
+// resets it while the program runs.
+struct RecorderState {
+  std::string CurrentPosition;
+  std::string PreviousPosition;
+  int32_t ButtonState = 0;
+  int32_t PreviousButtonState = 0;
+  int32_t PauseTime = 0;
+};
+
+// Turns the polled mouse into event lines: Record starts Timer1, every tick
+// samples the pointer and the three buttons, F9 stops it.
+class Recorder {
+ public:
+  // `event_list` is the window's list slot; the recorder does nothing once the
+  // window has released the list.
+  Recorder(const std::unique_ptr<EventList>& event_list, DesktopInput& input, WindowHost& host)
+      : event_list_(event_list), input_(input), host_(host) {}
+
+  void Button1Click();
+  void Timer1Timer();
+
+  const RecorderState& State() const { return state_; }
+
+ private:
+  // Appends a pause line for the time waited since the last written line.
+  void WritePauseLine();
+
+  const std::unique_ptr<EventList>& event_list_;
+  DesktopInput& input_;
+  WindowHost& host_;
+  RecorderState state_;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/event_list.h"
+#include "script/text_encoding.h"
+
+namespace tavilo {
+
+inline constexpr const char* kEventFileName = "events.txt";
+
+struct DecodedEventText {
+  std::vector<std::string> lines;
+  TextEncoding encoding = TextEncoding::Ansi;
+};
+
+// Bytes of an event file to lines: a byte-order mark (UTF-8, then UTF-16 LE,
+// then UTF-16 BE) picks the encoding, otherwise the ANSI code page; lines end
+// at CR LF, LF or CR; a NUL ends the text. Throws TaviloError when the file
+// claims UTF-8 and holds an invalid sequence.
+DecodedEventText DecodeEventText(std::string_view bytes);
+
+// Lines to bytes: the encoding's mark (none for ANSI unless the code page is
+// UTF-8), then each line followed by CR LF.
+std::string EncodeEventText(const std::vector<std::string>& lines, TextEncoding encoding);
+
+// Writes the list to `path` in its remembered encoding, replacing the old file
+// atomically. Throws TaviloError and leaves the old file intact on failure.
+void SaveEventFile(const std::string& path, const EventList& list);
+
+// Reads `path` into the list, which also remembers the file's encoding.
+// Throws TaviloError and leaves the list untouched on failure.
+void LoadEventFile(const std::string& path, EventList& list);
+
+}  // namespace tavilo

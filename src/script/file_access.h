@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace tavilo {
+
+// Reads the whole file, opened for reading only while letting other processes
+// read but not write it. Throws TaviloError on any failure.
+std::string ReadWholeFile(const std::string& path);
+
+// Replaces the file with `bytes` in one atomic step: the bytes go to a new
+// file in the same folder, reach the disk, and only then take the old file's
+// place. On any failure the new file is removed, the old one is left as it
+// was, and TaviloError is thrown.
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace tavilo

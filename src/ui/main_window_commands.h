@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "input/desktop_input.h"
+#include "player/player.h"
+#include "recorder/recorder.h"
+#include "script/event_list.h"
+#include "ui/window_host.h"
+
+namespace tavilo {
+
+// Every command of the main window, free of any toolkit. A frontend owns one,
+// wires its buttons, timers and tray icon to these handlers and provides the
+// WindowHost.
+class MainWindowCommands {
+ public:
+  MainWindowCommands(DesktopInput& input, WindowHost& host)
+      : input_(input),
+        host_(host),
+        recorder_(event_list_, input, host),
+        player_(event_list_, input, host) {}
+
+  // Creates the event list, empty.
+  void FormCreate();
+  // Releases the event list; closing is always allowed. A playback run in
+  // progress sees the released list at its next message pump and ends.
+  bool FormCloseQuery();
+
+  void Button1Click() { recorder_.Button1Click(); }
+  void Timer1Timer() { recorder_.Timer1Timer(); }
+  void Button2Click() { player_.Button2Click(); }
+  void btnClearClick();
+  void btnSaveClick();
+  void btnLoadClick();
+  void btnTestClick();
+  void Timer3Timer();
+  void TrayIcon1Click() { host_.RestoreWindow(); }
+
+  // Null before FormCreate and after FormCloseQuery.
+  EventList* List() const { return event_list_.get(); }
+  const Recorder& GetRecorder() const { return recorder_; }
+  const Player& GetPlayer() const { return player_; }
+
+ private:
+  DesktopInput& input_;
+  WindowHost& host_;
+  std::unique_ptr<EventList> event_list_;
+  Recorder recorder_;
+  Player player_;
+};
+
+// The default error report's text: the message, with "." appended when its
+// last character's code is above that of ".".
+std::string ErrorReportText(const std::string& message);
+
+// The application's title from its executable's path: the file name without
+// its folder, cut at its first dot, every letter after the first in lower
+// case.
+std::string ApplicationTitle(const std::string& executable_path);
+
+}  // namespace tavilo

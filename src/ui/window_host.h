@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavilo {
+
+// The two log views: the recording log (left) and the playback log (right).
+enum class LogView { Memo1, Memo2 };
+
+// The playback options.
+enum class OptionBox { chkCycle, chkSkipMoves, chkSkipClicks };
+
+// Everything the commands need of the main window. The Qt and the Win32
+// frontends provide it; tests use a fake.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+
+  virtual void AppendToLog(LogView view, const std::string& line) = 0;
+  virtual void ClearLog(LogView view) = 0;
+  // Replaces a log view's content with these lines.
+  virtual void SetLogLines(LogView view, const std::vector<std::string>& lines) = 0;
+
+  virtual void SetCaption(const std::string& caption) = 0;
+
+  virtual void SetTimer1Enabled(bool enabled) = 0;
+  virtual int Timer1Interval() const = 0;
+  virtual void SetTimer3Enabled(bool enabled) = 0;
+
+  virtual bool IsChecked(OptionBox box) const = 0;
+
+  // Processes every pending window message and returns when none is left.
+  virtual void ProcessMessages() = 0;
+
+  // Minimises the window and shows the notification-area icon with a balloon.
+  virtual void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) = 0;
+  // Hides the notification-area icon and brings the window back to the front.
+  virtual void RestoreWindow() = 0;
+
+  // A modal box with the text, no icon, one OK button, the application title.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace tavilo

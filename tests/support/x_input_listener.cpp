@@ -1,0 +1,82 @@
+#include "support/x_input_listener.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+
+namespace tavilo {
+
+XInputListener::XInputListener(const std::string& display_name)
+    : display_(XOpenDisplay(display_name.c_str())) {
+  if (display_ == nullptr) throw std::runtime_error("listener: no display " + display_name);
+  int event_base, error_base;
+  XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event_base, &error_base);
+  int major = 2, minor = 2;
+  XIQueryVersion(display_, &major, &minor);
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_ButtonPress);
+  XISetMask(bits, XI_ButtonRelease);
+  XISetMask(bits, XI_Motion);
+  XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+  XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+  XSync(display_, False);
+}
+
+XInputListener::~XInputListener() { XCloseDisplay(display_); }
+
+std::vector<XInputListener::Event> XInputListener::Collect() {
+  XSync(display_, False);
+  std::vector<Event> events;
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    XGenericEventCookie* cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != xi_opcode_ ||
+        !XGetEventData(display_, cookie)) {
+      continue;
+    }
+    const auto* device = static_cast<const XIDeviceEvent*>(cookie->data);
+    Event seen{Event::Motion, 0, static_cast<int>(device->root_x),
+               static_cast<int>(device->root_y), device->time};
+    if (cookie->evtype == XI_ButtonPress) seen.kind = Event::Press;
+    if (cookie->evtype == XI_ButtonRelease) seen.kind = Event::Release;
+    if (seen.kind != Event::Motion) seen.button = device->detail;
+    events.push_back(seen);
+    XFreeEventData(display_, cookie);
+  }
+  return events;
+}
+
+XTestUser::XTestUser(const std::string& display_name)
+    : display_(XOpenDisplay(display_name.c_str())) {
+  if (display_ == nullptr) throw std::runtime_error("user: no display " + display_name);
+}
+
+XTestUser::~XTestUser() { XCloseDisplay(display_); }
+
+void XTestUser::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  Sync();
+}
+
+void XTestUser::Button(int button, bool press) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), press, CurrentTime);
+  Sync();
+}
+
+void XTestUser::Click(int button) {
+  Button(button, true);
+  Button(button, false);
+}
+
+void XTestUser::Key(const char* keysym_name, bool press) {
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym_name));
+  XTestFakeKeyEvent(display_, code, press, CurrentTime);
+  Sync();
+}
+
+void XTestUser::Sync() { XSync(display_, False); }
+
+}  // namespace tavilo

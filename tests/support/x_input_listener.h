@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace tavilo {
+
+// What a separate client sees: pointer motion and button presses and
+// releases on the master pointer, with root positions and server times.
+class XInputListener {
+ public:
+  struct Event {
+    enum Kind { Motion, Press, Release } kind;
+    int button = 0;
+    int x = 0;
+    int y = 0;
+    unsigned long time = 0;
+  };
+
+  explicit XInputListener(const std::string& display_name);
+  ~XInputListener();
+  XInputListener(const XInputListener&) = delete;
+  XInputListener& operator=(const XInputListener&) = delete;
+
+  // Waits until the server has handled everything sent so far, then returns
+  // the events that arrived since the last call.
+  std::vector<Event> Collect();
+
+ private:
+  Display* display_;
+  int xi_opcode_ = 0;
+};
+
+// A second client that plays the user: XTest from its own connection.
+class XTestUser {
+ public:
+  explicit XTestUser(const std::string& display_name);
+  ~XTestUser();
+  XTestUser(const XTestUser&) = delete;
+  XTestUser& operator=(const XTestUser&) = delete;
+
+  void MoveTo(int x, int y);
+  void Button(int button, bool press);
+  void Click(int button);
+  void Key(const char* keysym_name, bool press);
+  void Sync();
+
+ private:
+  Display* display_;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,208 @@
+#include "recorder/recorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "input/fake/fake_desktop_input.h"
+#include "support/fake_window_host.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Lines() const { return list->Lines(); }
+
+  FakeDesktopInput input;
+  FakeWindowHost host;
+  std::unique_ptr<EventList> list = std::make_unique<EventList>();
+  Recorder recorder{list, input, host};
+};
+
+TEST_F(RecorderTest, RecordEmptiesListAndLogsStartsTimerAndGoesToTray) {
+  list->Add("MOVE:1:1");
+  host.memo1 = {"old"};
+  host.memo2 = {"old"};
+  recorder.Button1Click();
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_THAT(host.memo1, IsEmpty());
+  EXPECT_THAT(host.memo2, IsEmpty());
+  EXPECT_THAT(host.events,
+              ElementsAre("ClearLog(Memo1)", "ClearLog(Memo2)", "Timer1(on)",
+                          "SetCaption(Recording... Press [F9] to stop.)",
+                          "ShowInTray(Recording...|Press [F9] to stop recording.)"));
+}
+
+// The worked example: pause lines hold the real gap less the 10 ms that
+// playback adds to every pause.
+TEST_F(RecorderTest, WorkedExampleOfEightTicks) {
+  struct Tick {
+    int x;
+    int16_t left;
+    int16_t right;
+    std::vector<std::string> lines;
+    int pause_after;
+  };
+  const std::vector<Tick> ticks = {
+      {100, 0, 0, {"MOVE:100:200", "PAUSE:0"}, 0},
+      {100, 0, 0, {}, 10},
+      {105, 0, 0, {"MOVE:105:200", "PAUSE:10"}, 0},
+      {105, -127, 0, {"PAUSE:0", "LCLICK:105:200"}, 0},
+      {105, -127, 0, {}, 10},
+      {105, 1, 0, {}, 20},
+      {105, 1, -127, {}, 30},  // same value as stored: not a new press
+      {105, -128, 0, {"PAUSE:30", "LCLICK:105:200"}, 0},
+  };
+  std::vector<std::string> expected;
+  for (size_t k = 0; k < ticks.size(); ++k) {
+    input.MovePointer(ticks[k].x, 200);
+    input.SetKeyState(VK_LBUTTON, ticks[k].left);
+    input.SetKeyState(VK_RBUTTON, ticks[k].right);
+    recorder.Timer1Timer();
+    expected.insert(expected.end(), ticks[k].lines.begin(), ticks[k].lines.end());
+    EXPECT_THAT(Lines(), ElementsAreArray(expected)) << "tick " << k + 1;
+    EXPECT_EQ(recorder.State().PauseTime, ticks[k].pause_after) << "tick " << k + 1;
+  }
+  EXPECT_THAT(host.memo1, ElementsAre("PAUSE:0", "MOVE:100:200", "PAUSE:10", "MOVE:105:200",
+                                      "LCLICK:105:200", "PAUSE:0", "LCLICK:105:200", "PAUSE:30"));
+}
+
+TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
+  recorder.Button1Click();
+  host.events.clear();
+  input.MovePointer(3, 4);
+  input.Press(VK_F9);
+  recorder.Timer1Timer();
+  EXPECT_FALSE(host.timer1_enabled);
+  EXPECT_EQ(host.caption, "Stopped");
+  EXPECT_THAT(host.events, ElementsAre("Timer1(off)", "SetCaption(Stopped)", "RestoreWindow"));
+  EXPECT_THAT(Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
+}
+
+TEST_F(RecorderTest, RightButtonWinsWhenSeveralAreHeld) {
+  input.Press(VK_LBUTTON);
+  input.Press(VK_MBUTTON);
+  input.Press(VK_RBUTTON);
+  recorder.Timer1Timer();
+  EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "RCLICK:0:0"));
+  EXPECT_EQ(recorder.State().ButtonState, -127);
+}
+
+TEST_F(RecorderTest, EachNewPressIsRecordedOnceHoweverLongItIsHeld) {
+  recorder.Timer1Timer();
+  for (int press = 0; press < 3; ++press) {
+    input.Press(VK_LBUTTON);
+    recorder.Timer1Timer();
+    recorder.Timer1Timer();
+    input.Release(VK_LBUTTON);
+    recorder.Timer1Timer();
+  }
+  EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:20",
+                                   "LCLICK:0:0", "PAUSE:20", "LCLICK:0:0"));
+}
+
+TEST_F(RecorderTest, FailedPointerQueryReadsAsOrigin) {
+  input.MovePointer(50, 60);
+  recorder.Timer1Timer();
+  input.FailCursorQuery(true);
+  recorder.Timer1Timer();
+  EXPECT_THAT(Lines(), ElementsAre("MOVE:50:60", "PAUSE:0", "MOVE:0:0", "PAUSE:0"));
+}
+
+TEST_F(RecorderTest, NextRecordingCarriesThePreviousState) {
+  input.MovePointer(5, 5);
+  recorder.Timer1Timer();
+  recorder.Timer1Timer();
+  recorder.Timer1Timer();
+  recorder.Button1Click();
+  recorder.Timer1Timer();  // pointer still: nothing written
+  EXPECT_THAT(Lines(), IsEmpty());
+  input.MovePointer(6, 6);
+  recorder.Timer1Timer();
+  EXPECT_THAT(Lines(), ElementsAre("MOVE:6:6", "PAUSE:30"));
+}
+
+TEST_F(RecorderTest, IdleTicksCountOneIntervalEach) {
+  recorder.Timer1Timer();
+  for (int k = 0; k < 100; ++k) recorder.Timer1Timer();
+  EXPECT_EQ(recorder.State().PauseTime, 1000);
+  EXPECT_EQ(list->Count(), 2);
+}
+
+TEST_F(RecorderTest, DoesNothingOnceTheListIsReleased) {
+  list.reset();
+  recorder.Timer1Timer();
+  recorder.Button1Click();
+  EXPECT_THAT(host.events, IsEmpty());
+}
+
+// Over random sessions from a fresh start (tick k at 10k ms), the waits that
+// playback makes (p + 10 for each pause line) up to an event's own pause line
+// add up to that event's tick time, plus 10 ms for every click so far that
+// shared its tick with a movement.
+TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
+  std::mt19937 random(20261215);
+  for (int session = 0; session < 50; ++session) {
+    FakeDesktopInput desk;
+    FakeWindowHost window;
+    auto events = std::make_unique<EventList>();
+    Recorder fresh(events, desk, window);
+    struct Written {
+      std::string line;
+      int tick_time;
+      bool click_with_move;
+    };
+    std::vector<Written> written;
+    const int tick_count = 1 + static_cast<int>(random() % 300);
+    for (int tick = 1; tick <= tick_count; ++tick) {
+      if (random() % 3 == 0) desk.MovePointer(random() % 4, random() % 4);
+      for (int key : {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON}) {
+        const unsigned roll = random() % 8;
+        if (roll == 0) desk.Press(key);
+        if (roll == 1) desk.Release(key);
+      }
+      const int before = events->Count();
+      fresh.Timer1Timer();
+      bool moved = false;
+      for (int i = before; i < events->Count(); ++i) {
+        const std::string& line = events->Get(i);
+        if (line.rfind("MOVE", 0) == 0) moved = true;
+        const bool click = line.find("CLICK") != std::string::npos;
+        written.push_back({line, tick * 10, click && moved});
+      }
+    }
+    int waited = 0;
+    int coincident_clicks = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+      const std::string& line = written[i].line;
+      if (line.rfind("PAUSE:", 0) == 0) {
+        const int value = std::stoi(line.substr(6));
+        ASSERT_GE(value, 0);
+        waited += value + 10;
+        continue;
+      }
+      if (line.rfind("MOVE:", 0) == 0) {
+        // A movement line's own pause line follows it.
+        ASSERT_LT(i + 1, written.size());
+        ASSERT_EQ(written[i + 1].line.rfind("PAUSE:", 0), 0u);
+        const int own = waited + std::stoi(written[i + 1].line.substr(6)) + 10;
+        EXPECT_EQ(own, written[i].tick_time + 10 * coincident_clicks) << line << " #" << i;
+      } else {
+        // A click line's own pause line came just before it.
+        ASSERT_GT(i, 0u);
+        ASSERT_EQ(written[i - 1].line.rfind("PAUSE:", 0), 0u);
+        if (written[i].click_with_move) ++coincident_clicks;
+        EXPECT_EQ(waited, written[i].tick_time + 10 * coincident_clicks) << line << " #" << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavilo

@@ -1,0 +1,107 @@
+#include "input/x11/x11_desktop_input.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "script/tavilo_error.h"
+#include "support/x11_test_environment.h"
+#include "support/x_input_listener.h"
+
+namespace tavilo {
+namespace {
+
+class X11DesktopInputTest : public ::testing::Test {
+ protected:
+  X11DesktopInput input;
+  XTestUser user{X11TestEnvironment::DisplayName()};
+};
+
+TEST_F(X11DesktopInputTest, ReadsThePointerWhereTheUserPutIt) {
+  user.MoveTo(123, 456);
+  CursorPoint point;
+  ASSERT_TRUE(input.GetCursorPos(point));
+  EXPECT_EQ(point.x, 123);
+  EXPECT_EQ(point.y, 456);
+}
+
+TEST_F(X11DesktopInputTest, EveryPressFlipsTheLowBitEvenBetweenTwoReads) {
+  const int buttons[] = {1, 2, 3};
+  const int keys[] = {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(keys[k]);
+    const int16_t start = input.GetKeyState(keys[k]);
+    ASSERT_TRUE(start == 0 || start == 1) << start;
+    user.Click(buttons[k]);
+    EXPECT_EQ(input.GetKeyState(keys[k]), start ^ 1);
+    user.Click(buttons[k]);
+    user.Click(buttons[k]);
+    EXPECT_EQ(input.GetKeyState(keys[k]), start ^ 1) << "two clicks flip it twice";
+    user.Button(buttons[k], true);
+    EXPECT_EQ(input.GetKeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "held";
+    EXPECT_EQ(input.GetKeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "still held";
+    user.Button(buttons[k], false);
+    EXPECT_EQ(input.GetKeyState(keys[k]), start);
+  }
+}
+
+TEST_F(X11DesktopInputTest, HeldStopKeysReadNegative) {
+  for (const auto& [key, name] : {std::pair{VK_F9, "F9"}, std::pair{VK_F6, "F6"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_GE(input.GetKeyState(key), 0);
+    user.Key(name, true);
+    EXPECT_LT(input.GetKeyState(key), 0);
+    user.Key(name, false);
+    EXPECT_GE(input.GetKeyState(key), 0);
+  }
+}
+
+TEST_F(X11DesktopInputTest, SetCursorPosMovesTheRealPointerVisibly) {
+  XInputListener listener(X11TestEnvironment::DisplayName());
+  input.SetCursorPos(300, 400);
+  const auto events = listener.Collect();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().kind, XInputListener::Event::Motion);
+  EXPECT_EQ(events.back().x, 300);
+  EXPECT_EQ(events.back().y, 400);
+  CursorPoint point;
+  input.GetCursorPos(point);
+  EXPECT_EQ(point.x, 300);
+  EXPECT_EQ(point.y, 400);
+}
+
+TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
+  input.SetCursorPos(20, 30);
+  XInputListener listener(X11TestEnvironment::DisplayName());
+  const struct {
+    uint32_t down, up;
+    int button;
+  } cases[] = {{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 1},
+               {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 2},
+               {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 3}};
+  for (const auto& c : cases) {
+    input.mouse_event(c.down);
+    input.mouse_event(c.up);
+    const auto events = listener.Collect();
+    ASSERT_EQ(events.size(), 2u) << "button " << c.button;
+    EXPECT_EQ(events[0].kind, XInputListener::Event::Press);
+    EXPECT_EQ(events[1].kind, XInputListener::Event::Release);
+    EXPECT_EQ(events[0].button, c.button);
+    EXPECT_EQ(events[1].button, c.button);
+    EXPECT_EQ(events[0].x, 20);
+    EXPECT_EQ(events[0].y, 30);
+  }
+}
+
+TEST(X11DesktopInputStartTest, NoDisplayIsAClearError) {
+  try {
+    X11DesktopInput input(":4711");
+    FAIL() << "opened a display that does not exist";
+  } catch (const TaviloError& error) {
+    EXPECT_NE(std::string(error.what()).find("Cannot open the X11 display \":4711\""),
+              std::string::npos)
+        << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace tavilo
