@@ -29,7 +29,9 @@ struct CursorPoint {
 };
 
 // A key or button is held while its key-state value is negative.
-inline bool IsHeld(int16_t key_state) { return key_state < 0; }
+inline bool IsHeld(int16_t key_state) {
+  return key_state < 0;
+}
 
 // The five desktop operations the recorder and the player rely on.
 class DesktopInput {

@@ -17,7 +17,9 @@ inline std::string PositionText(int32_t x, int32_t y) {
   return std::to_string(x) + ":" + std::to_string(y);
 }
 
-inline std::string MoveLine(const std::string& position) { return "MOVE:" + position; }
+inline std::string MoveLine(const std::string& position) {
+  return "MOVE:" + position;
+}
 inline std::string PauseLine(int32_t milliseconds) {
   return "PAUSE:" + std::to_string(milliseconds);
 }

@@ -4,7 +4,9 @@
 
 namespace tavilo {
 
-void MainWindowCommands::FormCreate() { event_list_ = std::make_unique<EventList>(); }
+void MainWindowCommands::FormCreate() {
+  event_list_ = std::make_unique<EventList>();
+}
 
 bool MainWindowCommands::FormCloseQuery() {
   event_list_.reset();
@@ -39,7 +41,9 @@ void MainWindowCommands::btnLoadClick() {
   }
 }
 
-void MainWindowCommands::btnTestClick() { host_.SetTimer3Enabled(true); }
+void MainWindowCommands::btnTestClick() {
+  host_.SetTimer3Enabled(true);
+}
 
 void MainWindowCommands::Timer3Timer() {
   host_.AppendToLog(LogView::Memo1, std::to_string(int32_t{input_.GetKeyState(VK_LBUTTON)}));

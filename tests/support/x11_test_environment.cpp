@@ -13,6 +13,8 @@ void X11TestEnvironment::SetUp() {
   ::setenv("DISPLAY", g_display_name.c_str(), 1);
 }
 
-const std::string& X11TestEnvironment::DisplayName() { return g_display_name; }
+const std::string& X11TestEnvironment::DisplayName() {
+  return g_display_name;
+}
 
 }  // namespace tavilo

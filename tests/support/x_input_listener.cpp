@@ -24,7 +24,9 @@ XInputListener::XInputListener(const std::string& display_name)
   XSync(display_, False);
 }
 
-XInputListener::~XInputListener() { XCloseDisplay(display_); }
+XInputListener::~XInputListener() {
+  XCloseDisplay(display_);
+}
 
 std::vector<XInputListener::Event> XInputListener::Collect() {
   XSync(display_, False);
@@ -38,8 +40,8 @@ std::vector<XInputListener::Event> XInputListener::Collect() {
       continue;
     }
     const auto* device = static_cast<const XIDeviceEvent*>(cookie->data);
-    Event seen{Event::Motion, 0, static_cast<int>(device->root_x),
-               static_cast<int>(device->root_y), device->time};
+    Event seen{Event::Motion, 0, static_cast<int>(device->root_x), static_cast<int>(device->root_y),
+               device->time};
     if (cookie->evtype == XI_ButtonPress) seen.kind = Event::Press;
     if (cookie->evtype == XI_ButtonRelease) seen.kind = Event::Release;
     if (seen.kind != Event::Motion) seen.button = device->detail;
@@ -54,7 +56,9 @@ XTestUser::XTestUser(const std::string& display_name)
   if (display_ == nullptr) throw std::runtime_error("user: no display " + display_name);
 }
 
-XTestUser::~XTestUser() { XCloseDisplay(display_); }
+XTestUser::~XTestUser() {
+  XCloseDisplay(display_);
+}
 
 void XTestUser::MoveTo(int x, int y) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
@@ -77,6 +81,8 @@ void XTestUser::Key(const char* keysym_name, bool press) {
   Sync();
 }
 
-void XTestUser::Sync() { XSync(display_, False); }
+void XTestUser::Sync() {
+  XSync(display_, False);
+}
 
 }  // namespace tavilo

@@ -33,10 +33,9 @@ TEST_F(RecorderTest, RecordEmptiesListAndLogsStartsTimerAndGoesToTray) {
   EXPECT_EQ(list->Count(), 0);
   EXPECT_THAT(host.memo1, IsEmpty());
   EXPECT_THAT(host.memo2, IsEmpty());
-  EXPECT_THAT(host.events,
-              ElementsAre("ClearLog(Memo1)", "ClearLog(Memo2)", "Timer1(on)",
-                          "SetCaption(Recording... Press [F9] to stop.)",
-                          "ShowInTray(Recording...|Press [F9] to stop recording.)"));
+  EXPECT_THAT(host.events, ElementsAre("ClearLog(Memo1)", "ClearLog(Memo2)", "Timer1(on)",
+                                       "SetCaption(Recording... Press [F9] to stop.)",
+                                       "ShowInTray(Recording...|Press [F9] to stop recording.)"));
 }
 
 // The worked example: pause lines hold the real gap less the 10 ms that

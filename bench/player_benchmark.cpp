@@ -1,0 +1,42 @@
+#include <benchmark/benchmark.h>
+
+#include "input/fake/fake_desktop_input.h"
+#include "player/play_event_line.h"
+#include "player/player.h"
+#include "support/fake_window_host.h"
+
+namespace tavilo {
+namespace {
+
+void BM_PlayEventLine(benchmark::State& state) {
+  FakeDesktopInput input;
+  for (auto _ : state) {
+    PlayEventLine(input, "LCLICK", "LCLICK:1024:768");
+    if (input.Calls().size() > 100000) input.ClearCalls();
+  }
+}
+BENCHMARK(BM_PlayEventLine);
+
+// A whole run of 100,000 movement lines without pauses: the player's own cost
+// per line, with the desktop and the window faked.
+void BM_PlaybackRun100kMoves(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100000; ++i) {
+    lines.push_back("MOVE:" + std::to_string(i % 1920) + ":" + std::to_string(i % 1080));
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    FakeDesktopInput input;
+    FakeWindowHost host;
+    auto list = std::make_unique<EventList>();
+    list->Assign(lines);
+    Player player(list, input, host);
+    state.ResumeTiming();
+    player.Button2Click();
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_PlaybackRun100kMoves)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavilo

@@ -1,0 +1,85 @@
+#include "player/play_event_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "input/fake/fake_desktop_input.h"
+#include "script/tavilo_error.h"
+
+namespace tavilo {
+namespace {
+
+using Call = FakeDesktopInput::Call;
+
+std::vector<std::string> Played(const std::string& keyword, const std::string& line) {
+  FakeDesktopInput input;
+  PlayEventLine(input, keyword, line);
+  std::vector<std::string> calls;
+  for (const Call& call : input.Calls()) calls.push_back(ToString(call));
+  return calls;
+}
+
+std::string ErrorOf(const std::string& keyword, const std::string& line) {
+  FakeDesktopInput input;
+  try {
+    PlayEventLine(input, keyword, line);
+  } catch (const TaviloError& error) {
+    EXPECT_TRUE(input.Calls().empty()) << "touched the desktop before failing";
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST(PlayEventLineTest, ActsOnlyOnItsKeyword) {
+  const std::string left_down = "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTDOWN) + ")";
+  const std::string left_up = "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTUP) + ")";
+  const struct {
+    const char* keyword;
+    const char* line;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"MOVE", "MOVE:100:200", {"SetCursorPos(100,200)"}},
+      {"MOVE", "PAUSE:40", {}},
+      {"LCLICK", "MOVE:100:200", {}},
+      {"LCLICK", "LCLICK:105:200", {"SetCursorPos(105,200)", left_down, left_up}},
+      {"LCLICK", "lclick:7:8   ", {"SetCursorPos(7,8)", left_down, left_up}},
+      {"MOVE", "MOVE:-5:10", {"SetCursorPos(-5,10)"}},
+      {"MOVE", "MOVE 10:20", {"SetCursorPos(10,20)"}},
+      {"MOVE", "MOVE: 10: 20", {"SetCursorPos(10,20)"}},
+      {"MOVE", "MOVE:$10:0x20", {"SetCursorPos(16,32)"}},
+      {"MOVE", "XMOVE 1:2", {"SetCursorPos(1,2)"}},
+      {"MOVE", "\tMOVE:1:2\r\n", {"SetCursorPos(1,2)"}},
+      {"MCLICK",
+       "MCLICK:1:2",
+       {"SetCursorPos(1,2)", "mouse_event(" + std::to_string(MOUSEEVENTF_MIDDLEDOWN) + ")",
+        "mouse_event(" + std::to_string(MOUSEEVENTF_MIDDLEUP) + ")"}},
+      {"RCLICK",
+       "RCLICK:-1280:300",
+       {"SetCursorPos(-1280,300)", "mouse_event(" + std::to_string(MOUSEEVENTF_RIGHTDOWN) + ")",
+        "mouse_event(" + std::to_string(MOUSEEVENTF_RIGHTUP) + ")"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Played(c.keyword, c.line), c.calls) << c.keyword << " / " << c.line;
+  }
+}
+
+TEST(PlayEventLineTest, BadNumbersFailBeforeThePointerMoves) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"MOVE:100", "'''' is not a valid integer value"},
+      {"MOVE: 10 : 20", "'' 10 '' is not a valid integer value"},
+      {"MOVE:1:2:3", "''2:3'' is not a valid integer value"},
+      {"MOVE:1:", "'''' is not a valid integer value"},
+      {"MOVE:a:1", "''A'' is not a valid integer value"},
+      {"MOVE", "'''' is not a valid integer value"},
+      {"MOVE:1:99999999999", "''99999999999'' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf("MOVE", c.line), c.message) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace tavilo
