@@ -12,6 +12,13 @@ namespace {
 
 class X11DesktopInputTest : public ::testing::Test {
  protected:
+  // The backend only flushes what it injects; a round trip on its connection
+  // makes sure the server has handled it before another client looks.
+  void WaitForServer() {
+    CursorPoint ignored;
+    input.GetCursorPos(ignored);
+  }
+
   X11DesktopInput input;
   XTestUser user{X11TestEnvironment::DisplayName()};
 };
@@ -58,6 +65,7 @@ TEST_F(X11DesktopInputTest, HeldStopKeysReadNegative) {
 TEST_F(X11DesktopInputTest, SetCursorPosMovesTheRealPointerVisibly) {
   XInputListener listener(X11TestEnvironment::DisplayName());
   input.SetCursorPos(300, 400);
+  WaitForServer();
   const auto events = listener.Collect();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().kind, XInputListener::Event::Motion);
@@ -71,6 +79,7 @@ TEST_F(X11DesktopInputTest, SetCursorPosMovesTheRealPointerVisibly) {
 
 TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
   input.SetCursorPos(20, 30);
+  WaitForServer();
   XInputListener listener(X11TestEnvironment::DisplayName());
   const struct {
     uint32_t down, up;
@@ -81,6 +90,7 @@ TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
   for (const auto& c : cases) {
     input.mouse_event(c.down);
     input.mouse_event(c.up);
+    WaitForServer();
     const auto events = listener.Collect();
     ASSERT_EQ(events.size(), 2u) << "button " << c.button;
     EXPECT_EQ(events[0].kind, XInputListener::Event::Press);
