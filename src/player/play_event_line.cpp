@@ -7,12 +7,12 @@ namespace {
 
 // Trims characters with codes 32 and below from both ends and upper-cases
 // a to z; no other character changes.
-std::string Normalise(const std::string& text) {
+std::string Normalise(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
   while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  std::string result = text.substr(begin, end - begin);
+  std::string result(text.substr(begin, end - begin));
   for (char& c : result) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -33,7 +33,7 @@ constexpr ClickFlags kClicks[] = {
 
 }  // namespace
 
-void PlayEventLine(DesktopInput& input, const std::string& keyword, const std::string& line) {
+void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_view line) {
   const std::string kind = Normalise(keyword);
   const std::string event = Normalise(line);
   if (event.find(kind) == std::string::npos) return;

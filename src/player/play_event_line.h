@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "input/desktop_input.h"
 
@@ -10,6 +10,6 @@ namespace tavilo {
 // "RCLICK"): when the keyword occurs in the line, moves the pointer to the
 // line's position and, for a click keyword, injects the press and release.
 // A position that is not a valid integer throws before the pointer moves.
-void PlayEventLine(DesktopInput& input, const std::string& keyword, const std::string& line);
+void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_view line);
 
 }  // namespace tavilo

@@ -70,8 +70,8 @@ void Player::StopOnF6() {
 // The number starts at the seventh character of the line as stored. The wait
 // is p + 10 ms; a sum that is negative in 32 bits (a hand-edited value) waits
 // nothing rather than weeks.
-void Player::SleepForPauseLine(const std::string& line) {
-  const std::string number = line.size() > 6 ? line.substr(6) : std::string();
+void Player::SleepForPauseLine(std::string_view line) {
+  const std::string number(line.size() > 6 ? line.substr(6) : std::string_view());
   const int64_t wait = int64_t{StrToInt(number)} + 10;
   if (wait >= 0 && wait <= INT32_MAX) input_.Sleep(static_cast<uint32_t>(wait));
 }

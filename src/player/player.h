@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "input/desktop_input.h"
 #include "script/event_list.h"
@@ -31,7 +31,7 @@ class Player {
   PassEnd RunPass();
   // F6 stop: caption, restore, and no further pass.
   void StopOnF6();
-  void SleepForPauseLine(const std::string& line);
+  void SleepForPauseLine(std::string_view line);
   // The gap after a pass that played no line, sliced so that the window
   // stays responsive and the run can be stopped.
   PassEnd WaitEmptyCycleGap();

@@ -16,51 +16,80 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+bool IsAscii(std::string_view bytes) {
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
+  return true;
+}
+
+// Cuts `text` from `begin` into lines in place: the line breaks (CR LF, LF,
+// CR) are squeezed out and each line's end is noted. A NUL ends the text; a
+// break at the very end adds no empty line.
+PackedLines SplitLines(std::string text, size_t begin) {
+  const size_t nul = text.find('\0', begin);
+  const size_t end = nul == std::string::npos ? text.size() : nul;
+  PackedLines lines;
+  size_t breaks = 0;
+  for (size_t i = begin; i < end; ++i) {
+    breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 == end || text[i + 1] != '\n'));
+  }
+  lines.ends.reserve(breaks + 1);
+
+  size_t out = 0;
+  size_t line_start = 0;
+  for (size_t i = begin; i < end; ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      text[out++] = c;
+      continue;
+    }
+    lines.ends.push_back(static_cast<uint32_t>(out));
+    line_start = out;
+    if (c == '\r' && i + 1 < end && text[i + 1] == '\n') ++i;
+  }
+  if (out > line_start) lines.ends.push_back(static_cast<uint32_t>(out));
+  text.resize(out);
+  if (text.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
+  lines.text = std::move(text);
   return lines;
 }
 
 }  // namespace
 
-DecodedEventText DecodeEventText(std::string_view bytes) {
+DecodedEventText DecodeEventText(std::string bytes) {
   DecodedEventText decoded;
-  if (StartsWith(bytes, kUtf8Mark)) {
+  const std::string_view view(bytes);
+  if (StartsWith(view, kUtf8Mark)) {
     decoded.encoding = TextEncoding::Utf8;
-    const std::string_view text = bytes.substr(kUtf8Mark.size());
     // Loading such a file as an empty list would let the next Save wipe it.
-    if (!IsValidUtf8(text)) throw TaviloError("The file is not valid UTF-8.");
-    decoded.lines = SplitLines(text);
-  } else if (StartsWith(bytes, kUtf16LEMark) || StartsWith(bytes, kUtf16BEMark)) {
-    const bool big_endian = StartsWith(bytes, kUtf16BEMark);
+    if (!IsValidUtf8(view.substr(kUtf8Mark.size()))) {
+      throw TaviloError("The file is not valid UTF-8.");
+    }
+    decoded.lines = SplitLines(std::move(bytes), kUtf8Mark.size());
+  } else if (StartsWith(view, kUtf16LEMark) || StartsWith(view, kUtf16BEMark)) {
+    const bool big_endian = StartsWith(view, kUtf16BEMark);
     decoded.encoding = big_endian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-    decoded.lines = SplitLines(Utf16ToUtf8(bytes.substr(2), big_endian));
+    decoded.lines = SplitLines(Utf16ToUtf8(view.substr(2), big_endian), 0);
   } else {
     decoded.encoding = TextEncoding::Ansi;
-    decoded.lines = SplitLines(AnsiToUtf8(bytes));
+    // Recorded lines are ASCII, which reads the same in every code page.
+    if (IsAscii(view)) {
+      decoded.lines = SplitLines(std::move(bytes), 0);
+    } else {
+      decoded.lines = SplitLines(AnsiToUtf8(view), 0);
+    }
   }
   return decoded;
 }
 
-std::string EncodeEventText(const std::vector<std::string>& lines, TextEncoding encoding) {
+std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
   std::string text;
   size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+  for (int i = 0; i < list.Count(); ++i) size += list.Get(i).size() + 2;
   text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
+  for (int i = 0; i < list.Count(); ++i) {
+    text += list.Get(i);
     text += "\r\n";
   }
   switch (encoding) {
@@ -74,16 +103,16 @@ std::string EncodeEventText(const std::vector<std::string>& lines, TextEncoding 
       break;
   }
   if (AnsiCodePageIsUtf8()) return std::string(kUtf8Mark) + text;
-  return Utf8ToAnsi(text);
+  return IsAscii(text) ? text : Utf8ToAnsi(text);
 }
 
 void SaveEventFile(const std::string& path, const EventList& list) {
-  ReplaceFileAtomically(path, EncodeEventText(list.Lines(), list.Encoding()));
+  ReplaceFileAtomically(path, EncodeEventText(list, list.Encoding()));
 }
 
 void LoadEventFile(const std::string& path, EventList& list) {
   DecodedEventText decoded = DecodeEventText(ReadWholeFile(path));
-  list.Assign(std::move(decoded.lines));
+  list.AssignPacked(std::move(decoded.lines));
   list.SetEncoding(decoded.encoding);
 }
 

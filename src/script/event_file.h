@@ -12,7 +12,7 @@ namespace tavilo {
 inline constexpr const char* kEventFileName = "events.txt";
 
 struct DecodedEventText {
-  std::vector<std::string> lines;
+  PackedLines lines;
   TextEncoding encoding = TextEncoding::Ansi;
 };
 
@@ -20,11 +20,11 @@ struct DecodedEventText {
 // then UTF-16 BE) picks the encoding, otherwise the ANSI code page; lines end
 // at CR LF, LF or CR; a NUL ends the text. Throws TaviloError when the file
 // claims UTF-8 and holds an invalid sequence.
-DecodedEventText DecodeEventText(std::string_view bytes);
+DecodedEventText DecodeEventText(std::string bytes);
 
 // Lines to bytes: the encoding's mark (none for ANSI unless the code page is
 // UTF-8), then each line followed by CR LF.
-std::string EncodeEventText(const std::vector<std::string>& lines, TextEncoding encoding);
+std::string EncodeEventText(const EventList& list, TextEncoding encoding);
 
 // Writes the list to `path` in its remembered encoding, replacing the old file
 // atomically. Throws TaviloError and leaves the old file intact on failure.

@@ -1,34 +1,49 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "script/text_encoding.h"
 
 namespace tavilo {
 
+// Lines kept back to back in one buffer with the end offset of each, so a
+// recording of a million lines costs little more than its text.
+struct PackedLines {
+  std::string text;
+  std::vector<uint32_t> ends;
+};
+
+// Line ends are 32-bit offsets: 4 GiB of text, some 300 million lines.
+inline constexpr size_t kMaxEventTextSize = UINT32_MAX;
+
 // The program-wide ordered list of event lines, positions counted from 0.
 // Lines are UTF-8 text without line breaks. The list also remembers the text
 // encoding of the file it was last loaded from; emptying it keeps that.
 class EventList {
  public:
-  void Clear() { lines_.clear(); }
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
-  int Count() const { return static_cast<int>(lines_.size()); }
+  void Clear();
+  void Add(std::string_view line);
+  int Count() const { return static_cast<int>(lines_.ends.size()); }
 
-  // The line at `index`; throws "List index out of bounds (index)" when the
-  // index is negative or at or past the end.
-  const std::string& Get(int index) const;
+  // The line at `index`, valid until the list next changes; throws
+  // "List index out of bounds (index)" when the index is negative or at or
+  // past the end.
+  std::string_view Get(int index) const;
 
-  const std::vector<std::string>& Lines() const { return lines_; }
-  void Assign(std::vector<std::string> lines) { lines_ = std::move(lines); }
+  // Replaces the whole content.
+  void AssignPacked(PackedLines lines) { lines_ = std::move(lines); }
+  void Assign(const std::vector<std::string>& lines);
+  // A copy of the lines, one string each.
+  std::vector<std::string> Lines() const;
 
   TextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
  private:
-  std::vector<std::string> lines_;
+  PackedLines lines_;
   TextEncoding encoding_ = TextEncoding::Ansi;
 };
 

@@ -35,7 +35,7 @@ void MainWindowCommands::btnLoadClick() {
     LoadEventFile(kEventFileName, *event_list_);
     // The log shows what was loaded, lines joined by CR LF whatever the file
     // used.
-    host_.SetLogLines(LogView::Memo1, event_list_->Lines());
+    host_.SetLogLines(LogView::Memo1, *event_list_);
   } catch (const std::exception&) {
     host_.ShowMessage("File Not Found.");
   }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "script/event_list.h"
 
 namespace tavilo {
 
@@ -17,10 +20,10 @@ class WindowHost {
  public:
   virtual ~WindowHost() = default;
 
-  virtual void AppendToLog(LogView view, const std::string& line) = 0;
+  virtual void AppendToLog(LogView view, std::string_view line) = 0;
   virtual void ClearLog(LogView view) = 0;
-  // Replaces a log view's content with these lines.
-  virtual void SetLogLines(LogView view, const std::vector<std::string>& lines) = 0;
+  // Replaces a log view's content with the list's lines.
+  virtual void SetLogLines(LogView view, const EventList& lines) = 0;
 
   virtual void SetCaption(const std::string& caption) = 0;
 

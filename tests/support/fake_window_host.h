@@ -13,14 +13,12 @@ namespace tavilo {
 // every window-presence call, in order, in `events`.
 class FakeWindowHost : public WindowHost {
  public:
-  void AppendToLog(LogView view, const std::string& line) override { Log(view).push_back(line); }
+  void AppendToLog(LogView view, std::string_view line) override { Log(view).emplace_back(line); }
   void ClearLog(LogView view) override {
     Log(view).clear();
     events.push_back(view == LogView::Memo1 ? "ClearLog(Memo1)" : "ClearLog(Memo2)");
   }
-  void SetLogLines(LogView view, const std::vector<std::string>& lines) override {
-    Log(view) = lines;
-  }
+  void SetLogLines(LogView view, const EventList& lines) override { Log(view) = lines.Lines(); }
   void SetCaption(const std::string& text) override {
     caption = text;
     events.push_back("SetCaption(" + text + ")");

@@ -170,7 +170,7 @@ TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
       fresh.Timer1Timer();
       bool moved = false;
       for (int i = before; i < events->Count(); ++i) {
-        const std::string& line = events->Get(i);
+        const std::string line(events->Get(i));
         if (line.rfind("MOVE", 0) == 0) moved = true;
         const bool click = line.find("CLICK") != std::string::npos;
         written.push_back({line, tick * 10, click && moved});

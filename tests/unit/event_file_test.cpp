@@ -1,0 +1,264 @@
+#include "script/event_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "input/fake/fake_desktop_input.h"
+#include "script/tavilo_error.h"
+#include "support/fake_window_host.h"
+#include "support/temp_folder.h"
+#include "ui/main_window_commands.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kExampleList = {"MOVE:100:200", "PAUSE:0",       "MOVE:105:200",
+                                               "PAUSE:30",     "PAUSE:20",      "LCLICK:105:200",
+                                               "PAUSE:40",     "LCLICK:105:200"};
+
+EventList ListOf(const std::vector<std::string>& lines) {
+  EventList list;
+  list.Assign(lines);
+  return list;
+}
+
+std::vector<std::string> LinesOf(DecodedEventText decoded) {
+  EventList list;
+  list.AssignPacked(std::move(decoded.lines));
+  return list.Lines();
+}
+
+TEST(EventTextTest, WritesEveryLineWithCrLf) {
+  const std::string bytes = EncodeEventText(ListOf(kExampleList), TextEncoding::Ansi);
+  EXPECT_EQ(bytes.size(), 99u);
+  EXPECT_EQ(bytes,
+            "MOVE:100:200\r\nPAUSE:0\r\nMOVE:105:200\r\nPAUSE:30\r\nPAUSE:20\r\n"
+            "LCLICK:105:200\r\nPAUSE:40\r\nLCLICK:105:200\r\n");
+  EXPECT_EQ(EncodeEventText(EventList(), TextEncoding::Ansi), "");
+}
+
+TEST(EventTextTest, ReadsLinesWhateverTheBreaks) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    TextEncoding encoding;
+  } cases[] = {
+      {"LF only", "MOVE:1:1\nPAUSE:0\n", {"MOVE:1:1", "PAUSE:0"}, TextEncoding::Ansi},
+      {"CR only", "MOVE:1:1\rPAUSE:0\r", {"MOVE:1:1", "PAUSE:0"}, TextEncoding::Ansi},
+      {"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}, TextEncoding::Ansi},
+      {"no final break", "A\r\nB", {"A", "B"}, TextEncoding::Ansi},
+      {"final break adds no line", "A\r\n", {"A"}, TextEncoding::Ansi},
+      {"empty lines inside", "A\r\n\r\n\nB\r\n", {"A", "", "", "B"}, TextEncoding::Ansi},
+      {"NUL ends the text", std::string("A\r\nB\0C\r\nD", 10), {"A", "B"}, TextEncoding::Ansi},
+      {"empty file", "", {}, TextEncoding::Ansi},
+      {"lone break", "\r\n", {""}, TextEncoding::Ansi},
+      {"Windows-1252 byte", "MOVE:\xE9\x80", {"MOVE:\xC3\xA9\xE2\x82\xAC"}, TextEncoding::Ansi},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBFMOVE:1:2\r\n\xC3\xA9",
+       {"MOVE:1:2", "\xC3\xA9"},
+       TextEncoding::Utf8},
+      {"UTF-8 mark only", "\xEF\xBB\xBF", {}, TextEncoding::Utf8},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "A\0\r\0\n\0B\0",
+                   10),
+       {"A", "B"},
+       TextEncoding::Utf16LE},
+      {"UTF-16 BE", std::string("\xFE\xFF\0A\0\n\0B", 8), {"A", "B"}, TextEncoding::Utf16BE},
+      {"UTF-16 odd length",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       {"A"},
+       TextEncoding::Utf16LE},
+      {"UTF-16 lone surrogate",
+       std::string("\xFF\xFE\x00\xD8"
+                   "A\0",
+                   6),
+       {"\xEF\xBF\xBD"
+        "A"},
+       TextEncoding::Utf16LE},
+      {"UTF-16 pair",
+       std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6),
+       {"\xF0\x9F\x98\x80"},
+       TextEncoding::Utf16LE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedEventText decoded = DecodeEventText(c.bytes);
+    EXPECT_EQ(LinesOf(decoded), c.lines);
+    EXPECT_EQ(decoded.encoding, c.encoding);
+  }
+}
+
+TEST(EventTextTest, InvalidUtf8AfterTheMarkIsAnError) {
+  for (const std::string bad : {"\xEF\xBB\xBF\xC3", "\xEF\xBB\xBFMOVE\xFF", "\xEF\xBB\xBF\xC0\xAF",
+                                "\xEF\xBB\xBF\xED\xA0\x80"}) {
+    EXPECT_THROW(DecodeEventText(bad), TaviloError);
+  }
+}
+
+TEST(EventTextTest, EachEncodingRoundTrips) {
+  const std::vector<std::string> lines = {"MOVE:1:2", "caf\xC3\xA9 \xE2\x82\xAC", "",
+                                          "\xF0\x9F\x98\x80"};
+  const struct {
+    TextEncoding encoding;
+    std::string mark;
+  } cases[] = {{TextEncoding::Utf8, "\xEF\xBB\xBF"},
+               {TextEncoding::Utf16LE, "\xFF\xFE"},
+               {TextEncoding::Utf16BE, "\xFE\xFF"}};
+  for (const auto& c : cases) {
+    const std::string bytes = EncodeEventText(ListOf(lines), c.encoding);
+    EXPECT_EQ(bytes.substr(0, c.mark.size()), c.mark);
+    const DecodedEventText decoded = DecodeEventText(bytes);
+    EXPECT_EQ(LinesOf(decoded), lines);
+    EXPECT_EQ(decoded.encoding, c.encoding);
+  }
+  // Windows-1252 holds é and € but no emoji.
+  EXPECT_EQ(
+      EncodeEventText(ListOf({"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}), TextEncoding::Ansi),
+      "caf\xE9 \x80 ?\r\n");
+}
+
+// The file commands, as the window runs them, in a folder of their own.
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { commands.FormCreate(); }
+  EventList& List() { return *commands.List(); }
+
+  TempFolder folder;
+  FakeDesktopInput input;
+  FakeWindowHost host;
+  MainWindowCommands commands{input, host};
+};
+
+TEST_F(FileCommandsTest, SaveThenLoadGivesTheSameListAndLog) {
+  List().Assign(kExampleList);
+  commands.btnSaveClick();
+  EXPECT_EQ(fs::file_size("events.txt"), 99u);
+  List().Clear();
+  commands.btnLoadClick();
+  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
+  EXPECT_THAT(host.memo1, ElementsAreArray(kExampleList)) << "file order, not display order";
+  // Nothing is left beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileCommandsTest, EmptyListSavesAnEmptyFileThatLoadsSilently) {
+  commands.btnSaveClick();
+  EXPECT_EQ(ReadBytes("events.txt"), "");
+  host.memo1 = {"old"};
+  List().Add("old");
+  commands.btnLoadClick();
+  EXPECT_THAT(List().Lines(), IsEmpty());
+  EXPECT_THAT(host.memo1, IsEmpty());
+  EXPECT_THAT(host.messages, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, RememberedEncodingSurvivesClear) {
+  for (const std::string mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    SCOPED_TRACE(mark);
+    WriteBytes("events.txt", EncodeEventText(ListOf({"MOVE:1:1"}), DecodeEventText(mark).encoding));
+    commands.btnLoadClick();
+    commands.btnClearClick();
+    List().Add("MOVE:2:2");
+    commands.btnSaveClick();
+    const std::string bytes = ReadBytes("events.txt");
+    EXPECT_EQ(bytes.substr(0, mark.size()), mark);
+    EXPECT_THAT(LinesOf(DecodeEventText(bytes)), ElementsAre("MOVE:2:2"));
+  }
+}
+
+TEST_F(FileCommandsTest, LoadFailuresKeepListAndLog) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"no file", [] {}},
+      {"invalid UTF-8 after the mark",
+       [] {
+         WriteBytes("events.txt",
+                    "\xEF\xBB\xBF"
+                    "A\xFF");
+       }},
+      {"a folder", [] { fs::create_directory("events.txt"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("events.txt");
+    c.prepare();
+    List().Assign({"MOVE:1:1"});
+    List().SetEncoding(TextEncoding::Utf16BE);
+    host.memo1 = {"kept"};
+    host.messages.clear();
+    commands.btnLoadClick();
+    EXPECT_THAT(host.messages, ElementsAre("File Not Found."));
+    EXPECT_THAT(List().Lines(), ElementsAre("MOVE:1:1"));
+    EXPECT_EQ(List().Encoding(), TextEncoding::Utf16BE);
+    EXPECT_THAT(host.memo1, ElementsAre("kept"));
+  }
+}
+
+TEST_F(FileCommandsTest, SaveOntoAFolderFailsAndLeavesItAlone) {
+  fs::create_directory("events.txt");
+  WriteBytes("events.txt/inside", "x");
+  List().Assign(kExampleList);
+  commands.btnSaveClick();
+  EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
+  EXPECT_EQ(ReadBytes("events.txt/inside"), "x");
+  EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileCommandsTest, SaveIntoAFolderItCannotWriteFails) {
+  // root may write anywhere it has permission bits for, so it tries /proc.
+  fs::path unwritable = folder.Path() / "locked";
+  if (::geteuid() == 0) {
+    unwritable = "/proc";
+  } else {
+    fs::create_directory(unwritable);
+    fs::permissions(unwritable, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  fs::current_path(unwritable);
+  List().Assign(kExampleList);
+  commands.btnSaveClick();
+  fs::current_path(folder.Path());
+  EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
+  EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
+}
+
+// A save that runs out of room half way leaves the previous recording whole.
+TEST_F(FileCommandsTest, FailedWriteKeepsThePreviousFileIntact) {
+  const std::string previous = "MOVE:9:9\r\nPAUSE:0\r\n";
+  WriteBytes("events.txt", previous);
+  for (int i = 0; i < 100000; ++i) List().Add("MOVE:" + std::to_string(i) + ":1");
+
+  struct rlimit old_limit;
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  commands.btnSaveClick();
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
+  EXPECT_EQ(ReadBytes("events.txt"), previous);
+  EXPECT_EQ(List().Count(), 100000);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+      << "the half-written file is removed";
+}
+
+}  // namespace
+}  // namespace tavilo
