@@ -4,7 +4,8 @@
 set -euo pipefail
 
 what=${1:-test}
-packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-dev libgl-dev)
+packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-dev libgl-dev
+  qt6-qpa-plugins fonts-wine)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils)
 fi

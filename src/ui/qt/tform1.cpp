@@ -1,0 +1,238 @@
+#include "ui/qt/tform1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "ui/qt/memo_view.h"
+
+namespace tavilo {
+namespace {
+
+// A command of the window, posted by a button, a timer or the tray icon.
+class CommandEvent : public QEvent {
+ public:
+  using Command = void (MainWindowCommands::*)();
+  explicit CommandEvent(Command command) : QEvent(Type()), command_(command) {}
+  static QEvent::Type Type() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  Command command() const { return command_; }
+
+ private:
+  Command command_;
+};
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm1::TForm1(DesktopInput& input, const QString& application_title)
+    : application_title_(application_title), commands_(input, *this) {
+  setObjectName("Form1");
+  setWindowTitle("Tavilo");
+  // Tahoma 8 pt (11 pixels at 96 dpi), or the closest installed face.
+  QFont font;
+  font.setFamilies({"Tahoma", "Liberation Sans", "DejaVu Sans"});
+  font.setPixelSize(11);
+  setFont(font);
+  BuildControls();
+  move(0, 0);
+  resize(404, 345);
+  commands_.FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedWidth(89);
+  layout->addWidget(Panel1);
+
+  const auto button = [this](const char* name, const char* caption, int top, Command command) {
+    auto* control = new QPushButton(caption, Panel1);
+    control->setObjectName(name);
+    control->setGeometry(6, top, 75, 25);
+    connect(control, &QPushButton::clicked, this, [this, command] { Post(command); });
+    return control;
+  };
+  const auto check_box = [this](const char* name, const char* caption, int top, int width) {
+    auto* control = new QCheckBox(caption, Panel1);
+    control->setObjectName(name);
+    control->setGeometry(6, top, width, 17);
+    return control;
+  };
+  Button1 = button("Button1", "Record", 9, &MainWindowCommands::Button1Click);
+  Button2 = button("Button2", "Play", 40, &MainWindowCommands::Button2Click);
+  chkCycle = check_box("chkCycle", "Cycle play", 71, 71);
+  chkSkipMoves = check_box("chkSkipMoves", "Skip Moves", 89, 97);
+  chkSkipClicks = check_box("chkSkipClicks", "Skip Clicks", 107, 97);
+  btnClear = button("btnClear", "Clear", 141, &MainWindowCommands::btnClearClick);
+  btnSave = button("btnSave", "Save", 180, &MainWindowCommands::btnSaveClick);
+  btnLoad = button("btnLoad", "Load", 212, &MainWindowCommands::btnLoadClick);
+  btnTest = button("btnTest", "Test", 304, &MainWindowCommands::btnTestClick);
+
+  Splitter2 = new QSplitter(Qt::Horizontal, this);
+  Splitter2->setObjectName("Splitter2");
+  Splitter2->setHandleWidth(3);
+  Splitter2->setChildrenCollapsible(false);
+  Memo1 = new MemoView(Splitter2);
+  Memo1->setObjectName("Memo1");
+  Memo2 = new MemoView(Splitter2);
+  Memo2->setObjectName("Memo2");
+  Splitter2->setStretchFactor(0, 0);
+  Splitter2->setStretchFactor(1, 1);
+  Splitter2->setSizes({160, 152});
+  layout->addWidget(Splitter2, 1);
+
+  setTabOrder(Memo1, Memo2);
+  setTabOrder(Memo2, Button1);
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, btnTest);
+  setTabOrder(btnTest, btnClear);
+  setTabOrder(btnClear, chkCycle);
+  setTabOrder(chkCycle, chkSkipMoves);
+  setTabOrder(chkSkipMoves, chkSkipClicks);
+  setTabOrder(chkSkipClicks, btnSave);
+  setTabOrder(btnSave, btnLoad);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(10);
+  Timer1->setTimerType(Qt::PreciseTimer);
+  connect(Timer1, &QTimer::timeout, this, [this] { Post(&MainWindowCommands::Timer1Timer); });
+  Timer3 = new QTimer(this);
+  Timer3->setObjectName("Timer3");
+  Timer3->setInterval(100);
+  connect(Timer3, &QTimer::timeout, this, [this] { Post(&MainWindowCommands::Timer3Timer); });
+
+  TrayIcon1 = new QSystemTrayIcon(this);
+  TrayIcon1->setObjectName("TrayIcon1");
+  TrayIcon1->setIcon(QApplication::windowIcon());
+  TrayIcon1->setToolTip(application_title_.left(127));
+  connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            // Only a left click; right, middle and double clicks do nothing.
+            if (reason == QSystemTrayIcon::Trigger) Post(&MainWindowCommands::TrayIcon1Click);
+          });
+}
+
+void TForm1::Post(Command command) {
+  QCoreApplication::postEvent(this, new CommandEvent(command));
+}
+
+// Commands run here, inside the window's event handler: a failure leaves the
+// command and reaches the application's error report, and the loop goes on.
+bool TForm1::event(QEvent* event) {
+  if (event->type() == CommandEvent::Type()) {
+    (commands_.*static_cast<CommandEvent*>(event)->command())();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+// The list is released; a playback run in progress sees that at its next
+// message pump and ends, and the program ends with the window.
+void TForm1::closeEvent(QCloseEvent* event) {
+  commands_.FormCloseQuery();
+  Timer1->stop();
+  Timer3->stop();
+  TrayIcon1->hide();
+  event->accept();
+}
+
+MemoView* TForm1::LogOf(LogView view) const {
+  return view == LogView::Memo1 ? Memo1 : Memo2;
+}
+
+void TForm1::AppendToLog(LogView view, std::string_view line) {
+  LogOf(view)->AppendLine(line);
+}
+
+void TForm1::ClearLog(LogView view) {
+  LogOf(view)->Clear();
+}
+
+void TForm1::SetLogLines(LogView view, const EventList& lines) {
+  LogOf(view)->SetLines(lines);
+}
+
+void TForm1::SetCaption(const std::string& caption) {
+  setWindowTitle(FromUtf8(caption));
+}
+
+void TForm1::SetTimer1Enabled(bool enabled) {
+  if (!enabled) {
+    Timer1->stop();
+  } else if (!Timer1->isActive()) {
+    Timer1->start();
+  }
+}
+
+int TForm1::Timer1Interval() const {
+  return Timer1->interval();
+}
+
+void TForm1::SetTimer3Enabled(bool enabled) {
+  if (!enabled) {
+    Timer3->stop();
+  } else if (!Timer3->isActive()) {
+    Timer3->start();
+  }
+}
+
+bool TForm1::IsChecked(OptionBox box) const {
+  switch (box) {
+    case OptionBox::chkCycle:
+      return chkCycle->isChecked();
+    case OptionBox::chkSkipMoves:
+      return chkSkipMoves->isChecked();
+    case OptionBox::chkSkipClicks:
+      return chkSkipClicks->isChecked();
+  }
+  return false;
+}
+
+void TForm1::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TForm1::ShowInTray(const std::string& balloon_title, const std::string& balloon_text) {
+  setWindowState(windowState() | Qt::WindowMinimized);
+  balloon_title_ = FromUtf8(balloon_title);
+  balloon_text_ = FromUtf8(balloon_text);
+  // Without a notification area the window still minimises and comes back.
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    TrayIcon1->show();
+    TrayIcon1->showMessage(balloon_title_, balloon_text_, QSystemTrayIcon::NoIcon, 10000);
+  }
+}
+
+void TForm1::RestoreWindow() {
+  TrayIcon1->hide();
+  show();
+  raise();
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  activateWindow();
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, application_title_, FromUtf8(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+}  // namespace tavilo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+
+#include "input/desktop_input.h"
+#include "ui/main_window_commands.h"
+#include "ui/window_host.h"
+
+class QCheckBox;
+class QPushButton;
+class QSplitter;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace tavilo {
+
+class MemoView;
+
+// The main window, Form1. It only provides widgets, timers and the window
+// operations; every command is MainWindowCommands'. Buttons, timers and the
+// tray icon post their command to the window, which runs it from its own
+// event handler, so a failure travels straight to the application's error
+// report.
+class TForm1 : public QWidget, public WindowHost {
+  Q_OBJECT
+
+ public:
+  TForm1(DesktopInput& input, const QString& application_title);
+  ~TForm1() override;
+
+  // WindowHost
+  void AppendToLog(LogView view, std::string_view line) override;
+  void ClearLog(LogView view) override;
+  void SetLogLines(LogView view, const EventList& lines) override;
+  void SetCaption(const std::string& caption) override;
+  void SetTimer1Enabled(bool enabled) override;
+  int Timer1Interval() const override;
+  void SetTimer3Enabled(bool enabled) override;
+  bool IsChecked(OptionBox box) const override;
+  void ProcessMessages() override;
+  void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) override;
+  void RestoreWindow() override;
+  void ShowMessage(const std::string& text) override;
+
+  const MainWindowCommands& Commands() const { return commands_; }
+  // The last balloon shown, as (title, text).
+  QString BalloonTitle() const { return balloon_title_; }
+  QString BalloonText() const { return balloon_text_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  using Command = void (MainWindowCommands::*)();
+  void Post(Command command);
+  void BuildControls();
+  MemoView* LogOf(LogView view) const;
+
+  QString application_title_;
+  MainWindowCommands commands_;
+  QWidget* Panel1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QCheckBox* chkCycle;
+  QCheckBox* chkSkipMoves;
+  QCheckBox* chkSkipClicks;
+  QPushButton* btnClear;
+  QPushButton* btnSave;
+  QPushButton* btnLoad;
+  QPushButton* btnTest;
+  MemoView* Memo1;
+  QSplitter* Splitter2;
+  MemoView* Memo2;
+  QTimer* Timer1;
+  QTimer* Timer3;
+  QSystemTrayIcon* TrayIcon1;
+  QString balloon_title_;
+  QString balloon_text_;
+};
+
+}  // namespace tavilo
