@@ -39,6 +39,12 @@ std::vector<XInputListener::Event> XInputListener::Collect() {
         !XGetEventData(display_, cookie)) {
       continue;
     }
+    // Device-changed events come unasked when the pointer's source changes.
+    if (cookie->evtype != XI_Motion && cookie->evtype != XI_ButtonPress &&
+        cookie->evtype != XI_ButtonRelease) {
+      XFreeEventData(display_, cookie);
+      continue;
+    }
     const auto* device = static_cast<const XIDeviceEvent*>(cookie->data);
     Event seen{Event::Motion, 0, static_cast<int>(device->root_x), static_cast<int>(device->root_y),
                device->time};

@@ -18,6 +18,11 @@ class X11DesktopInputTest : public ::testing::Test {
     CursorPoint ignored;
     input.GetCursorPos(ignored);
   }
+  // The key state once everything the user did has reached the backend.
+  int16_t KeyState(int virtual_key) {
+    WaitForServer();
+    return input.GetKeyState(virtual_key);
+  }
 
   X11DesktopInput input;
   XTestUser user{X11TestEnvironment::DisplayName()};
@@ -36,29 +41,29 @@ TEST_F(X11DesktopInputTest, EveryPressFlipsTheLowBitEvenBetweenTwoReads) {
   const int keys[] = {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(keys[k]);
-    const int16_t start = input.GetKeyState(keys[k]);
+    const int16_t start = KeyState(keys[k]);
     ASSERT_TRUE(start == 0 || start == 1) << start;
     user.Click(buttons[k]);
-    EXPECT_EQ(input.GetKeyState(keys[k]), start ^ 1);
+    EXPECT_EQ(KeyState(keys[k]), start ^ 1);
     user.Click(buttons[k]);
     user.Click(buttons[k]);
-    EXPECT_EQ(input.GetKeyState(keys[k]), start ^ 1) << "two clicks flip it twice";
+    EXPECT_EQ(KeyState(keys[k]), start ^ 1) << "two clicks flip it twice";
     user.Button(buttons[k], true);
-    EXPECT_EQ(input.GetKeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "held";
-    EXPECT_EQ(input.GetKeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "still held";
+    EXPECT_EQ(KeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "held";
+    EXPECT_EQ(KeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "still held";
     user.Button(buttons[k], false);
-    EXPECT_EQ(input.GetKeyState(keys[k]), start);
+    EXPECT_EQ(KeyState(keys[k]), start);
   }
 }
 
 TEST_F(X11DesktopInputTest, HeldStopKeysReadNegative) {
   for (const auto& [key, name] : {std::pair{VK_F9, "F9"}, std::pair{VK_F6, "F6"}}) {
     SCOPED_TRACE(name);
-    EXPECT_GE(input.GetKeyState(key), 0);
+    EXPECT_GE(KeyState(key), 0);
     user.Key(name, true);
-    EXPECT_LT(input.GetKeyState(key), 0);
+    EXPECT_LT(KeyState(key), 0);
     user.Key(name, false);
-    EXPECT_GE(input.GetKeyState(key), 0);
+    EXPECT_GE(KeyState(key), 0);
   }
 }
 

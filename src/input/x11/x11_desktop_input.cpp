@@ -42,13 +42,17 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
   // twice (slave and master) and the toggle would never flip.
   unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(mask_bits, XI_RawButtonPress);
+  XISetMask(mask_bits, XI_RawButtonRelease);
   XISetMask(mask_bits, XI_RawKeyPress);
+  XISetMask(mask_bits, XI_RawKeyRelease);
   XIEventMask mask;
   mask.deviceid = XIAllMasterDevices;
   mask.mask_len = sizeof mask_bits;
   mask.mask = mask_bits;
   XISelectEvents(display_, root_, &mask, 1);
   XSync(display_, False);
+  // What is held already; from here on the raw events tell.
+  QueryHeldKeys();
 }
 
 X11DesktopInput::~X11DesktopInput() {
@@ -84,19 +88,26 @@ bool X11DesktopInput::GetCursorPos(CursorPoint& point) {
   return true;
 }
 
-bool X11DesktopInput::IsHeldNow(int tracked) {
-  if (tracked == kF6 || tracked == kF9) {
-    char keys[32];
-    XQueryKeymap(display_, keys);
-    const unsigned char code = tracked == kF6 ? f6_keycode_ : f9_keycode_;
+void X11DesktopInput::QueryHeldKeys() {
+  char keys[32];
+  XQueryKeymap(display_, keys);
+  const auto key_down = [&keys](unsigned char code) {
     return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
-  }
+  };
+  held_[kF6] = key_down(f6_keycode_);
+  held_[kF9] = key_down(f9_keycode_);
   Window root, child;
   int root_x, root_y, window_x, window_y;
   unsigned int buttons = 0;
   XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
-  static constexpr unsigned int kMasks[] = {Button1Mask, Button2Mask, Button3Mask};
-  return (buttons & kMasks[tracked]) != 0;
+  held_[kLeft] = (buttons & Button1Mask) != 0;
+  held_[kMiddle] = (buttons & Button2Mask) != 0;
+  held_[kRight] = (buttons & Button3Mask) != 0;
+  // Events that came before the answers are already counted in them.
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+  }
 }
 
 void X11DesktopInput::DrainRawEvents() {
@@ -109,14 +120,20 @@ void X11DesktopInput::DrainRawEvents() {
       continue;
     }
     const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+    const bool button =
+        cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawButtonRelease;
+    const bool press = cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress;
     int tracked = -1;
-    if (cookie->evtype == XI_RawButtonPress && raw->detail >= 1 && raw->detail <= 3) {
+    if (button && raw->detail >= 1 && raw->detail <= 3) {
       tracked = raw->detail - 1;  // buttons 1, 2, 3 are left, middle, right
-    } else if (cookie->evtype == XI_RawKeyPress) {
+    } else if (!button) {
       if (raw->detail == f6_keycode_) tracked = kF6;
       if (raw->detail == f9_keycode_) tracked = kF9;
     }
-    if (tracked >= 0) toggles_[tracked] ^= 1;
+    if (tracked >= 0) {
+      if (press) toggles_[tracked] ^= 1;
+      held_[tracked] = press;
+    }
     XFreeEventData(display_, cookie);
   }
 }
@@ -124,11 +141,8 @@ void X11DesktopInput::DrainRawEvents() {
 int16_t X11DesktopInput::GetKeyState(int virtual_key) {
   const int tracked = TrackedIndex(virtual_key);
   if (tracked < 0) return 0;
-  // The held state first, then the presses that came before it, so the two
-  // agree: a press seen as held has already flipped the toggle.
-  const bool held = IsHeldNow(tracked);
   DrainRawEvents();
-  return held ? static_cast<int16_t>(-128 | toggles_[tracked]) : toggles_[tracked];
+  return held_[tracked] ? static_cast<int16_t>(-128 | toggles_[tracked]) : toggles_[tracked];
 }
 
 void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {

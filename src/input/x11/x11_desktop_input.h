@@ -13,10 +13,12 @@ namespace tavilo {
 // XQueryKeymap; moving and clicking go through XTest so that XInput2
 // listeners see them as real input. Opens its own display connection.
 //
-// X11 keeps no toggle bit, so the backend counts presses itself from XInput2
-// raw events on the master devices: each press of a button, F6 or F9 flips
-// the low bit of that key's state, also when press and release both fall
-// between two reads.
+// X11 keeps no toggle bit, so the backend follows the three buttons, F6 and
+// F9 itself through XInput2 raw events on the master devices: each press
+// flips the low bit of that key's state, also when press and release both
+// fall between two reads, and press and release set the held state. Reading
+// a key state so costs no round trip to the server, which keeps the 10 ms
+// sampling cheap; only the pointer position is queried.
 class X11DesktopInput : public DesktopInput {
  public:
   // `display_name` null means $DISPLAY. Throws TaviloError with a message
@@ -35,8 +37,9 @@ class X11DesktopInput : public DesktopInput {
  private:
   enum Tracked { kLeft, kMiddle, kRight, kF6, kF9, kTrackedCount };
   static int TrackedIndex(int virtual_key);
-  bool IsHeldNow(int tracked);
-  // Flips the toggles for every raw press that has arrived.
+  // Asks the server which tracked keys are held (once, at start).
+  void QueryHeldKeys();
+  // Applies every raw press and release that has arrived.
   void DrainRawEvents();
 
   Display* display_ = nullptr;
@@ -45,6 +48,7 @@ class X11DesktopInput : public DesktopInput {
   unsigned char f6_keycode_ = 0;
   unsigned char f9_keycode_ = 0;
   std::array<int16_t, kTrackedCount> toggles_{};
+  std::array<bool, kTrackedCount> held_{};
 };
 
 }  // namespace tavilo
