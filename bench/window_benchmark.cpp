@@ -1,0 +1,53 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "heap_counter.h"
+#include "input/fake/fake_desktop_input.h"
+#include "ui/qt/tform1.h"
+
+namespace tavilo {
+namespace {
+
+// Load of a 1,000,000-line events.txt into the list and the recording log of
+// the real window (offscreen), as the Load button does it.
+void BM_WindowLoadMillionLines(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "tavilo-bench-window";
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  {
+    std::ofstream file("events.txt", std::ios::binary);
+    for (int i = 0; i < 500000; ++i) {
+      file << "MOVE:" << i % 1920 << ":" << i % 1080 << "\r\nPAUSE:" << i % 3 * 10 << "\r\n";
+    }
+  }
+  FakeDesktopInput input;
+  TForm1 form(input, "bench");
+  form.show();
+  QCoreApplication::processEvents();
+  size_t peak = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    ResetHeapPeak();
+    const_cast<MainWindowCommands&>(form.Commands()).btnLoadClick();
+    QCoreApplication::processEvents();
+    peak = HeapPeak() - before;
+  }
+  state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_WindowLoadMillionLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavilo
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qt_argc = 1;
+  QApplication application(qt_argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
