@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Tavilo's icon (a pointer over a trail of click dots) as data/tavilo.png."""
+"""Draws Tavilo's icon (a pointer over a trail of click dots) as data/tavilo.png
+and data/tavilo.ico (64 and 32 pixels, PNG-compressed)."""
 import struct
 import sys
 import zlib
@@ -48,7 +49,26 @@ def png(width, height, rows):
             + chunk(b"IEND", b""))
 
 
+def half(rows):
+    return [[tuple(sum(rows[2 * y + j][2 * x + i][c] for i in (0, 1) for j in (0, 1)) // 4
+                   for c in range(4)) for x in range(len(rows) // 2)] for y in range(len(rows) // 2)]
+
+
+def ico(images):
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, image in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image),
+                               offset + len(data))
+        data += image
+    return header + entries + data
+
+
+folder = sys.argv[1] if len(sys.argv) > 1 else "data"
 rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
-out = sys.argv[1] if len(sys.argv) > 1 else "data/tavilo.png"
-with open(out, "wb") as f:
+small = half(rows)
+with open(folder + "/tavilo.png", "wb") as f:
     f.write(png(SIZE, SIZE, rows))
+with open(folder + "/tavilo.ico", "wb") as f:
+    f.write(ico([(SIZE, png(SIZE, SIZE, rows)), (SIZE // 2, png(SIZE // 2, SIZE // 2, small))]))

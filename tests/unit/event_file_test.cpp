@@ -2,15 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include "input/fake/fake_desktop_input.h"
 #include "script/tavilo_error.h"
-#include "support/fake_window_host.h"
-#include "support/temp_folder.h"
-#include "ui/main_window_commands.h"
+#include "unit/file_commands_fixture.h"
 
 namespace tavilo {
 namespace {
@@ -123,23 +117,12 @@ TEST(EventTextTest, EachEncodingRoundTrips) {
     EXPECT_EQ(LinesOf(decoded), lines);
     EXPECT_EQ(decoded.encoding, c.encoding);
   }
-  // Windows-1252 holds é and € but no emoji.
-  EXPECT_EQ(
-      EncodeEventText(ListOf({"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}), TextEncoding::Ansi),
-      "caf\xE9 \x80 ?\r\n");
+  // Windows-1252 holds é and € but no emoji, which becomes "?" (one for each
+  // UTF-16 unit on Windows).
+  const std::string ansi =
+      EncodeEventText(ListOf({"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}), TextEncoding::Ansi);
+  EXPECT_THAT(ansi, ::testing::AnyOf("caf\xE9 \x80 ?\r\n", "caf\xE9 \x80 ??\r\n"));
 }
-
-// The file commands, as the window runs them, in a folder of their own.
-class FileCommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override { commands.FormCreate(); }
-  EventList& List() { return *commands.List(); }
-
-  TempFolder folder;
-  FakeDesktopInput input;
-  FakeWindowHost host;
-  MainWindowCommands commands{input, host};
-};
 
 TEST_F(FileCommandsTest, SaveThenLoadGivesTheSameListAndLog) {
   List().Assign(kExampleList);
@@ -218,46 +201,6 @@ TEST_F(FileCommandsTest, SaveOntoAFolderFailsAndLeavesItAlone) {
   EXPECT_EQ(ReadBytes("events.txt/inside"), "x");
   EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
-}
-
-TEST_F(FileCommandsTest, SaveIntoAFolderItCannotWriteFails) {
-  // root may write anywhere it has permission bits for, so it tries /proc.
-  fs::path unwritable = folder.Path() / "locked";
-  if (::geteuid() == 0) {
-    unwritable = "/proc";
-  } else {
-    fs::create_directory(unwritable);
-    fs::permissions(unwritable, fs::perms::owner_read | fs::perms::owner_exec);
-  }
-  fs::current_path(unwritable);
-  List().Assign(kExampleList);
-  commands.btnSaveClick();
-  fs::current_path(folder.Path());
-  EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
-  EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
-}
-
-// A save that runs out of room half way leaves the previous recording whole.
-TEST_F(FileCommandsTest, FailedWriteKeepsThePreviousFileIntact) {
-  const std::string previous = "MOVE:9:9\r\nPAUSE:0\r\n";
-  WriteBytes("events.txt", previous);
-  for (int i = 0; i < 100000; ++i) List().Add("MOVE:" + std::to_string(i) + ":1");
-
-  struct rlimit old_limit;
-  ::getrlimit(RLIMIT_FSIZE, &old_limit);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  commands.btnSaveClick();
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::signal(SIGXFSZ, old_handler);
-
-  EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
-  EXPECT_EQ(ReadBytes("events.txt"), previous);
-  EXPECT_EQ(List().Count(), 100000);
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
-      << "the half-written file is removed";
 }
 
 }  // namespace

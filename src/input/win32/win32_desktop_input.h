@@ -1,0 +1,17 @@
+#pragma once
+
+#include "input/desktop_input.h"
+
+namespace tavilo {
+
+// The desktop operations as Windows provides them.
+class Win32DesktopInput : public DesktopInput {
+ public:
+  bool GetCursorPos(CursorPoint& point) override;
+  int16_t GetKeyState(int virtual_key) override;
+  void SetCursorPos(int32_t x, int32_t y) override;
+  void mouse_event(uint32_t flags) override;
+  void Sleep(uint32_t milliseconds) override;
+};
+
+}  // namespace tavilo

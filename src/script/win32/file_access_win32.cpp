@@ -1,0 +1,97 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "script/file_access.h"
+#include "script/tavilo_error.h"
+#include "script/win32/wide_text.h"
+
+namespace tavilo {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+  throw TaviloError(what + " " + path + " (error " + std::to_string(::GetLastError()) + ")");
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool Close() {
+    if (handle_ == INVALID_HANDLE_VALUE) return true;
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ::CloseHandle(handle) != FALSE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+// Opened for reading only; other processes may read but not write it.
+std::string ReadWholeFile(const std::string& path) {
+  FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot open", path);
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file.get(), &size)) Fail("Cannot read", path);
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(size.QuadPart));
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) Fail("Cannot read", path);
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::wstring target = Widen(path);
+  std::wstring temp;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(attempt) + L".tmp";
+    handle = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  FileHandle file(handle);
+  if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot create a file beside", path);
+  bool replaced = false;
+  try {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+      DWORD put = 0;
+      if (!::WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr) || put == 0) {
+        Fail("Cannot write", path);
+      }
+      done += put;
+    }
+    if (!::FlushFileBuffers(file.get())) Fail("Cannot flush", path);
+    if (!file.Close()) Fail("Cannot close", path);
+    if (!::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      Fail("Cannot replace", path);
+    }
+    replaced = true;
+  } catch (...) {
+    if (!replaced) {
+      file.Close();  // an open file cannot be deleted
+      ::DeleteFileW(temp.c_str());
+    }
+    throw;
+  }
+}
+
+}  // namespace tavilo

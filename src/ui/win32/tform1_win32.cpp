@@ -1,0 +1,426 @@
+#include "ui/win32/tform1_win32.h"
+
+#include <commctrl.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "script/win32/wide_text.h"
+
+namespace tavilo {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TForm1";
+constexpr wchar_t kPanelClass[] = L"TaviloPanel";
+constexpr wchar_t kSplitterClass[] = L"TaviloSplitter";
+constexpr UINT kTrayMessage = WM_APP + 1;
+constexpr UINT kTrayIconId = 1;
+constexpr UINT_PTR kTimer1Id = 1;
+constexpr UINT_PTR kTimer3Id = 3;
+constexpr int kPanelWidth = 89;
+constexpr int kSplitterWidth = 3;
+constexpr int kMinimumMemoWidth = 20;
+
+enum ControlId {
+  kButton1 = 101,
+  kButton2,
+  kChkCycle,
+  kChkSkipMoves,
+  kChkSkipClicks,
+  kBtnClear,
+  kBtnSave,
+  kBtnLoad,
+  kBtnTest,
+  kMemo1,
+  kMemo2,
+};
+
+TForm1* FormOf(HWND window) {
+  return reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void CopyTruncated(wchar_t* target, size_t capacity, const std::wstring& text) {
+  const size_t length = std::min(text.size(), capacity - 1);
+  std::copy_n(text.data(), length, target);
+  target[length] = L'\0';
+}
+
+}  // namespace
+
+void TForm1::RegisterClasses(HINSTANCE instance) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = &TForm1::FormProc;
+  form.hInstance = instance;
+  form.hIcon = ::LoadIconW(instance, L"MAINICON");
+  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.lpszClassName = kFormClass;
+  ::RegisterClassExW(&form);
+
+  WNDCLASSEXW panel = form;
+  panel.lpfnWndProc = &TForm1::PanelProc;
+  panel.hIcon = nullptr;
+  panel.lpszClassName = kPanelClass;
+  ::RegisterClassExW(&panel);
+
+  WNDCLASSEXW splitter = panel;
+  splitter.lpfnWndProc = &TForm1::SplitterProc;
+  splitter.hCursor = ::LoadCursorW(nullptr, IDC_SIZEWE);
+  splitter.lpszClassName = kSplitterClass;
+  ::RegisterClassExW(&splitter);
+}
+
+TForm1::TForm1(HINSTANCE instance, DesktopInput& input, std::wstring application_title)
+    : instance_(instance),
+      application_title_(std::move(application_title)),
+      commands_(input, *this) {
+  RegisterClasses(instance);
+  icon_ = ::LoadIconW(instance, L"MAINICON");
+  // Tahoma 8 pt: 11 pixels high at 96 dpi.
+  font_ = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  // A client area of 404 x 345 with the window's top-left at the screen's.
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  RECT frame{0, 0, 404, 345};
+  ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
+  handle_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"Tavilo", style, 0, 0,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                              instance, this);
+  BuildControls();
+  commands_.FormCreate();
+}
+
+TForm1::~TForm1() {
+  HideTrayIcon();
+  if (timer1_enabled_) ::timeEndPeriod(1);
+  if (::IsWindow(handle_)) ::DestroyWindow(handle_);
+  if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+void TForm1::BuildControls() {
+  const auto child = [this](HWND parent, const wchar_t* window_class, const wchar_t* text,
+                            DWORD style, DWORD ex_style, int id, RECT place) {
+    HWND control =
+        ::CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, place.left,
+                          place.top, place.right, place.bottom, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return control;
+  };
+  // Creation order is tab order: the memos first, then the panel's controls.
+  const DWORD memo_style = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY;
+  Memo1 = child(handle_, L"EDIT", L"", memo_style, WS_EX_CLIENTEDGE, kMemo1, {0, 0, 0, 0});
+  Memo2 = child(handle_, L"EDIT", L"", memo_style, WS_EX_CLIENTEDGE, kMemo2, {0, 0, 0, 0});
+  for (HWND memo : {Memo1, Memo2}) ::SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+  Splitter2 = child(handle_, kSplitterClass, L"", 0, 0, 0, {0, 0, 0, 0});
+  Panel1 = child(handle_, kPanelClass, L"", 0, WS_EX_CONTROLPARENT, 0, {0, 0, 0, 0});
+
+  const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+  const DWORD check_box = WS_TABSTOP | BS_AUTOCHECKBOX;
+  Button1 = child(Panel1, L"BUTTON", L"Record", button, 0, kButton1, {6, 9, 75, 25});
+  Button2 = child(Panel1, L"BUTTON", L"Play", button, 0, kButton2, {6, 40, 75, 25});
+  btnTest = child(Panel1, L"BUTTON", L"Test", button, 0, kBtnTest, {6, 304, 75, 25});
+  btnClear = child(Panel1, L"BUTTON", L"Clear", button, 0, kBtnClear, {6, 141, 75, 25});
+  chkCycle = child(Panel1, L"BUTTON", L"Cycle play", check_box, 0, kChkCycle, {6, 71, 71, 17});
+  chkSkipMoves =
+      child(Panel1, L"BUTTON", L"Skip Moves", check_box, 0, kChkSkipMoves, {6, 89, 97, 17});
+  chkSkipClicks =
+      child(Panel1, L"BUTTON", L"Skip Clicks", check_box, 0, kChkSkipClicks, {6, 107, 97, 17});
+  btnSave = child(Panel1, L"BUTTON", L"Save", button, 0, kBtnSave, {6, 180, 75, 25});
+  btnLoad = child(Panel1, L"BUTTON", L"Load", button, 0, kBtnLoad, {6, 212, 75, 25});
+  Layout();
+}
+
+// Panel1 fills the left edge, Memo1 follows with its own width, then the
+// splitter, and Memo2 takes the rest.
+void TForm1::Layout() {
+  RECT client;
+  ::GetClientRect(handle_, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  // The chosen width is kept; only what is shown shrinks to fit.
+  const int memo1_width =
+      std::max(kMinimumMemoWidth,
+               std::min(memo1_width_, width - kPanelWidth - kSplitterWidth - kMinimumMemoWidth));
+  const int splitter_left = kPanelWidth + memo1_width;
+  const int memo2_left = splitter_left + kSplitterWidth;
+  ::MoveWindow(Panel1, 0, 0, kPanelWidth, height, TRUE);
+  ::MoveWindow(Memo1, kPanelWidth, 0, memo1_width, height, TRUE);
+  ::MoveWindow(Splitter2, splitter_left, 0, kSplitterWidth, height, TRUE);
+  ::MoveWindow(Memo2, memo2_left, 0, std::max(0, width - memo2_left), height, TRUE);
+}
+
+void TForm1::DragSplitter(int x_in_form) {
+  RECT client;
+  ::GetClientRect(handle_, &client);
+  memo1_width_ = std::max(kMinimumMemoWidth, std::min(x_in_form - kPanelWidth,
+                                                      static_cast<int>(client.right) - kPanelWidth -
+                                                          kSplitterWidth - kMinimumMemoWidth));
+  Layout();
+}
+
+int TForm1::Run(int show_command) {
+  ::ShowWindow(handle_, show_command);
+  ::UpdateWindow(handle_);
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (!::IsDialogMessageW(handle_, &message)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
+
+// The one place where a failure that no command caught ends: the command is
+// left, the default error report shows the message, and the loop goes on.
+LRESULT CALLBACK TForm1::FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    form->handle_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  TForm1* form = FormOf(window);
+  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
+  try {
+    return form->HandleMessage(message, wparam, lparam);
+  } catch (const std::exception& error) {
+    form->ShowErrorReport(error.what());
+  } catch (...) {
+    form->ShowErrorReport("Unknown failure");
+  }
+  return 0;
+}
+
+// The panel passes its controls' notifications on to the window.
+LRESULT CALLBACK TForm1::PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) {
+    return ::SendMessageW(::GetParent(window), message, wparam, lparam);
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK TForm1::SplitterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      ::SetCapture(window);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (::GetCapture() == window) {
+        POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ::MapWindowPoints(window, ::GetParent(window), &point, 1);
+        if (TForm1* form = FormOf(window)) form->DragSplitter(point.x);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      ::ReleaseCapture();
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) OnCommand(LOWORD(wparam));
+      return 0;
+    case WM_TIMER:
+      if (wparam == kTimer1Id) commands_.Timer1Timer();
+      if (wparam == kTimer3Id) commands_.Timer3Timer();
+      return 0;
+    case kTrayMessage:
+      OnTrayMessage(lparam);
+      return 0;
+    case WM_SIZE:
+      if (Panel1 != nullptr && wparam != SIZE_MINIMIZED) Layout();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      // The read-only memos keep a window background, like editable ones.
+      if (reinterpret_cast<HWND>(lparam) == Memo1 || reinterpret_cast<HWND>(lparam) == Memo2) {
+        ::SetBkColor(reinterpret_cast<HDC>(wparam), ::GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+      }
+      return ::DefWindowProcW(handle_, message, wparam, lparam);
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcW(handle_, message, wparam, lparam);
+  }
+}
+
+void TForm1::OnCommand(int control_id) {
+  switch (control_id) {
+    case kButton1:
+      commands_.Button1Click();
+      break;
+    case kButton2:
+      commands_.Button2Click();
+      break;
+    case kBtnClear:
+      commands_.btnClearClick();
+      break;
+    case kBtnSave:
+      commands_.btnSaveClick();
+      break;
+    case kBtnLoad:
+      commands_.btnLoadClick();
+      break;
+    case kBtnTest:
+      commands_.btnTestClick();
+      break;
+    default:
+      break;
+  }
+}
+
+// A left click: the button released over the icon after being pressed over
+// it. Right, middle and double clicks do nothing.
+void TForm1::OnTrayMessage(LPARAM mouse_message) {
+  if (mouse_message == WM_LBUTTONDOWN) {
+    tray_pressed_ = true;
+  } else if (mouse_message == WM_LBUTTONUP && tray_pressed_) {
+    tray_pressed_ = false;
+    commands_.TrayIcon1Click();
+  } else if (mouse_message == WM_LBUTTONDBLCLK) {
+    tray_pressed_ = false;
+  }
+}
+
+// The list is released; a playback run in progress sees that at its next
+// message pump and ends, and the program ends with the window.
+void TForm1::OnClose() {
+  commands_.FormCloseQuery();
+  SetTimer1Enabled(false);
+  SetTimer3Enabled(false);
+  HideTrayIcon();
+  ::DestroyWindow(handle_);
+}
+
+void TForm1::AppendToLog(LogView view, std::string_view line) {
+  HWND memo = MemoOf(view);
+  const int end = ::GetWindowTextLengthW(memo);
+  ::SendMessageW(memo, EM_SETSEL, end, end);
+  const std::wstring text = Widen(line) + L"\r\n";
+  ::SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TForm1::ClearLog(LogView view) {
+  ::SetWindowTextW(MemoOf(view), L"");
+}
+
+void TForm1::SetLogLines(LogView view, const EventList& lines) {
+  std::string text;
+  for (int i = 0; i < lines.Count(); ++i) {
+    text += lines.Get(i);
+    text += "\r\n";
+  }
+  ::SetWindowTextW(MemoOf(view), Widen(text).c_str());
+}
+
+void TForm1::SetCaption(const std::string& caption) {
+  ::SetWindowTextW(handle_, Widen(caption).c_str());
+}
+
+// While Timer1 runs the system timer ticks every millisecond, so the 10 ms
+// timer really fires every 10 ms; at the default resolution of about 15.6 ms
+// recordings would play back a third too fast.
+void TForm1::SetTimer1Enabled(bool enabled) {
+  if (enabled == timer1_enabled_) return;
+  timer1_enabled_ = enabled;
+  if (enabled) {
+    ::timeBeginPeriod(1);
+    ::SetTimer(handle_, kTimer1Id, kTimer1Interval, nullptr);
+  } else {
+    ::KillTimer(handle_, kTimer1Id);
+    ::timeEndPeriod(1);
+  }
+}
+
+void TForm1::SetTimer3Enabled(bool enabled) {
+  if (enabled == timer3_enabled_) return;
+  timer3_enabled_ = enabled;
+  if (enabled) {
+    ::SetTimer(handle_, kTimer3Id, kTimer3Interval, nullptr);
+  } else {
+    ::KillTimer(handle_, kTimer3Id);
+  }
+}
+
+bool TForm1::IsChecked(OptionBox box) const {
+  HWND control = box == OptionBox::chkCycle       ? chkCycle
+                 : box == OptionBox::chkSkipMoves ? chkSkipMoves
+                                                  : chkSkipClicks;
+  return ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TForm1::ProcessMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Leaves the quit for the main loop.
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (!::IsDialogMessageW(handle_, &message)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+}
+
+void TForm1::ShowInTray(const std::string& balloon_title, const std::string& balloon_text) {
+  ::ShowWindow(handle_, SW_MINIMIZE);
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = handle_;
+  data.uID = kTrayIconId;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = icon_;
+  CopyTruncated(data.szTip, std::size(data.szTip), application_title_);
+  CopyTruncated(data.szInfoTitle, std::size(data.szInfoTitle), Widen(balloon_title));
+  CopyTruncated(data.szInfo, std::size(data.szInfo), Widen(balloon_text));
+  data.uTimeout = 10000;
+  data.dwInfoFlags = NIIF_NONE;
+  ::Shell_NotifyIconW(tray_visible_ ? NIM_MODIFY : NIM_ADD, &data);
+  tray_visible_ = true;
+}
+
+void TForm1::HideTrayIcon() {
+  if (!tray_visible_) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = handle_;
+  data.uID = kTrayIconId;
+  ::Shell_NotifyIconW(NIM_DELETE, &data);
+  tray_visible_ = false;
+}
+
+void TForm1::RestoreWindow() {
+  HideTrayIcon();
+  ::ShowWindow(handle_, SW_SHOW);
+  ::BringWindowToTop(handle_);
+  if (::IsIconic(handle_)) ::ShowWindow(handle_, SW_RESTORE);
+  ::SetForegroundWindow(handle_);
+}
+
+void TForm1::ShowMessage(const std::string& text) {
+  ::MessageBoxW(handle_, Widen(text).c_str(), application_title_.c_str(), MB_OK);
+}
+
+void TForm1::ShowErrorReport(const std::string& message) {
+  ::MessageBoxW(handle_, Widen(ErrorReportText(message)).c_str(), application_title_.c_str(),
+                MB_OK | MB_ICONSTOP);
+}
+
+}  // namespace tavilo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "input/desktop_input.h"
+#include "ui/main_window_commands.h"
+#include "ui/window_host.h"
+
+namespace tavilo {
+
+// The main window, Form1, as a native Win32 window with native controls. It
+// only provides the controls, timers and window operations; every command
+// is MainWindowCommands'. The window procedure is the one place that catches
+// a failure no command caught and shows the default error report.
+class TForm1 : public WindowHost {
+ public:
+  TForm1(HINSTANCE instance, DesktopInput& input, std::wstring application_title);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return handle_; }
+  // Runs the message loop until the window closes; returns the exit code.
+  int Run(int show_command);
+
+  // WindowHost
+  void AppendToLog(LogView view, std::string_view line) override;
+  void ClearLog(LogView view) override;
+  void SetLogLines(LogView view, const EventList& lines) override;
+  void SetCaption(const std::string& caption) override;
+  void SetTimer1Enabled(bool enabled) override;
+  int Timer1Interval() const override { return kTimer1Interval; }
+  void SetTimer3Enabled(bool enabled) override;
+  bool IsChecked(OptionBox box) const override;
+  void ProcessMessages() override;
+  void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) override;
+  void RestoreWindow() override;
+  void ShowMessage(const std::string& text) override;
+
+ private:
+  static constexpr UINT kTimer1Interval = 10;
+  static constexpr UINT kTimer3Interval = 100;
+
+  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK SplitterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static void RegisterClasses(HINSTANCE instance);
+
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnCommand(int control_id);
+  void OnTrayMessage(LPARAM mouse_message);
+  void OnClose();
+  void BuildControls();
+  void Layout();
+  void DragSplitter(int x_in_form);
+  HWND MemoOf(LogView view) const { return view == LogView::Memo1 ? Memo1 : Memo2; }
+  void ShowErrorReport(const std::string& message);
+  void HideTrayIcon();
+
+  HINSTANCE instance_;
+  std::wstring application_title_;
+  MainWindowCommands commands_;
+  HWND handle_ = nullptr;
+  HFONT font_ = nullptr;
+  HICON icon_ = nullptr;
+  HWND Panel1 = nullptr;
+  HWND Button1 = nullptr;
+  HWND Button2 = nullptr;
+  HWND chkCycle = nullptr;
+  HWND chkSkipMoves = nullptr;
+  HWND chkSkipClicks = nullptr;
+  HWND btnClear = nullptr;
+  HWND btnSave = nullptr;
+  HWND btnLoad = nullptr;
+  HWND btnTest = nullptr;
+  HWND Memo1 = nullptr;
+  HWND Splitter2 = nullptr;
+  HWND Memo2 = nullptr;
+  int memo1_width_ = 160;
+  bool timer1_enabled_ = false;
+  bool timer3_enabled_ = false;
+  bool tray_visible_ = false;
+  bool tray_pressed_ = false;
+};
+
+}  // namespace tavilo

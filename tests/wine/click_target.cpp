@@ -1,0 +1,66 @@
+// A small window for the Wine tests: it notes every mouse button press and
+// release it receives, with the screen position, in clicks.txt.
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+FILE* g_log = nullptr;
+
+void Note(HWND window, const char* what, int button, LPARAM lparam) {
+  POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  ::ClientToScreen(window, &point);
+  std::fprintf(g_log, "%s %d %ld:%ld\n", what, button, point.x, point.y);
+  std::fflush(g_log);
+}
+
+LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      Note(window, "down", 1, lparam);
+      return 0;
+    case WM_LBUTTONUP:
+      Note(window, "up", 1, lparam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      Note(window, "down", 2, lparam);
+      return 0;
+    case WM_MBUTTONUP:
+      Note(window, "up", 2, lparam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      Note(window, "down", 3, lparam);
+      return 0;
+    case WM_RBUTTONUP:
+      Note(window, "up", 3, lparam);
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  g_log = std::fopen("clicks.txt", "w");
+  WNDCLASSW target{};
+  target.lpfnWndProc = &TargetProc;
+  target.hInstance = instance;
+  target.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  target.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  target.lpszClassName = L"ClickTarget";
+  ::RegisterClassW(&target);
+  HWND window = ::CreateWindowExW(0, L"ClickTarget", L"ClickTarget", WS_POPUP | WS_VISIBLE, 500,
+                                  300, 400, 300, nullptr, nullptr, instance, nullptr);
+  ::ShowWindow(window, SW_SHOW);
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  return 0;
+}
