@@ -7,7 +7,8 @@ what=${1:-test}
 packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-dev libgl-dev
   qt6-qpa-plugins fonts-wine)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
 fi
 
 missing=()

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything (Linux, the shipped 32-bit
+# Windows program and the 64-bit Windows build that runs under Wine) and runs
+# the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
 
 tools/install-deps.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_BENCHMARKS=ON
-cmake --build build -j"$(nproc)"
+
+cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DTAVILO_BUILD_TESTS=OFF
+cmake --build build-win32 -j"$jobs"
+cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-win64 -j"$jobs"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_BENCHMARKS=ON \
+  -DTAVILO_WIN32_BUILD_DIR="$root/build-win32" -DTAVILO_WIN64_BUILD_DIR="$root/build-win64"
+cmake --build build -j"$jobs"
 cd build
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$jobs"

@@ -1,16 +1,9 @@
 // The real program on a real X server, driven only from outside with xdotool.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <functional>
-#include <regex>
-#include <thread>
-
+#include "support/desktop_driver.h"
+#include "support/recording_check.h"
 #include "support/temp_folder.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
@@ -19,44 +12,6 @@ namespace tavilo {
 namespace {
 
 using Event = XInputListener::Event;
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  ::pclose(pipe);
-  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
-  return output;
-}
-
-void Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
-  for (int waited = 0; waited < milliseconds; waited += 20) {
-    if (condition()) return true;
-    Pause(20);
-  }
-  return condition();
-}
-
-// A window with exactly this title; `visible` asks for it to be mapped too,
-// ready for clicks.
-bool WindowNamed(const std::string& name, bool visible = false) {
-  return !Shell(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") + "--name '^" +
-                std::regex_replace(name, std::regex(R"([\[\].])"), R"(\$&)") + "$'")
-              .empty();
-}
-
-// Presses like a person does: long enough for the 10 ms sampling to see it.
-void HoldButton(int button) {
-  Shell("xdotool mousedown " + std::to_string(button));
-  Pause(150);
-  Shell("xdotool mouseup " + std::to_string(button));
-}
 
 // The window sits at the screen's top-left corner and there is no window
 // manager, so its controls are at their own places on the screen.
@@ -80,16 +35,11 @@ void ClickLoad() {
 class TaviloE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl(TAVILO_BINARY, TAVILO_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    pid_ = StartProgram(TAVILO_BINARY);
     ASSERT_TRUE(WaitFor([] { return WindowNamed("Tavilo", true); })) << "the window did not appear";
   }
   void TearDown() override {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    StopProgram(pid_);
   }
 
   TempFolder folder;
@@ -115,39 +65,12 @@ TEST_F(TaviloE2eTest, RecordStopWithF9AndSave) {
   ClickSave();
   ASSERT_TRUE(WaitFor([] { return std::filesystem::exists("events.txt"); }));
 
-  const std::string text = ReadBytes("events.txt");
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  const std::regex line_form(R"((MOVE|LCLICK|RCLICK|MCLICK):-?\d+:-?\d+|PAUSE:\d+)");
-  std::vector<std::string> events;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_TRUE(std::regex_match(lines[i], line_form)) << lines[i];
-    if (lines[i].rfind("MOVE:", 0) == 0) {
-      ASSERT_LT(i + 1, lines.size());
-      EXPECT_EQ(lines[i + 1].rfind("PAUSE:", 0), 0u) << "a movement line is followed by its pause";
-    }
-    if (lines[i].find("CLICK:") != std::string::npos) {
-      EXPECT_EQ(lines[i - 1].rfind("PAUSE:", 0), 0u) << "a click line follows its pause";
-    }
-    if (lines[i].rfind("PAUSE:", 0) != 0) events.push_back(lines[i]);
-  }
+  const std::vector<std::string> events = RecordedEvents(CrLfLines(ReadBytes("events.txt")));
   // The pointer's travel from the Record button ends at the last position.
-  auto at = [&events](const std::string& line) {
-    return std::find(events.begin(), events.end(), line) - events.begin();
-  };
-  ASSERT_LT(at("LCLICK:600:500"), static_cast<long>(events.size())) << text;
-  EXPECT_LT(at("MOVE:600:500"), at("LCLICK:600:500"));
-  EXPECT_LT(at("LCLICK:600:500"), at("MOVE:700:600"));
-  EXPECT_LT(at("MOVE:700:600"), at("RCLICK:700:600"));
-  EXPECT_EQ(
-      std::count_if(events.begin(), events.end(),
-                    [](const std::string& e) { return e.find("CLICK") != std::string::npos; }),
-      2);
+  EXPECT_THAT(ClickLines(events), ::testing::ElementsAre("LCLICK:600:500", "RCLICK:700:600"));
+  EXPECT_LT(IndexOf(events, "MOVE:600:500"), IndexOf(events, "LCLICK:600:500"));
+  EXPECT_LT(IndexOf(events, "LCLICK:600:500"), IndexOf(events, "MOVE:700:600"));
+  EXPECT_LT(IndexOf(events, "MOVE:700:600"), IndexOf(events, "RCLICK:700:600"));
 }
 
 TEST_F(TaviloE2eTest, LoadAndPlayMovesAndClicksWhereTheFileSays) {

@@ -1,0 +1,77 @@
+#include "support/desktop_driver.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+namespace tavilo {
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  ::pclose(pipe);
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+  return output;
+}
+
+void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    if (condition()) return true;
+    Pause(20);
+  }
+  return condition();
+}
+
+std::string FindWindow(const std::string& name, bool visible) {
+  const std::string found =
+      Shell(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") + "--name '^" +
+            std::regex_replace(name, std::regex(R"([\[\].])"), R"(\$&)") + "$'");
+  return found.substr(0, found.find('\n'));
+}
+
+void HoldButton(int button) {
+  Shell("xdotool mousedown " + std::to_string(button));
+  Pause(150);
+  Shell("xdotool mouseup " + std::to_string(button));
+}
+
+// The output goes nowhere, so no child (a Wine server, say) keeps the test
+// runner's pipes open after the test.
+int StartProgram(const std::string& program, const std::string& argument) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    ::dup2(nowhere, STDIN_FILENO);
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    if (argument.empty()) {
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    } else {
+      ::execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    }
+    ::_exit(127);
+  }
+  return pid;
+}
+
+void StopProgram(int pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace tavilo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavilo {
+
+// Drives the desktop from outside, the way a person would, with xdotool.
+
+// Runs a shell command and returns what it printed, without the final blanks.
+std::string Shell(const std::string& command);
+
+void Pause(int milliseconds);
+
+// Polls every 20 ms until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
+
+// The first window with exactly this title, or "" if there is none; `visible`
+// asks for it to be mapped too, ready for clicks.
+std::string FindWindow(const std::string& name, bool visible = false);
+inline bool WindowNamed(const std::string& name, bool visible = false) {
+  return !FindWindow(name, visible).empty();
+}
+
+// Presses like a person does: long enough for the 10 ms sampling to see it.
+void HoldButton(int button);
+
+// Starts a program with its output thrown away; returns its process id.
+int StartProgram(const std::string& program, const std::string& argument = "");
+// Ends a program StartProgram started.
+void StopProgram(int pid);
+
+}  // namespace tavilo

@@ -1,0 +1,199 @@
+// The Windows program under Wine on its own Xvfb, driven from outside with
+// xdotool. Wine only sees input that reaches its own windows, so the pointer
+// works on a click target of the test's own, which notes every click it gets.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/desktop_driver.h"
+#include "support/recording_check.h"
+#include "support/temp_folder.h"
+
+namespace tavilo {
+namespace {
+
+const std::string kWine = "/usr/lib/wine/wine64";
+const std::string kWindowsBuild = TAVILO_WIN64_BUILD_DIR;
+
+// Without a window manager Wine draws no frame: the client area starts at
+// (4, 23) and the controls sit at their own places from there.
+void ClickControl(int left, int top) {
+  Shell("xdotool mousemove " + std::to_string(4 + left + 37) + " " +
+        std::to_string(23 + top + 12));
+  Pause(100);
+  Shell("xdotool click 1");
+}
+void ClickRecord() {
+  ClickControl(6, 9);
+}
+void ClickPlay() {
+  ClickControl(6, 40);
+}
+void ClickSave() {
+  ClickControl(6, 180);
+}
+void ClickLoad() {
+  ClickControl(6, 212);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The clicks the target has received, oldest first.
+std::vector<std::string> TargetClicks() {
+  return Lines(ReadBytes("clicks.txt"));
+}
+
+class WineE2eTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("WINEPREFIX", TAVILO_WINE_PREFIX, 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    // A Wine server left by an earlier user of the prefix has its desktop
+    // processes on another display, or on none.
+    Shell("/usr/lib/wine/wineserver -k");
+  }
+  // Ends the Wine server and with it Wine's own desktop processes, before the
+  // X server they draw on goes.
+  static void TearDownTestSuite() { Shell("/usr/lib/wine/wineserver -k"); }
+
+  void SetUp() override {
+    target_ = StartProgram(kWine, kWindowsBuild + "/click_target.exe");
+    ASSERT_TRUE(WaitFor([] { return WindowNamed("ClickTarget", true); }, 30000))
+        << "the click target did not appear";
+    tavilo_ = StartProgram(kWine, kWindowsBuild + "/Tavilo.exe");
+    ASSERT_TRUE(WaitFor([] { return WindowNamed("Tavilo", true); }, 30000))
+        << "the window did not appear";
+    window_ = FindWindow("Tavilo", true);
+  }
+  void TearDown() override {
+    StopProgram(tavilo_);
+    StopProgram(target_);
+  }
+
+  std::string Caption() const { return Shell("xdotool getwindowname " + window_); }
+  bool CaptionBecomes(const std::string& caption) const {
+    return WaitFor([&] { return Caption() == caption; });
+  }
+
+  // Runs the test's box reader inside Wine: the open box's text and the
+  // screen centre of its OK button, or nothing when no box is open.
+  static std::vector<std::string> OpenBox() {
+    return Lines(Shell(kWine + " " + kWindowsBuild + "/box_reader.exe Tavilo"));
+  }
+
+  // A left click on the program's icon in Wine's stand-in notification area
+  // brings the window back from the tray.
+  static void ClickTrayIcon() {
+    const std::string tray = FindWindow("Wine System Tray", true);
+    ASSERT_FALSE(tray.empty()) << "no tray icon";
+    Shell("xdotool mousemove --window " + tray + " 10 10");
+    Pause(100);
+    Shell("xdotool click 1");
+  }
+
+  // Wine's stand-in balloon covers the Record and Play buttons until its
+  // 10 s are up.
+  static bool BalloonGone() {
+    const std::string tray = FindWindow("Wine System Tray", true);
+    return WaitFor(
+        [&] {
+          const std::string shown = Shell("xdotool search --onlyvisible --classname explorer.exe");
+          return shown.empty() || shown == tray;
+        },
+        15000);
+  }
+
+  void LoadAndPlay(const std::string& file) {
+    WriteBytes("events.txt", file);
+    ClickLoad();
+    Pause(300);
+    ClickPlay();
+  }
+
+  TempFolder folder_;
+  int target_ = -1;
+  int tavilo_ = -1;
+  std::string window_;
+};
+
+TEST_F(WineE2eTest, RecordsClicksOnTheTargetStopsWithF9AndSaves) {
+  ClickRecord();
+  ASSERT_TRUE(CaptionBecomes("Recording... Press [F9] to stop."));
+  Shell("xdotool mousemove 600 400");
+  Pause(100);
+  HoldButton(1);
+  Pause(100);
+  Shell("xdotool mousemove 700 500");
+  Pause(100);
+  HoldButton(3);
+  Pause(100);
+  // Wine reports keys to the window that has the focus.
+  Shell("xdotool windowfocus " + window_ + " keydown F9");
+  const bool stopped = CaptionBecomes("Stopped");
+  Shell("xdotool keyup F9");
+  ASSERT_TRUE(stopped);
+  // The window comes back from the tray; a click may land before it is back.
+  ASSERT_TRUE(WaitFor([] {
+    ClickSave();
+    return WaitFor([] { return std::filesystem::exists("events.txt"); }, 1000);
+  }));
+
+  const std::vector<std::string> events = RecordedEvents(CrLfLines(ReadBytes("events.txt")));
+  EXPECT_THAT(ClickLines(events), ::testing::ElementsAre("LCLICK:600:400", "RCLICK:700:500"));
+  EXPECT_LT(IndexOf(events, "MOVE:600:400"), IndexOf(events, "LCLICK:600:400"));
+  EXPECT_LT(IndexOf(events, "LCLICK:600:400"), IndexOf(events, "MOVE:700:500"));
+  EXPECT_LT(IndexOf(events, "MOVE:700:500"), IndexOf(events, "RCLICK:700:500"));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 600:400", "up 1 600:400",
+                                                     "down 3 700:500", "up 3 700:500"));
+}
+
+TEST_F(WineE2eTest, PlaysALoadedFileWithTheClicksWhereItSays) {
+  // Each event has a pause line before it, as in a recording: Wine learns of
+  // pointer moves back from the X server, and a click played in the same
+  // instant as a move elsewhere can be reported at the place before.
+  LoadAndPlay(
+      "MOVE:550:350\r\nPAUSE:20\r\nLCLICK:560:360\r\nPAUSE:30\r\nRCLICK:570:370\r\n"
+      "PAUSE:0\r\nMCLICK:580:380\r\nPAUSE:0\r\nMOVE:600:400\r\n");
+  ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 6; }));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 560:360", "up 1 560:360",
+                                                     "down 3 570:370", "up 3 570:370",
+                                                     "down 2 580:380", "up 2 580:380"));
+  EXPECT_TRUE(WaitFor([] { return Shell("xdotool getmouselocation") ==
+                                  "x:600 y:400 screen:0 window:" +
+                                      FindWindow("ClickTarget"); }))
+      << "the last move";
+}
+
+TEST_F(WineE2eTest, ABadLineShowsTheErrorBoxAndTheProgramGoesOn) {
+  LoadAndPlay("MOVE:abc:10\r\n");
+  std::vector<std::string> box;
+  ASSERT_TRUE(WaitFor([&] { return (box = OpenBox()).size() == 2; })) << "no error box";
+  EXPECT_EQ(box[0], "''ABC'' is not a valid integer value.");
+  Shell("xdotool mousemove " + box[1]);
+  Pause(100);
+  Shell("xdotool click 1");
+  ASSERT_TRUE(WaitFor([] { return OpenBox().empty(); })) << "the box stays open";
+
+  // The run ended in the tray; the icon brings the window back, and it works.
+  ClickTrayIcon();
+  ASSERT_TRUE(BalloonGone());
+  LoadAndPlay("LCLICK:650:450\r\n");
+  ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 650:450", "up 1 650:450"));
+}
+
+}  // namespace
+}  // namespace tavilo
