@@ -38,9 +38,7 @@ class TaviloE2eTest : public ::testing::Test {
     pid_ = StartProgram(TAVILO_BINARY);
     ASSERT_TRUE(WaitFor([] { return WindowNamed("Tavilo", true); })) << "the window did not appear";
   }
-  void TearDown() override {
-    StopProgram(pid_);
-  }
+  void TearDown() override { StopProgram(pid_); }
 
   TempFolder folder;
   pid_t pid_ = -1;

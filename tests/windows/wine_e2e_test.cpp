@@ -22,8 +22,7 @@ const std::string kWindowsBuild = TAVILO_WIN64_BUILD_DIR;
 // Without a window manager Wine draws no frame: the client area starts at
 // (4, 23) and the controls sit at their own places from there.
 void ClickControl(int left, int top) {
-  Shell("xdotool mousemove " + std::to_string(4 + left + 37) + " " +
-        std::to_string(23 + top + 12));
+  Shell("xdotool mousemove " + std::to_string(4 + left + 37) + " " + std::to_string(23 + top + 12));
   Pause(100);
   Shell("xdotool click 1");
 }
@@ -168,13 +167,13 @@ TEST_F(WineE2eTest, PlaysALoadedFileWithTheClicksWhereItSays) {
       "MOVE:550:350\r\nPAUSE:20\r\nLCLICK:560:360\r\nPAUSE:30\r\nRCLICK:570:370\r\n"
       "PAUSE:0\r\nMCLICK:580:380\r\nPAUSE:0\r\nMOVE:600:400\r\n");
   ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 6; }));
-  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 560:360", "up 1 560:360",
-                                                     "down 3 570:370", "up 3 570:370",
-                                                     "down 2 580:380", "up 2 580:380"));
-  EXPECT_TRUE(WaitFor([] { return Shell("xdotool getmouselocation") ==
-                                  "x:600 y:400 screen:0 window:" +
-                                      FindWindow("ClickTarget"); }))
-      << "the last move";
+  EXPECT_THAT(TargetClicks(),
+              ::testing::ElementsAre("down 1 560:360", "up 1 560:360", "down 3 570:370",
+                                     "up 3 570:370", "down 2 580:380", "up 2 580:380"));
+  EXPECT_TRUE(WaitFor([] {
+    return Shell("xdotool getmouselocation") ==
+           "x:600 y:400 screen:0 window:" + FindWindow("ClickTarget");
+  })) << "the last move";
 }
 
 TEST_F(WineE2eTest, ABadLineShowsTheErrorBoxAndTheProgramGoesOn) {
