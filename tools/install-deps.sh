@@ -8,19 +8,28 @@ packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-de
   qt6-qpa-plugins fonts-wine)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-    missing+=("$package")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing "${packages[@]}"
+if [ "$what" = test ]; then
+  # The sanitizer and libFuzzer runtimes of the installed clang.
+  clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p')
+  install_missing "libclang-rt-$clang_major-dev"
+fi

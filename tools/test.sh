@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (Linux, the shipped 32-bit
-# Windows program and the 64-bit Windows build that runs under Wine) and runs
-# the whole test suite.
+# Installs what is missing, builds everything (Linux, a sanitized clang build
+# with the fuzzers, the shipped 32-bit Windows program and the 64-bit Windows
+# build that runs under Wine) and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,8 +16,15 @@ cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_BENCHMARKS=ON
 cmake --build build-win64 -j"$jobs"
 
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVILO_SANITIZE=ON -DTAVILO_BUILD_FUZZERS=ON
+cmake --build build-asan -j"$jobs"
+
+# The Linux build; its test run covers the other builds too.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_BENCHMARKS=ON \
-  -DTAVILO_WIN32_BUILD_DIR="$root/build-win32" -DTAVILO_WIN64_BUILD_DIR="$root/build-win64"
+  -DTAVILO_WIN32_BUILD_DIR="$root/build-win32" -DTAVILO_WIN64_BUILD_DIR="$root/build-win64" \
+  -DTAVILO_SANITIZED_BUILD_DIR="$root/build-asan"
 cmake --build build -j"$jobs"
 cd build
 ctest --output-on-failure -j"$jobs"
