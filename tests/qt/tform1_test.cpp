@@ -13,6 +13,7 @@
 #include "input/fake/fake_desktop_input.h"
 #include "modal_box_watcher.h"
 #include "support/temp_folder.h"
+#include "tform1_fixture.h"
 #include "ui/qt/memo_view.h"
 #include "ui/qt/tavilo_application.h"
 
@@ -20,45 +21,6 @@ namespace tavilo {
 namespace {
 
 using ::testing::ElementsAre;
-
-class TForm1Test : public ::testing::Test {
- protected:
-  TForm1Test() { form.show(); }
-
-  template <typename T = QWidget>
-  T* Child(const char* name) {
-    T* child = form.findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-  // Clicks a button and lets the window run the command it posted.
-  void Click(const char* name) {
-    QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton);
-    QCoreApplication::processEvents();
-  }
-  std::vector<QString> Lines(const char* memo) {
-    auto* view = Child<MemoView>(memo);
-    std::vector<QString> lines;
-    for (int i = 0; i < view->LineCount(); ++i) lines.push_back(view->Line(i));
-    return lines;
-  }
-  // Runs the event loop until Timer1 has ticked `ticks` more times (each tick
-  // reads F9 once).
-  void RunTicks(int ticks) {
-    const int target = input.KeyStateReads(VK_F9) + ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return input.KeyStateReads(VK_F9) >= target; }, 10000));
-  }
-  // Runs the event loop until the probe has read the left button `reads`
-  // more times.
-  void RunProbes(int reads) {
-    const int target = input.KeyStateReads(VK_LBUTTON) + reads;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return input.KeyStateReads(VK_LBUTTON) >= target; }, 10000));
-  }
-
-  TempFolder folder;
-  FakeDesktopInput input;
-  TForm1 form{input, static_cast<TaviloApplication*>(qApp)->Title()};
-};
 
 TEST_F(TForm1Test, HasItsComponentsInPlace) {
   EXPECT_EQ(form.windowTitle(), "Tavilo");

@@ -111,10 +111,19 @@ TEST_F(PlayerTest, CyclePlayRepeatsWithAGapUntilF6) {
 TEST_F(PlayerTest, LongCyclingRunIsALoopNotARecursion) {
   list->Assign({"MOVE:1:1"});
   host.checked[OptionBox::chkCycle] = true;
+  // The pump runs at the same stack depth in the first pass and the last.
+  const char* first_depth = nullptr;
+  const char* last_depth = nullptr;
   host.on_pump = [&] {
-    if (host.pumps == 10000) input.Press(VK_F6);
+    const char here = 0;
+    if (host.pumps == 1) first_depth = &here;
+    if (host.pumps == 10000) {
+      last_depth = &here;
+      input.Press(VK_F6);
+    }
   };
   player.Button2Click();
+  EXPECT_EQ(first_depth, last_depth);
   EXPECT_EQ(Count("RestoreWindow"), 1);
   EXPECT_EQ(input.Calls().size(), 2u * 9999 + 1);
 }
