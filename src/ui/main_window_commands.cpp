@@ -50,8 +50,18 @@ void MainWindowCommands::Timer3Timer() {
 }
 
 std::string ErrorReportText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += ".";
+  // A message box lays out its whole text before it shows: a number of a
+  // million digits in a hand-edited file kept the window busy for many
+  // seconds. Such a text is cut, at a character's start, and marked.
+  if (text.size() > kMaxErrorReportSize) {
+    size_t cut = kMaxErrorReportSize;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    text += "\xE2\x80\xA6";  // "…"
+  }
+  return text;
 }
 
 std::string ApplicationTitle(const std::string& executable_path) {

@@ -52,7 +52,9 @@ class MainWindowCommands {
 };
 
 // The default error report's text: the message, with "." appended when its
-// last character's code is above that of ".".
+// last character's code is above that of ".". A text longer than
+// kMaxErrorReportSize bytes is cut there and ends with "…".
+inline constexpr size_t kMaxErrorReportSize = 2000;
 std::string ErrorReportText(const std::string& message);
 
 // The application's title from its executable's path: the file name without

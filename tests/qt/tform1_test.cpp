@@ -167,6 +167,17 @@ TEST_F(TForm1Test, AFailedPlayIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(form.Commands().List()->Count(), 0);
 }
 
+TEST_F(TForm1Test, AHugeNumberIsReportedCut) {
+  WriteBytes("events.txt", "MOVE:" + std::string(1'000'000, '9') + ":1\r\n");
+  Click("btnLoad");
+  ModalBoxWatcher watcher;
+  Click("Button2");
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_TRUE(watcher.boxes[0].text.startsWith("''999"));
+  EXPECT_TRUE(watcher.boxes[0].text.endsWith(QChar(0x2026)));
+  EXPECT_LE(watcher.boxes[0].text.size(), 2001);
+}
+
 TEST_F(TForm1Test, ProbeNumbersInterleaveWithARecording) {
   Click("btnTest");
   RunProbes(2);
