@@ -40,6 +40,24 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLoadMillionLines)->Unit(benchmark::kMillisecond);
 
+// Save of a 1,000,000-line recording from the real window, as the Save button
+// does it: encoded, written beside the old file, flushed to disk, renamed.
+void BM_WindowSaveMillionLines(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "tavilo-bench-window";
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  FakeDesktopInput input;
+  TForm1 form(input, "bench");
+  auto& commands = const_cast<MainWindowCommands&>(form.Commands());
+  for (int i = 0; i < 500000; ++i) {
+    commands.List()->Add("MOVE:" + std::to_string(i % 1920) + ":" + std::to_string(i % 1080));
+    commands.List()->Add("PAUSE:" + std::to_string(i % 3 * 10));
+  }
+  for (auto _ : state) commands.btnSaveClick();
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
+}
+BENCHMARK(BM_WindowSaveMillionLines)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tavilo
 

@@ -1,0 +1,431 @@
+// Measures the real program on an X server of its own: the rhythm of a
+// recording against what was injected, the rhythm of playback against the
+// list, playback throughput beside an xdotool script, and the idle cost of
+// a recording. Prints one Markdown table row per figure, with its goal.
+//
+// Usage: desktop_bench TAVILO_BINARY [seconds of each rhythm session]
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/desktop_driver.h"
+#include "support/temp_folder.h"
+#include "support/x_input_listener.h"
+#include "support/xvfb_server.h"
+
+namespace tavilo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Event = XInputListener::Event;
+
+std::string g_tavilo;
+std::string g_display;
+
+// The window sits at the screen's top-left; a control's centre from its place.
+void ClickControl(XTestUser& user, int left, int top) {
+  user.MoveTo(left + 37, top + 12);
+  user.Click(1);
+  user.Sync();
+}
+void ClickRecord(XTestUser& user) {
+  ClickControl(user, 6, 9);
+}
+void ClickPlay(XTestUser& user) {
+  ClickControl(user, 6, 40);
+}
+void ClickSave(XTestUser& user) {
+  ClickControl(user, 6, 180);
+}
+void ClickLoad(XTestUser& user) {
+  ClickControl(user, 6, 212);
+}
+
+void SleepUntil(Clock::time_point when) {
+  std::this_thread::sleep_until(when);
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(std::ceil(fraction * values.size())) - 1);
+  return values[index];
+}
+
+void Row(const std::string& measure, const std::string& figure, const std::string& goal, bool met) {
+  std::printf("| %s | %s | %s | %s |\n", measure.c_str(), figure.c_str(), goal.c_str(),
+              goal.empty() ? "" : (met ? "met" : "**missed**"));
+  std::fflush(stdout);
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// The real program in a folder of its own.
+class Program {
+ public:
+  Program() {
+    pid_ = StartProgram(g_tavilo);
+    if (!WaitFor([] { return WindowNamed("Tavilo", true); })) {
+      std::fprintf(stderr, "the window did not appear\n");
+      std::exit(1);
+    }
+    Pause(300);
+  }
+  ~Program() { StopProgram(pid_); }
+  int Pid() const { return pid_; }
+
+  // CPU seconds used so far (user and system).
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::stol(field);
+    }
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+  long ResidentKilobytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+  }
+
+ private:
+  TempFolder folder_;
+  int pid_;
+};
+
+struct TimedEvent {
+  std::string line;  // as the event file writes it, "MOVE:x:y" or "LCLICK:x:y"
+  double milliseconds;
+};
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadBytes(path));
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Each event's time in a recording: the waits of the pause lines up to and
+// including its own (the one after a movement line, the one before a click
+// line), each pause p standing for p + 10 ms.
+std::vector<TimedEvent> RecordedTimes(const std::vector<std::string>& lines) {
+  std::vector<TimedEvent> events;
+  double time = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind("PAUSE:", 0) == 0) {
+      time += std::stod(line.substr(6)) + 10;
+      if (!events.empty() && events.back().line.rfind("MOVE:", 0) == 0 && i > 0 &&
+          lines[i - 1] == events.back().line) {
+        events.back().milliseconds = time;  // a movement line's own pause follows it
+      }
+    } else {
+      events.push_back({line, time});
+    }
+  }
+  return events;
+}
+
+std::string Position(const Event& event) {
+  return std::to_string(event.x) + ":" + std::to_string(event.y);
+}
+
+// Compares event times against reference times (both relative to their first
+// event): end drift in percent, per-event error median and p99 in ms.
+struct Rhythm {
+  double drift_percent = NAN;
+  double median = NAN;
+  double p99 = NAN;
+  size_t matched = 0;
+};
+Rhythm Compare(const std::vector<double>& measured, const std::vector<double>& reference) {
+  Rhythm rhythm;
+  rhythm.matched = measured.size();
+  if (measured.size() < 2) return rhythm;
+  std::vector<double> errors;
+  for (size_t i = 0; i < measured.size(); ++i) {
+    errors.push_back(std::fabs((measured[i] - measured[0]) - (reference[i] - reference[0])));
+  }
+  const double span = reference.back() - reference.front();
+  rhythm.drift_percent = 100.0 * ((measured.back() - measured.front()) - span) / span;
+  rhythm.median = Percentile(errors, 0.5);
+  rhythm.p99 = Percentile(errors, 0.99);
+  return rhythm;
+}
+
+void ReportRhythm(const char* what, const Rhythm& rhythm, double drift_goal, double p99_goal) {
+  Row(std::string(what) + ": end drift (" + std::to_string(rhythm.matched) + " events)",
+      Format("%+.3f %%", rhythm.drift_percent), "within " + Format("%.1f %%", drift_goal),
+      std::fabs(rhythm.drift_percent) <= drift_goal);
+  Row(std::string(what) + ": per-event error median", Format("%.1f ms", rhythm.median), "", true);
+  Row(std::string(what) + ": per-event error p99", Format("%.1f ms", rhythm.p99),
+      "within " + Format("%.0f ms", p99_goal), rhythm.p99 <= p99_goal);
+}
+
+// A person's session: strokes of moves every 20-60 ms, clicks held 40-120 ms
+// with the pointer still, and idle stretches of a few seconds.
+void RecordingRhythm(double seconds) {
+  Program program;
+  XTestUser user(g_display);
+  ClickRecord(user);
+  if (!WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); })) {
+    std::fprintf(stderr, "recording did not start\n");
+    return;
+  }
+  XInputListener listener(g_display);
+  std::mt19937 random(7);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<Event> injected;
+  const auto start = Clock::now();
+  auto at = start + std::chrono::milliseconds(200);
+  int x = 700;
+  int y = 500;
+  int strokes = 0;
+  while (at - start < std::chrono::duration<double>(seconds)) {
+    for (int step = between(10, 40); step > 0; --step) {
+      x = std::clamp(x + between(-25, 25), 500, 1200);
+      y = std::clamp(y + between(-25, 25), 400, 1000);
+      SleepUntil(at);
+      user.MoveTo(x, y);
+      at += std::chrono::milliseconds(between(20, 60));
+    }
+    at += std::chrono::milliseconds(between(30, 80));
+    SleepUntil(at);
+    user.Button(1 + 2 * (strokes % 2), true);  // left and right in turn
+    at += std::chrono::milliseconds(between(40, 120));
+    SleepUntil(at);
+    user.Button(1 + 2 * (strokes % 2), false);
+    ++strokes;
+    at += std::chrono::milliseconds(strokes % 4 == 0 ? between(2000, 4000) : between(100, 400));
+    for (const Event& event : listener.Collect()) injected.push_back(event);
+  }
+  // One last move after an idle stretch, so the drift spans the session.
+  SleepUntil(at);
+  user.MoveTo(x == 1200 ? 1199 : x + 1, y);
+  user.Sync();
+  for (const Event& event : listener.Collect()) injected.push_back(event);
+  Pause(100);
+
+  user.Key("F9", true);
+  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
+  user.Key("F9", false);
+  user.Sync();
+  if (!stopped) {
+    std::fprintf(stderr, "F9 did not stop the recording\n");
+    return;
+  }
+  ClickSave(user);
+  WaitFor([] { return std::filesystem::exists("events.txt"); });
+  Pause(200);
+  const std::vector<TimedEvent> recorded = RecordedTimes(FileLines("events.txt"));
+
+  // Each injected move is found by its position, each press by its order.
+  std::vector<double> measured;
+  std::vector<double> reference;
+  size_t next = 0;
+  for (const Event& event : injected) {
+    if (event.kind == Event::Release) continue;
+    const std::string wanted =
+        event.kind == Event::Motion
+            ? "MOVE:" + Position(event)
+            : std::string(event.button == 1 ? "LCLICK:" : "RCLICK:") + Position(event);
+    size_t found = next;
+    while (found < recorded.size() && recorded[found].line != wanted) ++found;
+    if (found == recorded.size()) continue;  // a move the 10 ms sampling did not see
+    measured.push_back(recorded[found].milliseconds);
+    reference.push_back(static_cast<double>(event.time));
+    next = found + 1;
+  }
+  const size_t injected_events = std::count_if(
+      injected.begin(), injected.end(), [](const Event& e) { return e.kind != Event::Release; });
+  Row("recording: injected events found in the recording",
+      std::to_string(measured.size()) + " of " + std::to_string(injected_events), "", true);
+  ReportRhythm("recording", Compare(measured, reference), 1.0, 20.0);
+}
+
+// A generated list of moves and clicks with pauses, played by the program
+// while a listener notes when each event reaches the server.
+void PlaybackRhythm(double seconds) {
+  Program program;
+  std::mt19937 random(11);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string file;
+  std::vector<double> expected;  // each event's time in the list
+  std::vector<std::string> kinds;
+  double time = 0;
+  int x = 800;
+  int y = 600;
+  for (int index = 0; time < seconds * 1000; ++index) {
+    x = 500 + (x - 500 + between(5, 40)) % 700;
+    y = 400 + (y - 400 + between(5, 40)) % 600;
+    const std::string position = std::to_string(x) + ":" + std::to_string(y);
+    const bool click = index % 10 == 9;
+    file += (click ? "LCLICK:" : "MOVE:") + position + "\r\n";
+    expected.push_back(time);
+    const int pause = index % 50 == 49 ? between(1500, 2500) : between(0, 60);
+    file += "PAUSE:" + std::to_string(pause) + "\r\n";
+    time += pause + 10;
+  }
+  WriteBytes("events.txt", file);
+  XTestUser user(g_display);
+  ClickLoad(user);
+  Pause(300);
+  XInputListener listener(g_display);
+  ClickPlay(user);
+  std::vector<double> arrived;
+  const size_t events = expected.size();
+  const auto give_up = Clock::now() + std::chrono::duration<double>(seconds * 2 + 10);
+  while (arrived.size() < events && Clock::now() < give_up) {
+    Pause(50);
+    for (const Event& event : listener.Collect()) {
+      if (event.x < 500) continue;  // the click on Play
+      // A click line moves, then presses: its time is the press's.
+      if (event.kind == Event::Motion || event.kind == Event::Press) {
+        if (event.kind == Event::Press && !arrived.empty()) arrived.pop_back();
+        arrived.push_back(static_cast<double>(event.time));
+      }
+    }
+  }
+  expected.resize(std::min(expected.size(), arrived.size()));
+  ReportRhythm("playback", Compare(arrived, expected), 0.5, 5.0);
+}
+
+// Positions that differ from each neighbour, so every move is a motion.
+std::pair<int, int> ThroughputPosition(int i) {
+  return {500 + i % 600, 400 + (i / 600) % 500};
+}
+
+// Counts motions at x >= 500 until `moves` have arrived; returns the server
+// milliseconds from the first to the last, or -1 when some did not arrive.
+double TimeMotions(XInputListener& listener, int moves, double timeout_seconds) {
+  int seen = 0;
+  unsigned long first = 0;
+  unsigned long last = 0;
+  const auto give_up = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (seen < moves && Clock::now() < give_up) {
+    Pause(20);
+    for (const Event& event : listener.Collect()) {
+      if (event.kind != Event::Motion || event.x < 500) continue;
+      const auto [x, y] = ThroughputPosition(seen);
+      if (event.x != x || event.y != y) continue;  // not the next one in order
+      if (seen == 0) first = event.time;
+      last = event.time;
+      ++seen;
+    }
+  }
+  return seen == moves ? static_cast<double>(last - first) : -1;
+}
+
+void Throughput(int moves) {
+  double tavilo_ms;
+  {
+    Program program;
+    std::string file;
+    for (int i = 0; i < moves; ++i) {
+      const auto [x, y] = ThroughputPosition(i);
+      file += "MOVE:" + std::to_string(x) + ":" + std::to_string(y) + "\r\n";
+    }
+    WriteBytes("events.txt", file);
+    XTestUser user(g_display);
+    ClickLoad(user);
+    Pause(500);
+    XInputListener listener(g_display);
+    ClickPlay(user);
+    tavilo_ms = TimeMotions(listener, moves, 300);
+  }
+  double xdotool_ms;
+  {
+    TempFolder folder;
+    std::string script;
+    for (int i = 0; i < moves; ++i) {
+      const auto [x, y] = ThroughputPosition(i);
+      script += "mousemove " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+    WriteBytes("moves.xdo", script);
+    XInputListener listener(g_display);
+    std::FILE* run = ::popen("xdotool - < moves.xdo > /dev/null 2>&1", "r");
+    xdotool_ms = TimeMotions(listener, moves, 600);
+    ::pclose(run);
+  }
+  const auto rate = [moves](double ms) { return ms > 0 ? moves / (ms / 1000.0) : 0.0; };
+  Row("throughput: " + std::to_string(moves) + " MOVE lines played, all delivered",
+      tavilo_ms < 0 ? "not all delivered"
+                    : Format("%.0f ms", tavilo_ms) + Format(" (%.0f lines/s)", rate(tavilo_ms)),
+      "", tavilo_ms > 0);
+  Row("throughput: xdotool script of the same moves, all delivered",
+      xdotool_ms < 0 ? "not all delivered"
+                     : Format("%.0f ms", xdotool_ms) + Format(" (%.0f moves/s)", rate(xdotool_ms)),
+      "", xdotool_ms > 0);
+  const double ratio = tavilo_ms > 0 && xdotool_ms > 0 ? xdotool_ms / tavilo_ms : 0;
+  Row("throughput: Tavilo against xdotool", Format("%.1f times as fast", ratio), "at least 5 times",
+      ratio >= 5);
+}
+
+void IdleCost(double seconds) {
+  Program program;
+  Pause(1000);
+  Row("idle window: resident memory", std::to_string(program.ResidentKilobytes() / 1024) + " MB",
+      "", true);
+  XTestUser user(g_display);
+  ClickRecord(user);
+  WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); });
+  user.MoveTo(900, 700);
+  user.Sync();
+  Pause(1000);
+  const double cpu_before = program.CpuSeconds();
+  const auto wall_before = Clock::now();
+  Pause(static_cast<int>(seconds * 1000));
+  const double cpu = program.CpuSeconds() - cpu_before;
+  const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
+  const double percent = 100.0 * cpu / wall;
+  Row("idle recording (pointer still): CPU of one core", Format("%.2f %%", percent), "under 0.5 %",
+      percent < 0.5);
+}
+
+}  // namespace
+}  // namespace tavilo
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TAVILO_BINARY [rhythm seconds]\n", argv[0]);
+    return 2;
+  }
+  tavilo::g_tavilo = std::filesystem::absolute(argv[1]).string();
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 20;
+  tavilo::XvfbServer server;
+  tavilo::g_display = server.DisplayName();
+  ::setenv("DISPLAY", tavilo::g_display.c_str(), 1);
+  tavilo::RecordingRhythm(seconds);
+  tavilo::PlaybackRhythm(seconds);
+  tavilo::Throughput(100000);
+  tavilo::IdleCost(20);
+  return 0;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds in release mode and measures Tavilo: the rhythm of recording and of
+# playback, playback throughput beside an xdotool script, the idle cost of a
+# recording (all on an Xvfb of the benchmark's own), and Load and Save of a
+# million lines in the real window. Prints one table, then the
+# micro-benchmarks. Usage: tools/bench.sh [seconds of each rhythm session]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+
+tools/install-deps.sh test >&2
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-release -j"$(nproc)" \
+  --target tavilo desktop_bench core_benchmarks window_benchmarks >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build-release/bench/window_benchmarks --benchmark_format=csv >"$work/window.csv" 2>/dev/null
+build-release/bench/core_benchmarks >"$work/core.txt" 2>&1
+
+echo "Tavilo $(git describe --always --dirty 2>/dev/null || echo unknown), $(date -u +%Y-%m-%d)," \
+  "$(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo
+echo "| measure | figure | goal | |"
+echo "|---|---|---|---|"
+build-release/bench/desktop_bench build-release/tavilo "$seconds"
+# Google Benchmark's CSV: a header, then one row per benchmark; the counters
+# are columns of their own.
+awk -F, '
+  NR == 1 { for (i = 1; i <= NF; i++) column[$i] = i; next }
+  /^"BM_WindowLoadMillionLines"/ {
+    ms = $column["real_time"]
+    printf "| files: Load of 1,000,000 lines into the list and the recording log | %.0f ms | under 1000 ms | %s |\n", ms, ms < 1000 ? "met" : "**missed**"
+    printf "| files: peak heap during that Load | %.0f MB | | |\n", $column["\"heap_peak_MB\""]
+  }
+  /^"BM_WindowSaveMillionLines"/ {
+    ms = $column["real_time"]
+    printf "| files: Save of 1,000,000 lines (%.1f MB, flushed to disk) | %.0f ms | under 100 ms | %s |\n", $column["\"file_MB\""], ms, ms < 100 ? "met" : "**missed**"
+  }' "$work/window.csv"
+echo
+echo "Micro-benchmarks (Google Benchmark, fake desktop):"
+echo
+echo '```'
+grep -E '^(BM_|-|Benchmark)' "$work/core.txt"
+echo '```'
