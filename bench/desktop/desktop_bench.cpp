@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -89,17 +90,18 @@ class Program {
   ~Program() { StopProgram(pid_); }
   int Pid() const { return pid_; }
 
-  // CPU seconds used so far (user and system).
+  // CPU seconds used so far by all its threads, from the scheduler's own
+  // nanosecond count (the tick-sampled user and system times misjudge a
+  // program that wakes 100 times a second).
   double CpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14 || i == 15) ticks += std::stol(field);
+    double seconds = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+      std::ifstream schedstat(task.path() / "schedstat");
+      double nanoseconds = 0;
+      if (schedstat >> nanoseconds) seconds += nanoseconds / 1e9;
     }
-    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return seconds;
   }
   long ResidentKilobytes() const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
@@ -315,6 +317,12 @@ void PlaybackRhythm(double seconds) {
     }
   }
   expected.resize(std::min(expected.size(), arrived.size()));
+  if (std::getenv("TAVILO_BENCH_DEBUG")) {
+    for (size_t i = 0; i < expected.size() && i < 40; ++i) {
+      std::fprintf(stderr, "%zu: expected %.0f arrived %.0f\n", i, expected[i],
+                   arrived[i] - arrived[0]);
+    }
+  }
   ReportRhythm("playback", Compare(arrived, expected), 0.5, 5.0);
 }
 
@@ -423,9 +431,13 @@ int main(int argc, char** argv) {
   tavilo::XvfbServer server;
   tavilo::g_display = server.DisplayName();
   ::setenv("DISPLAY", tavilo::g_display.c_str(), 1);
-  tavilo::RecordingRhythm(seconds);
-  tavilo::PlaybackRhythm(seconds);
-  tavilo::Throughput(100000);
-  tavilo::IdleCost(20);
+  const char* only = std::getenv("TAVILO_BENCH_ONLY");
+  const auto wanted = [only](const char* name) {
+    return only == nullptr || std::strcmp(only, name) == 0;
+  };
+  if (wanted("recording")) tavilo::RecordingRhythm(seconds);
+  if (wanted("playback")) tavilo::PlaybackRhythm(seconds);
+  if (wanted("throughput")) tavilo::Throughput(100000);
+  if (wanted("idle")) tavilo::IdleCost(20);
   return 0;
 }

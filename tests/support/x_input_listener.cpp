@@ -71,6 +71,11 @@ void XTestUser::MoveTo(int x, int y) {
   Sync();
 }
 
+void XTestUser::WarpTo(int x, int y) {
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+  Sync();
+}
+
 void XTestUser::Button(int button, bool press) {
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), press, CurrentTime);
   Sync();

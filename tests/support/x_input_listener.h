@@ -42,6 +42,8 @@ class XTestUser {
   XTestUser& operator=(const XTestUser&) = delete;
 
   void MoveTo(int x, int y);
+  // Moves the pointer the way a program does, with no device motion.
+  void WarpTo(int x, int y);
   void Button(int button, bool press);
   void Click(int button);
   void Key(const char* keysym_name, bool press);

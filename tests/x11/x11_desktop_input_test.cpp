@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "script/tavilo_error.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
@@ -14,10 +17,7 @@ class X11DesktopInputTest : public ::testing::Test {
  protected:
   // The backend only flushes what it injects; a round trip on its connection
   // makes sure the server has handled it before another client looks.
-  void WaitForServer() {
-    CursorPoint ignored;
-    input.GetCursorPos(ignored);
-  }
+  void WaitForServer() { input.Sync(); }
   // The key state once everything the user did has reached the backend.
   int16_t KeyState(int virtual_key) {
     WaitForServer();
@@ -28,12 +28,27 @@ class X11DesktopInputTest : public ::testing::Test {
   XTestUser user{X11TestEnvironment::DisplayName()};
 };
 
+// The position is asked for again only after the pointer moved, or when the
+// last answer is old: a warp by another client makes no raw motion.
 TEST_F(X11DesktopInputTest, ReadsThePointerWhereTheUserPutIt) {
+  const auto position = [this] {
+    CursorPoint point{-1, -1};
+    EXPECT_TRUE(input.GetCursorPos(point));
+    return std::to_string(point.x) + ":" + std::to_string(point.y);
+  };
   user.MoveTo(123, 456);
-  CursorPoint point;
-  ASSERT_TRUE(input.GetCursorPos(point));
-  EXPECT_EQ(point.x, 123);
-  EXPECT_EQ(point.y, 456);
+  EXPECT_EQ(position(), "123:456");
+  EXPECT_EQ(position(), "123:456");
+  user.MoveTo(124, 456);
+  WaitForServer();
+  EXPECT_EQ(position(), "124:456");
+  user.WarpTo(700, 500);
+  WaitForServer();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (position() != "700:500" && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(position(), "700:500");
 }
 
 TEST_F(X11DesktopInputTest, EveryPressFlipsTheLowBitEvenBetweenTwoReads) {

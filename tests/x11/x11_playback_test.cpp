@@ -21,8 +21,7 @@ TEST(X11PlaybackTest, ReplaysMovesAndClicksOnTheRealServer) {
   XInputListener listener(X11TestEnvironment::DisplayName());
 
   player.Button2Click();
-  CursorPoint ignored;  // a round trip: the server has handled all injected input
-  input.GetCursorPos(ignored);
+  input.Sync();  // the server has handled all injected input
 
   std::vector<Event> buttons;
   const Event* last_motion = nullptr;

@@ -45,6 +45,7 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
   XISetMask(mask_bits, XI_RawButtonRelease);
   XISetMask(mask_bits, XI_RawKeyPress);
   XISetMask(mask_bits, XI_RawKeyRelease);
+  XISetMask(mask_bits, XI_RawMotion);
   XIEventMask mask;
   mask.deviceid = XIAllMasterDevices;
   mask.mask_len = sizeof mask_bits;
@@ -76,16 +77,33 @@ int X11DesktopInput::TrackedIndex(int virtual_key) {
   }
 }
 
+// The pointer is asked for only when it has moved since the last answer (a
+// raw motion event came) or the answer is older than kPositionMaxAge, which
+// catches a warp by another client (warps make no raw motion). A still
+// pointer so costs no round trip: the 10 ms sampling of a recording stays
+// cheap while the user is away.
 bool X11DesktopInput::GetCursorPos(CursorPoint& point) {
-  Window root, child;
-  int root_x, root_y, window_x, window_y;
-  unsigned int buttons;
-  if (!XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x, &window_y,
-                     &buttons)) {
-    return false;
+  DrainRawEvents();
+  const auto now = std::chrono::steady_clock::now();
+  if (!position_known_ || pointer_moved_ || now - position_time_ >= kPositionMaxAge) {
+    Window root, child;
+    int root_x, root_y, window_x, window_y;
+    unsigned int buttons;
+    pointer_moved_ = false;
+    position_time_ = now;
+    position_known_ = XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x,
+                                    &window_y, &buttons);
+    position_ = {root_x, root_y};
   }
-  point = {root_x, root_y};
+  if (!position_known_) return false;
+  point = position_;
   return true;
+}
+
+void X11DesktopInput::Sync() {
+  XSync(display_, False);
+  last_read_ = std::chrono::steady_clock::now();
+  DrainRawEvents();
 }
 
 void X11DesktopInput::QueryHeldKeys() {
@@ -111,7 +129,12 @@ void X11DesktopInput::QueryHeldKeys() {
 }
 
 void X11DesktopInput::DrainRawEvents() {
-  while (XPending(display_) > 0) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_read_ >= kReadInterval) {
+    XPending(display_);  // reads what the server has sent
+    last_read_ = now;
+  }
+  while (XEventsQueued(display_, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     XGenericEventCookie* cookie = &event.xcookie;
@@ -120,6 +143,7 @@ void X11DesktopInput::DrainRawEvents() {
       continue;
     }
     const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+    if (cookie->evtype == XI_RawMotion) pointer_moved_ = true;
     const bool button =
         cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawButtonRelease;
     const bool press = cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress;
@@ -169,7 +193,8 @@ void X11DesktopInput::mouse_event(uint32_t flags) {
 }
 
 void X11DesktopInput::Sleep(uint32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  std::this_thread::sleep_until(
+      sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
 }
 
 }  // namespace tavilo

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "input/desktop_input.h"
+#include "input/sleep_schedule.h"
 
 typedef struct _XDisplay Display;
 
@@ -17,8 +19,14 @@ namespace tavilo {
 // F9 itself through XInput2 raw events on the master devices: each press
 // flips the low bit of that key's state, also when press and release both
 // fall between two reads, and press and release set the held state. Reading
-// a key state so costs no round trip to the server, which keeps the 10 ms
-// sampling cheap; only the pointer position is queried.
+// a key state so costs no round trip to the server. Raw motion events tell
+// when the pointer has moved, so its position is queried only then (and at
+// least every 100 ms). The connection is read for new raw events at most
+// once a millisecond; a pointer query reads everything that came before its
+// answer.
+//
+// Sleeps keep to a schedule (SleepSchedule), so a list of pauses plays with
+// its rhythm however long the lines between them take to play.
 class X11DesktopInput : public DesktopInput {
  public:
   // `display_name` null means $DISPLAY. Throws TaviloError with a message
@@ -34,6 +42,10 @@ class X11DesktopInput : public DesktopInput {
   void mouse_event(uint32_t flags) override;
   void Sleep(uint32_t milliseconds) override;
 
+  // Waits until the server has handled everything this connection sent and
+  // takes in every raw event that came before.
+  void Sync();
+
  private:
   enum Tracked { kLeft, kMiddle, kRight, kF6, kF9, kTrackedCount };
   static int TrackedIndex(int virtual_key);
@@ -42,6 +54,8 @@ class X11DesktopInput : public DesktopInput {
   // Applies every raw press and release that has arrived.
   void DrainRawEvents();
 
+  static constexpr std::chrono::milliseconds kReadInterval{1};
+  static constexpr std::chrono::milliseconds kPositionMaxAge{100};
   Display* display_ = nullptr;
   unsigned long root_ = 0;
   int xi_opcode_ = 0;
@@ -49,6 +63,12 @@ class X11DesktopInput : public DesktopInput {
   unsigned char f9_keycode_ = 0;
   std::array<int16_t, kTrackedCount> toggles_{};
   std::array<bool, kTrackedCount> held_{};
+  std::chrono::steady_clock::time_point last_read_{};
+  bool position_known_ = false;
+  bool pointer_moved_ = false;
+  CursorPoint position_;
+  std::chrono::steady_clock::time_point position_time_{};
+  SleepSchedule sleep_schedule_;
 };
 
 }  // namespace tavilo

@@ -114,11 +114,11 @@ void TForm1::BuildControls() {
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(10);
   Timer1->setTimerType(Qt::PreciseTimer);
-  connect(Timer1, &QTimer::timeout, this, [this] { Post(&MainWindowCommands::Timer1Timer); });
+  Timer1->installEventFilter(this);
   Timer3 = new QTimer(this);
   Timer3->setObjectName("Timer3");
   Timer3->setInterval(100);
-  connect(Timer3, &QTimer::timeout, this, [this] { Post(&MainWindowCommands::Timer3Timer); });
+  Timer3->installEventFilter(this);
 
   TrayIcon1 = new QSystemTrayIcon(this);
   TrayIcon1->setObjectName("TrayIcon1");
@@ -143,6 +143,19 @@ bool TForm1::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+// The timers' ticks run straight from their timer events, one pass of the
+// event loop each rather than two through a posted command: 100 ticks a
+// second while recording cost little when the pointer is still. A failure
+// still reaches the error report, through the same dispatch.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Timer && (watched == Timer1 || watched == Timer3)) {
+    if (watched == Timer1) commands_.Timer1Timer();
+    if (watched == Timer3) commands_.Timer3Timer();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // The list is released; a playback run in progress sees that at its next
