@@ -37,6 +37,7 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
     peak = HeapPeak() - before;
   }
   state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
 }
 BENCHMARK(BM_WindowLoadMillionLines)->Unit(benchmark::kMillisecond);
 
@@ -53,7 +54,14 @@ void BM_WindowSaveMillionLines(benchmark::State& state) {
     commands.List()->Add("MOVE:" + std::to_string(i % 1920) + ":" + std::to_string(i % 1080));
     commands.List()->Add("PAUSE:" + std::to_string(i % 3 * 10));
   }
-  for (auto _ : state) commands.btnSaveClick();
+  size_t peak = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    ResetHeapPeak();
+    commands.btnSaveClick();
+    peak = HeapPeak() - before;
+  }
+  state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
 }
 BENCHMARK(BM_WindowSaveMillionLines)->Unit(benchmark::kMillisecond);

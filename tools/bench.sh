@@ -36,6 +36,7 @@ awk -F, '
   /^"BM_WindowSaveMillionLines"/ {
     ms = $column["real_time"]
     printf "| files: Save of 1,000,000 lines (%.1f MB, flushed to disk) | %.0f ms | under 100 ms | %s |\n", $column["\"file_MB\""], ms, ms < 100 ? "met" : "**missed**"
+    printf "| files: peak heap during that Save | %.0f MB | | |\n", $column["\"heap_peak_MB\""]
   }' "$work/window.csv"
 echo
 echo "Micro-benchmarks (Google Benchmark, fake desktop):"

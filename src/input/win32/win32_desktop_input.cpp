@@ -1,6 +1,7 @@
 #include "input/win32/win32_desktop_input.h"
 
 #include <windows.h>
+#include <mmsystem.h>
 
 namespace tavilo {
 
@@ -23,8 +24,13 @@ void Win32DesktopInput::mouse_event(uint32_t flags) {
   ::mouse_event(flags, 0, 0, 0, 0);
 }
 
+// At the default timer resolution (about 15.6 ms) a Sleep(10) for a
+// "PAUSE:0" line lasts 15.6 ms, and a recording would play half as slow
+// again; 1 ms resolution while sleeping keeps the pauses as long as asked.
 void Win32DesktopInput::Sleep(uint32_t milliseconds) {
+  ::timeBeginPeriod(1);
   ::Sleep(milliseconds);
+  ::timeEndPeriod(1);
 }
 
 }  // namespace tavilo

@@ -138,12 +138,13 @@ void X11DesktopInput::DrainRawEvents() {
     XEvent event;
     XNextEvent(display_, &event);
     XGenericEventCookie* cookie = &event.xcookie;
-    if (cookie->type != GenericEvent || cookie->extension != xi_opcode_ ||
-        !XGetEventData(display_, cookie)) {
+    if (cookie->type != GenericEvent || cookie->extension != xi_opcode_) continue;
+    if (cookie->evtype == XI_RawMotion) {
+      pointer_moved_ = true;  // its data is not needed, and not fetched
       continue;
     }
+    if (!XGetEventData(display_, cookie)) continue;
     const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-    if (cookie->evtype == XI_RawMotion) pointer_moved_ = true;
     const bool button =
         cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawButtonRelease;
     const bool press = cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress;
