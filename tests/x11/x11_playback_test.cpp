@@ -51,11 +51,13 @@ TEST(X11PlaybackTest, ReplaysMovesAndClicksOnTheRealServer) {
     EXPECT_EQ(buttons[i].x, expected[i].x);
     EXPECT_EQ(buttons[i].y, expected[i].y);
   }
-  // Each pause line p holds the next event back by at least p + 10 ms of
-  // server time.
-  EXPECT_GE(buttons[0].time - events.front().time, 50u);
-  EXPECT_GE(buttons[2].time - buttons[1].time, 10u);
-  EXPECT_GE(buttons[4].time - buttons[3].time, 100u);
+  // The pause lines p hold each event back from the first move by at least
+  // the sum of their p + 10 ms (sleeps keep to a schedule, so a single pause
+  // may be shorter by the time the lines before it took; server times are
+  // whole milliseconds).
+  EXPECT_GE(buttons[0].time - events.front().time, 50u - 1);
+  EXPECT_GE(buttons[2].time - events.front().time, 60u - 1);
+  EXPECT_GE(buttons[4].time - events.front().time, 160u - 1);
   EXPECT_EQ(host.memo2.size(), 8u);
 }
 
