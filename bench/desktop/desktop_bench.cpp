@@ -33,23 +33,24 @@ using Event = XInputListener::Event;
 std::string g_tavilo;
 std::string g_display;
 
-// The window sits at the screen's top-left; a control's centre from its place.
-void ClickControl(XTestUser& user, int left, int top) {
-  user.MoveTo(left + 37, top + 12);
+// The window sits at the screen's top-left corner.
+void ClickControl(XTestUser& user, Control control) {
+  const Point centre = ControlCentre(control);
+  user.MoveTo(centre.x, centre.y);
   user.Click(1);
   user.Sync();
 }
 void ClickRecord(XTestUser& user) {
-  ClickControl(user, 6, 9);
+  ClickControl(user, Control::Record);
 }
 void ClickPlay(XTestUser& user) {
-  ClickControl(user, 6, 40);
+  ClickControl(user, Control::Play);
 }
 void ClickSave(XTestUser& user) {
-  ClickControl(user, 6, 180);
+  ClickControl(user, Control::Save);
 }
 void ClickLoad(XTestUser& user) {
-  ClickControl(user, 6, 212);
+  ClickControl(user, Control::Load);
 }
 
 void SleepUntil(Clock::time_point when) {

@@ -15,21 +15,17 @@ using Event = XInputListener::Event;
 
 // The window sits at the screen's top-left corner and there is no window
 // manager, so its controls are at their own places on the screen.
-void ClickControl(int left, int top) {
-  Shell("xdotool mousemove " + std::to_string(left + 37) + " " + std::to_string(top + 12) +
-        " click 1");
-}
 void ClickRecord() {
-  ClickControl(6, 9);
+  ClickControl(Control::Record);
 }
 void ClickPlay() {
-  ClickControl(6, 40);
+  ClickControl(Control::Play);
 }
 void ClickSave() {
-  ClickControl(6, 180);
+  ClickControl(Control::Save);
 }
 void ClickLoad() {
-  ClickControl(6, 212);
+  ClickControl(Control::Load);
 }
 
 class TaviloE2eTest : public ::testing::Test {

@@ -43,6 +43,21 @@ std::string FindWindow(const std::string& name, bool visible) {
   return found.substr(0, found.find('\n'));
 }
 
+Point ControlCentre(Control control) {
+  // Buttons are 75 x 25 at these places in the window's left panel.
+  static constexpr Point kPlaces[] = {{6, 9}, {6, 40}, {6, 180}, {6, 212}};
+  const Point place = kPlaces[static_cast<int>(control)];
+  return {place.x + 37, place.y + 12};
+}
+
+void ClickControl(Control control, Point origin) {
+  const Point centre = ControlCentre(control);
+  Shell("xdotool mousemove " + std::to_string(origin.x + centre.x) + " " +
+        std::to_string(origin.y + centre.y));
+  Pause(100);
+  Shell("xdotool click 1");
+}
+
 void HoldButton(int button) {
   Shell("xdotool mousedown " + std::to_string(button));
   Pause(150);

@@ -22,6 +22,18 @@ inline bool WindowNamed(const std::string& name, bool visible = false) {
   return !FindWindow(name, visible).empty();
 }
 
+// The main window's buttons that the end-to-end tests use.
+enum class Control { Record, Play, Save, Load };
+// A button's centre in the window's client area.
+struct Point {
+  int x;
+  int y;
+};
+Point ControlCentre(Control control);
+// Clicks a button of the main window whose client area starts at `origin` on
+// the screen (the top-left corner when there is no window manager).
+void ClickControl(Control control, Point origin = {0, 0});
+
 // Presses like a person does: long enough for the 10 ms sampling to see it.
 void HoldButton(int button);
 

@@ -20,23 +20,19 @@ const std::string kWine = "/usr/lib/wine/wine64";
 const std::string kWindowsBuild = TAVILO_WIN64_BUILD_DIR;
 
 // Without a window manager Wine draws no frame: the client area starts at
-// (4, 23) and the controls sit at their own places from there.
-void ClickControl(int left, int top) {
-  Shell("xdotool mousemove " + std::to_string(4 + left + 37) + " " + std::to_string(23 + top + 12));
-  Pause(100);
-  Shell("xdotool click 1");
-}
+// (4, 23).
+constexpr Point kClientOrigin{4, 23};
 void ClickRecord() {
-  ClickControl(6, 9);
+  ClickControl(Control::Record, kClientOrigin);
 }
 void ClickPlay() {
-  ClickControl(6, 40);
+  ClickControl(Control::Play, kClientOrigin);
 }
 void ClickSave() {
-  ClickControl(6, 180);
+  ClickControl(Control::Save, kClientOrigin);
 }
 void ClickLoad() {
-  ClickControl(6, 212);
+  ClickControl(Control::Load, kClientOrigin);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
