@@ -89,6 +89,13 @@ class WineE2eTest : public ::testing::Test {
     return Lines(Shell(kWine + " " + kWindowsBuild + "/box_reader.exe Tavilo"));
   }
 
+  // The text of the window's log 1 (recording) or 2 (playback), lines
+  // without their breaks.
+  static std::vector<std::string> LogLines(int number) {
+    return Lines(
+        Shell(kWine + " " + kWindowsBuild + "/box_reader.exe --log " + std::to_string(number)));
+  }
+
   // A left click on the program's icon in Wine's stand-in notification area
   // brings the window back from the tray.
   static void ClickTrayIcon() {
@@ -166,6 +173,14 @@ TEST_F(WineE2eTest, PlaysALoadedFileWithTheClicksWhereItSays) {
   EXPECT_THAT(TargetClicks(),
               ::testing::ElementsAre("down 1 560:360", "up 1 560:360", "down 3 570:370",
                                      "up 3 570:370", "down 2 580:380", "up 2 580:380"));
+  // Both logs show every line, the recording log from Load, the playback log
+  // as played.
+  const std::vector<std::string> lines = {"MOVE:550:350",   "PAUSE:20",       "LCLICK:560:360",
+                                          "PAUSE:30",       "RCLICK:570:370", "PAUSE:0",
+                                          "MCLICK:580:380", "PAUSE:0",        "MOVE:600:400"};
+  EXPECT_EQ(LogLines(1), lines);
+  EXPECT_TRUE(WaitFor([&] { return LogLines(2) == lines; }))
+      << ::testing::PrintToString(LogLines(2));
   EXPECT_TRUE(WaitFor([] {
     return Shell("xdotool getmouselocation") ==
            "x:600 y:400 screen:0 window:" + FindWindow("ClickTarget");

@@ -19,6 +19,8 @@ constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayIconId = 1;
 constexpr UINT_PTR kTimer1Id = 1;
 constexpr UINT_PTR kTimer3Id = 3;
+constexpr UINT_PTR kLogFlushTimerId = 4;
+constexpr UINT kLogFlushInterval = 30;
 constexpr int kPanelWidth = 89;
 constexpr int kSplitterWidth = 3;
 constexpr int kMinimumMemoWidth = 20;
@@ -233,6 +235,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (wparam == kTimer1Id) commands_.Timer1Timer();
       if (wparam == kTimer3Id) commands_.Timer3Timer();
+      if (wparam == kLogFlushTimerId) FlushLogs();
       return 0;
     case kTrayMessage:
       OnTrayMessage(lparam);
@@ -306,19 +309,40 @@ void TForm1::OnClose() {
   ::DestroyWindow(handle_);
 }
 
+// Lines for a log gather here and reach the edit control together every
+// 30 ms: an edit control that takes and repaints one line at a time cost
+// about a millisecond a line, which slowed playback far below its rhythm.
 void TForm1::AppendToLog(LogView view, std::string_view line) {
-  HWND memo = MemoOf(view);
-  const int end = ::GetWindowTextLengthW(memo);
-  ::SendMessageW(memo, EM_SETSEL, end, end);
-  const std::wstring text = Widen(line) + L"\r\n";
-  ::SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  std::wstring& pending = pending_log_[static_cast<int>(view)];
+  pending += Widen(line);
+  pending += L"\r\n";
+  if (!log_flush_due_) {
+    ::SetTimer(handle_, kLogFlushTimerId, kLogFlushInterval, nullptr);
+    log_flush_due_ = true;
+  }
+}
+
+void TForm1::FlushLogs() {
+  for (LogView view : {LogView::Memo1, LogView::Memo2}) {
+    std::wstring& pending = pending_log_[static_cast<int>(view)];
+    if (pending.empty()) continue;
+    HWND memo = MemoOf(view);
+    const int end = ::GetWindowTextLengthW(memo);
+    ::SendMessageW(memo, EM_SETSEL, end, end);
+    ::SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pending.c_str()));
+    pending.clear();
+  }
+  ::KillTimer(handle_, kLogFlushTimerId);
+  log_flush_due_ = false;
 }
 
 void TForm1::ClearLog(LogView view) {
+  pending_log_[static_cast<int>(view)].clear();
   ::SetWindowTextW(MemoOf(view), L"");
 }
 
 void TForm1::SetLogLines(LogView view, const EventList& lines) {
+  pending_log_[static_cast<int>(view)].clear();
   std::string text;
   for (int i = 0; i < lines.Count(); ++i) {
     text += lines.Get(i);

@@ -57,6 +57,8 @@ class TForm1 : public WindowHost {
   void DragSplitter(int x_in_form);
   HWND MemoOf(LogView view) const { return view == LogView::Memo1 ? Memo1 : Memo2; }
   void ShowErrorReport(const std::string& message);
+  // Puts the lines gathered for the logs into their edit controls.
+  void FlushLogs();
   void HideTrayIcon();
 
   HINSTANCE instance_;
@@ -83,6 +85,8 @@ class TForm1 : public WindowHost {
   bool timer3_enabled_ = false;
   bool tray_visible_ = false;
   bool tray_pressed_ = false;
+  std::wstring pending_log_[2];  // by LogView
+  bool log_flush_due_ = false;
 };
 
 }  // namespace tavilo
