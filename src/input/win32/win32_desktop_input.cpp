@@ -24,12 +24,18 @@ void Win32DesktopInput::mouse_event(uint32_t flags) {
   ::mouse_event(flags, 0, 0, 0, 0);
 }
 
+// Sleeps keep to a schedule (see SleepSchedule), so the time that playing a
+// line and pumping messages takes between two pauses is not added to them.
 // At the default timer resolution (about 15.6 ms) a Sleep(10) for a
-// "PAUSE:0" line lasts 15.6 ms, and a recording would play half as slow
+// "PAUSE:0" line would last 15.6 ms and a recording would play half as slow
 // again; 1 ms resolution while sleeping keeps the pauses as long as asked.
 void Win32DesktopInput::Sleep(uint32_t milliseconds) {
+  const auto now = SleepSchedule::Clock::now();
+  const auto end = sleep_schedule_.End(now, milliseconds);
+  if (end <= now) return;
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
   ::timeBeginPeriod(1);
-  ::Sleep(milliseconds);
+  ::Sleep(static_cast<DWORD>(wait.count()));
   ::timeEndPeriod(1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/desktop_input.h"
+#include "input/sleep_schedule.h"
 
 namespace tavilo {
 
@@ -12,6 +13,9 @@ class Win32DesktopInput : public DesktopInput {
   void SetCursorPos(int32_t x, int32_t y) override;
   void mouse_event(uint32_t flags) override;
   void Sleep(uint32_t milliseconds) override;
+
+ private:
+  SleepSchedule sleep_schedule_;
 };
 
 }  // namespace tavilo
