@@ -12,8 +12,9 @@ tools/install-deps.sh test
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVILO_SANITIZE=ON -DTAVILO_BUILD_FUZZERS=ON
 cmake --build build-asan -j"$(nproc)"
-for target in event_text str_to_int play_event_line recorder; do
+for seeds in "$root"/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
   echo "== fuzz_$target, $seconds s"
   fuzz/run_fuzzer.sh "$root/build-asan/fuzz/fuzz_$target" "$root/build-asan/fuzz/corpus/$target" \
-    "$root/fuzz/corpus/$target" "$seconds"
+    "$seeds" "$seconds"
 done

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,10 +50,6 @@ void ClickSave(XTestUser& user) {
 }
 void ClickLoad(XTestUser& user) {
   ClickControl(user, Control::Load);
-}
-
-void SleepUntil(Clock::time_point when) {
-  std::this_thread::sleep_until(when);
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -122,16 +117,6 @@ struct TimedEvent {
   double milliseconds;
 };
 
-std::vector<std::string> FileLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream text(ReadBytes(path));
-  for (std::string line; std::getline(text, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // Each event's time in a recording: the waits of the pause lines up to and
 // including its own (the one after a movement line, the one before a click
 // line), each pause p standing for p + 10 ms.
@@ -142,10 +127,8 @@ std::vector<TimedEvent> RecordedTimes(const std::vector<std::string>& lines) {
     const std::string& line = lines[i];
     if (line.rfind("PAUSE:", 0) == 0) {
       time += std::stod(line.substr(6)) + 10;
-      if (!events.empty() && events.back().line.rfind("MOVE:", 0) == 0 && i > 0 &&
-          lines[i - 1] == events.back().line) {
-        events.back().milliseconds = time;  // a movement line's own pause follows it
-      }
+      // A movement line's own pause follows it.
+      if (i > 0 && lines[i - 1].rfind("MOVE:", 0) == 0) events.back().milliseconds = time;
     } else {
       events.push_back({line, time});
     }
@@ -214,22 +197,22 @@ void RecordingRhythm(double seconds) {
     for (int step = between(10, 40); step > 0; --step) {
       x = std::clamp(x + between(-25, 25), 500, 1200);
       y = std::clamp(y + between(-25, 25), 400, 1000);
-      SleepUntil(at);
+      std::this_thread::sleep_until(at);
       user.MoveTo(x, y);
       at += std::chrono::milliseconds(between(20, 60));
     }
     at += std::chrono::milliseconds(between(30, 80));
-    SleepUntil(at);
+    std::this_thread::sleep_until(at);
     user.Button(1 + 2 * (strokes % 2), true);  // left and right in turn
     at += std::chrono::milliseconds(between(40, 120));
-    SleepUntil(at);
+    std::this_thread::sleep_until(at);
     user.Button(1 + 2 * (strokes % 2), false);
     ++strokes;
     at += std::chrono::milliseconds(strokes % 4 == 0 ? between(2000, 4000) : between(100, 400));
     for (const Event& event : listener.Collect()) injected.push_back(event);
   }
   // One last move after an idle stretch, so the drift spans the session.
-  SleepUntil(at);
+  std::this_thread::sleep_until(at);
   user.MoveTo(x == 1200 ? 1199 : x + 1, y);
   user.Sync();
   for (const Event& event : listener.Collect()) injected.push_back(event);
@@ -246,7 +229,7 @@ void RecordingRhythm(double seconds) {
   ClickSave(user);
   WaitFor([] { return std::filesystem::exists("events.txt"); });
   Pause(200);
-  const std::vector<TimedEvent> recorded = RecordedTimes(FileLines("events.txt"));
+  const std::vector<TimedEvent> recorded = RecordedTimes(Lines(ReadBytes("events.txt")));
 
   // Each injected move is found by its position, each press by its order.
   std::vector<double> measured;
@@ -384,15 +367,14 @@ void Throughput(int moves) {
     xdotool_ms = TimeMotions(listener, moves, 600);
     ::pclose(run);
   }
-  const auto rate = [moves](double ms) { return ms > 0 ? moves / (ms / 1000.0) : 0.0; };
-  Row("throughput: " + std::to_string(moves) + " MOVE lines played, all delivered",
-      tavilo_ms < 0 ? "not all delivered"
-                    : Format("%.0f ms", tavilo_ms) + Format(" (%.0f lines/s)", rate(tavilo_ms)),
-      "", tavilo_ms > 0);
-  Row("throughput: xdotool script of the same moves, all delivered",
-      xdotool_ms < 0 ? "not all delivered"
-                     : Format("%.0f ms", xdotool_ms) + Format(" (%.0f moves/s)", rate(xdotool_ms)),
-      "", xdotool_ms > 0);
+  const auto report = [moves](const std::string& what, double ms, const char* unit) {
+    Row("throughput: " + what + ", all delivered",
+        ms < 0 ? "not all delivered"
+               : Format("%.0f ms", ms) + Format(" (%.0f ", moves / (ms / 1000.0)) + unit + "/s)",
+        "", ms > 0);
+  };
+  report(std::to_string(moves) + " MOVE lines played", tavilo_ms, "lines");
+  report("xdotool script of the same moves", xdotool_ms, "moves");
   const double ratio = tavilo_ms > 0 && xdotool_ms > 0 ? xdotool_ms / tavilo_ms : 0;
   Row("throughput: Tavilo against xdotool", Format("%.1f times as fast", ratio), "at least 5 times",
       ratio >= 5);

@@ -83,7 +83,7 @@ DecodedEventText DecodeEventText(std::string bytes) {
   return decoded;
 }
 
-std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
+std::string JoinedEventLines(const EventList& list) {
   std::string text;
   size_t size = 0;
   for (int i = 0; i < list.Count(); ++i) size += list.Get(i).size() + 2;
@@ -92,6 +92,11 @@ std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
     text += list.Get(i);
     text += "\r\n";
   }
+  return text;
+}
+
+std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
+  const std::string text = JoinedEventLines(list);
   switch (encoding) {
     case TextEncoding::Utf8:
       return std::string(kUtf8Mark) + text;

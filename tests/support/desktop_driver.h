@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavilo {
 
@@ -11,6 +12,9 @@ namespace tavilo {
 std::string Shell(const std::string& command);
 
 void Pause(int milliseconds);
+
+// The lines of a text whose lines end with LF or CR LF.
+std::vector<std::string> Lines(const std::string& text);
 
 // Polls every 20 ms until the condition holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);

@@ -3,9 +3,7 @@
 // works on a click target of the test's own, which notes every click it gets.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,16 +33,6 @@ void ClickLoad() {
   ClickControl(Control::Load, kClientOrigin);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The clicks the target has received, oldest first.
 std::vector<std::string> TargetClicks() {
   return Lines(ReadBytes("clicks.txt"));
@@ -52,10 +40,8 @@ std::vector<std::string> TargetClicks() {
 
 class WineE2eTest : public ::testing::Test {
  protected:
+  // The Wine prefix and options come from the test's environment.
   static void SetUpTestSuite() {
-    ::setenv("WINEPREFIX", TAVILO_WINE_PREFIX, 1);
-    ::setenv("WINEDEBUG", "-all", 1);
-    ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     // A Wine server left by an earlier user of the prefix has its desktop
     // processes on another display, or on none.
     Shell("/usr/lib/wine/wineserver -k");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "script/event_file.h"
 #include "script/win32/wide_text.h"
 
 namespace tavilo {
@@ -313,13 +314,13 @@ void TForm1::OnClose() {
 // 30 ms: an edit control that takes and repaints one line at a time cost
 // about a millisecond a line, which slowed playback far below its rhythm.
 void TForm1::AppendToLog(LogView view, std::string_view line) {
+  // The first line to wait starts the flush timer.
+  if (pending_log_[0].empty() && pending_log_[1].empty()) {
+    ::SetTimer(handle_, kLogFlushTimerId, kLogFlushInterval, nullptr);
+  }
   std::wstring& pending = pending_log_[static_cast<int>(view)];
   pending += Widen(line);
   pending += L"\r\n";
-  if (!log_flush_due_) {
-    ::SetTimer(handle_, kLogFlushTimerId, kLogFlushInterval, nullptr);
-    log_flush_due_ = true;
-  }
 }
 
 void TForm1::FlushLogs() {
@@ -333,7 +334,6 @@ void TForm1::FlushLogs() {
     pending.clear();
   }
   ::KillTimer(handle_, kLogFlushTimerId);
-  log_flush_due_ = false;
 }
 
 void TForm1::ClearLog(LogView view) {
@@ -343,12 +343,7 @@ void TForm1::ClearLog(LogView view) {
 
 void TForm1::SetLogLines(LogView view, const EventList& lines) {
   pending_log_[static_cast<int>(view)].clear();
-  std::string text;
-  for (int i = 0; i < lines.Count(); ++i) {
-    text += lines.Get(i);
-    text += "\r\n";
-  }
-  ::SetWindowTextW(MemoOf(view), Widen(text).c_str());
+  ::SetWindowTextW(MemoOf(view), Widen(JoinedEventLines(lines)).c_str());
 }
 
 void TForm1::SetCaption(const std::string& caption) {

@@ -86,7 +86,6 @@ class TForm1 : public WindowHost {
   bool tray_visible_ = false;
   bool tray_pressed_ = false;
   std::wstring pending_log_[2];  // by LogView
-  bool log_flush_due_ = false;
 };
 
 }  // namespace tavilo
