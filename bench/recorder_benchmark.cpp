@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "heap_counter.h"
+#include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
 #include "recorder/recorder.h"
-#include "support/fake_window_host.h"
 
 namespace tavilo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "heap_counter.h"
 #include "input/fake/fake_desktop_input.h"
-#include "ui/qt/tform1.h"
+#include "ui/qt/tform1_qt.h"
 
 namespace tavilo {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/tavilo_error.h"
 #include "script/event_file.h"
 #include "script/event_list.h"
-#include "script/tavilo_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

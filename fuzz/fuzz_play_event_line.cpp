@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/tavilo_error.h"
 #include "input/fake/fake_desktop_input.h"
 #include "player/play_event_line.h"
-#include "script/tavilo_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

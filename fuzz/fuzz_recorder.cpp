@@ -8,9 +8,9 @@
 #include <regex>
 #include <string>
 
+#include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
 #include "recorder/recorder.h"
-#include "support/fake_window_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tavilo needs on Debian/Ubuntu, only the
-# packages that are missing. Usage: tools/install-deps.sh [run|test]
+# packages that are missing. Usage: tools/install-deps.sh [run|test|screenshot]
 set -euo pipefail
 
 what=${1:-test}
@@ -8,7 +8,10 @@ packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-de
   qt6-qpa-plugins fonts-wine)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang)
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang clang-format)
+fi
+if [ "$what" = screenshot ]; then
+  packages+=(xvfb xdotool x11-apps imagemagick)
 fi
 
 install_missing() {

@@ -5,16 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-tools/install-deps.sh run
-missing=()
-for package in xvfb xdotool x11-apps imagemagick; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+tools/install-deps.sh screenshot
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target tavilo >/dev/null
 
@@ -36,9 +27,14 @@ printf 'MOVE:100:200\r\nPAUSE:0\r\nMOVE:105:200\r\nPAUSE:10\r\nPAUSE:0\r\nLCLICK
 (cd "$work" && exec "$root/build/tavilo") &
 tavilo=$!
 for _ in $(seq 100); do xdotool search --onlyvisible --name '^Tavilo$' >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool mousemove 43 224 click 1   # Load
+# A control's centre, from the form's description in the source.
+centre() {
+  awk -v name="\"$1\"" -F', *' '$1 ~ name"$" { gsub(/[{]/, "", $1); print $4 + int($6 / 2), $5 + int($7 / 2) }' \
+    src/ui/form1_description.h
+}
+xdotool mousemove $(centre btnLoad) click 1
 sleep 0.3
-xdotool mousemove 43 52 click 1    # Play
+xdotool mousemove $(centre Button2) click 1
 xdotool mousemove 300 500
 sleep 0.5
 xwd -root -silent | /usr/bin/convert xwd:- -crop 404x345+0+0 +repage "$root/docs/screenshot.png"

@@ -9,6 +9,14 @@ jobs=$(nproc)
 
 tools/install-deps.sh test
 
+# The folders depend downward only: no core folder reaches the frontends.
+if grep -rnE '#include +"ui/' src/base src/script src/input src/host src/recorder src/player; then
+  echo "A core folder includes ui/ (above)." >&2
+  exit 1
+fi
+# Formatting, as .clang-format says.
+find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+
 cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DTAVILO_BUILD_TESTS=OFF
 cmake --build build-win32 -j"$jobs"

@@ -1,6 +1,6 @@
 #include "player/integer_conversion.h"
 
-#include "script/tavilo_error.h"
+#include "base/tavilo_error.h"
 
 namespace tavilo {
 namespace {

@@ -1,6 +1,7 @@
 #include "player/play_event_line.h"
 
 #include "player/integer_conversion.h"
+#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
@@ -26,9 +27,9 @@ struct ClickFlags {
 };
 
 constexpr ClickFlags kClicks[] = {
-    {"LCLICK", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {"MCLICK", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
-    {"RCLICK", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+    {kLeftClickKeyword, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+    {kMiddleClickKeyword, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+    {kRightClickKeyword, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "player/integer_conversion.h"
 #include "player/play_event_line.h"
+#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
@@ -35,20 +36,20 @@ Player::PassEnd Player::RunPass() {
     // The line is fetched anew each time: a command run from the message
     // pump may have changed the list.
     host_.AppendToLog(LogView::Memo2, event_list_->Get(i));
-    if (event_list_->Get(i).find("PAUSE") != std::string::npos) {
+    if (event_list_->Get(i).find(kPauseKeyword) != std::string::npos) {
       SleepForPauseLine(event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipMoves)) {
-      PlayEventLine(input_, "MOVE", event_list_->Get(i));
+      PlayEventLine(input_, kMoveKeyword, event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(input_, "LCLICK", event_list_->Get(i));
+      PlayEventLine(input_, kLeftClickKeyword, event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(input_, "MCLICK", event_list_->Get(i));
+      PlayEventLine(input_, kMiddleClickKeyword, event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(input_, "RCLICK", event_list_->Get(i));
+      PlayEventLine(input_, kRightClickKeyword, event_list_->Get(i));
     }
   }
 

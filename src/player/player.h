@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "host/window_host.h"
 #include "input/desktop_input.h"
 #include "script/event_list.h"
-#include "ui/window_host.h"
 
 namespace tavilo {
 

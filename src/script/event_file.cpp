@@ -1,8 +1,8 @@
 #include "script/event_file.h"
 
+#include "base/tavilo_error.h"
 #include "script/ansi_code_page.h"
 #include "script/file_access.h"
-#include "script/tavilo_error.h"
 #include "script/text_codec.h"
 
 namespace tavilo {
@@ -29,12 +29,12 @@ bool IsAscii(std::string_view bytes) {
 PackedLines SplitLines(std::string text, size_t begin) {
   const size_t nul = text.find('\0', begin);
   const size_t end = nul == std::string::npos ? text.size() : nul;
-  PackedLines lines;
+  std::vector<uint32_t> ends;
   size_t breaks = 0;
   for (size_t i = begin; i < end; ++i) {
     breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 == end || text[i + 1] != '\n'));
   }
-  lines.ends.reserve(breaks + 1);
+  ends.reserve(breaks + 1);
 
   size_t out = 0;
   size_t line_start = 0;
@@ -44,15 +44,14 @@ PackedLines SplitLines(std::string text, size_t begin) {
       text[out++] = c;
       continue;
     }
-    lines.ends.push_back(static_cast<uint32_t>(out));
+    ends.push_back(static_cast<uint32_t>(out));
     line_start = out;
     if (c == '\r' && i + 1 < end && text[i + 1] == '\n') ++i;
   }
-  if (out > line_start) lines.ends.push_back(static_cast<uint32_t>(out));
+  if (out > line_start) ends.push_back(static_cast<uint32_t>(out));
   text.resize(out);
   if (text.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
-  lines.text = std::move(text);
-  return lines;
+  return PackedLines(std::move(text), std::move(ends));
 }
 
 }  // namespace

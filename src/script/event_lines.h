@@ -5,7 +5,8 @@
 
 namespace tavilo {
 
-// Keywords and builders of the event lines the recorder writes.
+// Keywords and builders of the event lines; the recorder writes them and
+// the player looks for the keywords.
 inline constexpr const char* kMoveKeyword = "MOVE";
 inline constexpr const char* kPauseKeyword = "PAUSE";
 inline constexpr const char* kLeftClickKeyword = "LCLICK";
@@ -18,10 +19,10 @@ inline std::string PositionText(int32_t x, int32_t y) {
 }
 
 inline std::string MoveLine(const std::string& position) {
-  return "MOVE:" + position;
+  return std::string(kMoveKeyword) + ":" + position;
 }
 inline std::string PauseLine(int32_t milliseconds) {
-  return "PAUSE:" + std::to_string(milliseconds);
+  return std::string(kPauseKeyword) + ":" + std::to_string(milliseconds);
 }
 inline std::string ClickLine(const std::string& click_keyword, const std::string& position) {
   return click_keyword + ":" + position;

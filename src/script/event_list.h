@@ -5,19 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "script/packed_lines.h"
 #include "script/text_encoding.h"
 
 namespace tavilo {
 
-// Lines kept back to back in one buffer with the end offset of each, so a
-// recording of a million lines costs little more than its text.
-struct PackedLines {
-  std::string text;
-  std::vector<uint32_t> ends;
-};
-
-// Line ends are 32-bit offsets: 4 GiB of text, some 300 million lines.
-inline constexpr size_t kMaxEventTextSize = UINT32_MAX;
+inline constexpr size_t kMaxEventTextSize = kMaxPackedTextSize;
 
 // The program-wide ordered list of event lines, positions counted from 0.
 // Lines are UTF-8 text without line breaks. The list also remembers the text
@@ -26,7 +19,7 @@ class EventList {
  public:
   void Clear();
   void Add(std::string_view line);
-  int Count() const { return static_cast<int>(lines_.ends.size()); }
+  int Count() const { return static_cast<int>(lines_.Count()); }
 
   // The line at `index`, valid until the list next changes; throws
   // "List index out of bounds (index)" when the index is negative or at or

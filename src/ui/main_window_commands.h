@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "host/window_host.h"
 #include "input/desktop_input.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
 #include "script/event_list.h"
-#include "ui/window_host.h"
 
 namespace tavilo {
 
@@ -27,6 +27,9 @@ class MainWindowCommands {
   // Releases the event list; closing is always allowed. A playback run in
   // progress sees the released list at its next message pump and ends.
   bool FormCloseQuery();
+  // The window closes: the list is released, both timers stop and the
+  // notification-area icon goes.
+  void FormClose();
 
   void Button1Click() { recorder_.Button1Click(); }
   void Timer1Timer() { recorder_.Timer1Timer(); }
@@ -40,8 +43,6 @@ class MainWindowCommands {
 
   // Null before FormCreate and after FormCloseQuery.
   EventList* List() const { return event_list_.get(); }
-  const Recorder& GetRecorder() const { return recorder_; }
-  const Player& GetPlayer() const { return player_; }
 
  private:
   DesktopInput& input_;
@@ -50,16 +51,5 @@ class MainWindowCommands {
   Recorder recorder_;
   Player player_;
 };
-
-// The default error report's text: the message, with "." appended when its
-// last character's code is above that of ".". A text longer than
-// kMaxErrorReportSize bytes is cut there and ends with "…".
-inline constexpr size_t kMaxErrorReportSize = 2000;
-std::string ErrorReportText(const std::string& message);
-
-// The application's title from its executable's path: the file name without
-// its folder, cut at its first dot, every letter after the first in lower
-// case.
-std::string ApplicationTitle(const std::string& executable_path);
 
 }  // namespace tavilo

@@ -9,7 +9,7 @@
 #include "support/temp_folder.h"
 #include "ui/qt/memo_view.h"
 #include "ui/qt/tavilo_application.h"
-#include "ui/qt/tform1.h"
+#include "ui/qt/tform1_qt.h"
 
 namespace tavilo {
 

@@ -1,5 +1,3 @@
-#include "ui/qt/tform1.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include "tform1_fixture.h"
 #include "ui/qt/memo_view.h"
 #include "ui/qt/tavilo_application.h"
+#include "ui/qt/tform1_qt.h"
 
 namespace tavilo {
 namespace {

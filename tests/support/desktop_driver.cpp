@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "ui/form1_description.h"
+
 namespace tavilo {
 
 std::string Shell(const std::string& command) {
@@ -55,10 +57,10 @@ std::string FindWindow(const std::string& name, bool visible) {
 }
 
 Point ControlCentre(Control control) {
-  // Buttons are 75 x 25 at these places in the window's left panel.
-  static constexpr Point kPlaces[] = {{6, 9}, {6, 40}, {6, 180}, {6, 212}};
-  const Point place = kPlaces[static_cast<int>(control)];
-  return {place.x + 37, place.y + 12};
+  static constexpr const char* kNames[] = {"Button1", "Button2", "btnSave", "btnLoad"};
+  const form1::Control& place = form1::kControls[form1::IndexOf(kNames[static_cast<int>(control)])];
+  // Panel1 starts at the client area's top-left corner.
+  return {place.left + place.width / 2, place.top + place.height / 2};
 }
 
 void ClickControl(Control control, Point origin) {

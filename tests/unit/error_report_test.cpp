@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/main_window_commands.h"
+#include "ui/application_texts.h"
 
 namespace tavilo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "script/tavilo_error.h"
+#include "base/tavilo_error.h"
 #include "unit/file_commands_fixture.h"
 
 namespace tavilo {

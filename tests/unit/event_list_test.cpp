@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tavilo_error.h"
 #include "script/event_lines.h"
-#include "script/tavilo_error.h"
 
 namespace tavilo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
-#include "support/fake_window_host.h"
 #include "support/temp_folder.h"
 #include "ui/main_window_commands.h"
 

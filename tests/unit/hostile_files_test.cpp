@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/tavilo_error.h"
+#include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
-#include "script/tavilo_error.h"
-#include "support/fake_window_host.h"
 #include "support/temp_folder.h"
 #include "ui/main_window_commands.h"
 

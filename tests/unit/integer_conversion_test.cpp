@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/tavilo_error.h"
+#include "base/tavilo_error.h"
 
 namespace tavilo {
 namespace {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/tavilo_error.h"
 #include "input/fake/fake_desktop_input.h"
-#include "script/tavilo_error.h"
 
 namespace tavilo {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <random>
 
+#include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
-#include "support/fake_window_host.h"
 
 namespace tavilo {
 namespace {

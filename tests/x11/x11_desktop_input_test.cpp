@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "script/tavilo_error.h"
+#include "base/tavilo_error.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "host/fake/fake_window_host.h"
 #include "input/x11/x11_desktop_input.h"
 #include "player/player.h"
-#include "support/fake_window_host.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
 

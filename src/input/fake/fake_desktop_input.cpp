@@ -9,7 +9,6 @@ bool FakeDesktopInput::GetCursorPos(CursorPoint& point) {
 }
 
 int16_t FakeDesktopInput::GetKeyState(int virtual_key) {
-  if (on_key_state_read) on_key_state_read(virtual_key);
   ++key_state_reads_[virtual_key];
   auto found = key_states_.find(virtual_key);
   return found == key_states_.end() ? 0 : found->second;

@@ -37,8 +37,6 @@ class FakeDesktopInput : public DesktopInput {
   void Press(int virtual_key);
   void Release(int virtual_key);
   void SetKeyState(int virtual_key, int16_t value) { key_states_[virtual_key] = value; }
-  // Called with each virtual key before its state is read.
-  std::function<void(int virtual_key)> on_key_state_read;
   // Called after each recorded Sleep.
   std::function<void(uint32_t milliseconds)> on_sleep;
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "script/tavilo_error.h"
+#include "base/tavilo_error.h"
 
 namespace tavilo {
 

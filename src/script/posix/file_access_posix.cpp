@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "base/tavilo_error.h"
 #include "script/file_access.h"
-#include "script/tavilo_error.h"
 
 namespace tavilo {
 namespace {

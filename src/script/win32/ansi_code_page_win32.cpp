@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "base/win32/wide_text.h"
 #include "script/ansi_code_page.h"
-#include "script/win32/wide_text.h"
 
 namespace tavilo {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/tavilo_error.h"
+#include "base/win32/wide_text.h"
 #include "script/file_access.h"
-#include "script/tavilo_error.h"
-#include "script/win32/wide_text.h"
 
 namespace tavilo {
 namespace {

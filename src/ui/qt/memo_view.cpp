@@ -40,12 +40,8 @@ void MemoView::SetLines(const EventList& lines) {
 }
 
 QString MemoView::Line(int index) const {
-  const std::string_view line = lines_.Get(index);
+  const std::string_view line = lines_.Get(static_cast<size_t>(index));
   return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-}
-
-int MemoView::TopLine() const {
-  return verticalScrollBar()->value();
 }
 
 int MemoView::RowsInView() const {
@@ -61,7 +57,7 @@ void MemoView::Refresh() {
   QScrollBar* bar = verticalScrollBar();
   const int rows = RowsInView();
   bar->setPageStep(rows);
-  bar->setRange(0, std::max(0, lines_.Count() - rows));
+  bar->setRange(0, std::max(0, LineCount() - rows));
   if (scroll_to_end_) bar->setValue(bar->maximum());
   viewport()->update();
 }
@@ -71,7 +67,7 @@ void MemoView::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::Text));
   const int height = fontMetrics().lineSpacing();
   const int first = verticalScrollBar()->value();
-  const int last = std::min(lines_.Count(), first + RowsInView() + 1);
+  const int last = std::min(LineCount(), first + RowsInView() + 1);
   for (int i = first; i < last; ++i) {
     const int top = (i - first) * height;
     painter.drawText(kTextMargin, top + fontMetrics().ascent(), Line(i));

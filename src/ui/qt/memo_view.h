@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "script/event_list.h"
+#include "script/packed_lines.h"
 
 class QTimer;
 
@@ -24,10 +25,8 @@ class MemoView : public QAbstractScrollArea {
   void Clear();
   void SetLines(const EventList& lines);
 
-  int LineCount() const { return lines_.Count(); }
+  int LineCount() const { return static_cast<int>(lines_.Count()); }
   QString Line(int index) const;
-  // First row in view.
-  int TopLine() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,7 +38,7 @@ class MemoView : public QAbstractScrollArea {
   void ScheduleRefresh(bool to_end);
   void Refresh();
 
-  EventList lines_;  // used here only as a compact store of lines
+  PackedLines lines_;
   QTimer* refresh_timer_;
   bool scroll_to_end_ = false;
 };

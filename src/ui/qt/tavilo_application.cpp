@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "ui/main_window_commands.h"
+#include "ui/application_texts.h"
 
 namespace tavilo {
 

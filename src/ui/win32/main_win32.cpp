@@ -1,9 +1,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "base/win32/wide_text.h"
 #include "input/win32/win32_desktop_input.h"
-#include "script/win32/wide_text.h"
-#include "ui/main_window_commands.h"
+#include "ui/application_texts.h"
 #include "ui/win32/tform1_win32.h"
 
 // Tavilo takes nothing on its command line and keeps no settings.

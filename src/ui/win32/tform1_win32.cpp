@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/win32/wide_text.h"
 #include "script/event_file.h"
-#include "script/win32/wide_text.h"
+#include "ui/application_texts.h"
 
 namespace tavilo {
 namespace {
@@ -22,23 +23,14 @@ constexpr UINT_PTR kTimer1Id = 1;
 constexpr UINT_PTR kTimer3Id = 3;
 constexpr UINT_PTR kLogFlushTimerId = 4;
 constexpr UINT kLogFlushInterval = 30;
-constexpr int kPanelWidth = 89;
-constexpr int kSplitterWidth = 3;
+constexpr int kPanelWidth = form1::kPanelWidth;
+constexpr int kSplitterWidth = form1::kSplitterWidth;
 constexpr int kMinimumMemoWidth = 20;
 
-enum ControlId {
-  kButton1 = 101,
-  kButton2,
-  kChkCycle,
-  kChkSkipMoves,
-  kChkSkipClicks,
-  kBtnClear,
-  kBtnSave,
-  kBtnLoad,
-  kBtnTest,
-  kMemo1,
-  kMemo2,
-};
+// A panel control's id is its index in form1::kControls after this.
+constexpr int kFirstControlId = 101;
+constexpr int kMemo1Id = kFirstControlId + static_cast<int>(form1::kControlCount);
+constexpr int kMemo2Id = kMemo1Id + 1;
 
 TForm1* FormOf(HWND window) {
   return reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -88,7 +80,7 @@ TForm1::TForm1(HINSTANCE instance, DesktopInput& input, std::wstring application
                         DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
   // A client area of 404 x 345 with the window's top-left at the screen's.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame{0, 0, 404, 345};
+  RECT frame{0, 0, form1::kClientWidth, form1::kClientHeight};
   ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
   handle_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"Tavilo", style, 0, 0,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
@@ -117,25 +109,20 @@ void TForm1::BuildControls() {
   };
   // Creation order is tab order: the memos first, then the panel's controls.
   const DWORD memo_style = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY;
-  Memo1 = child(handle_, L"EDIT", L"", memo_style, WS_EX_CLIENTEDGE, kMemo1, {0, 0, 0, 0});
-  Memo2 = child(handle_, L"EDIT", L"", memo_style, WS_EX_CLIENTEDGE, kMemo2, {0, 0, 0, 0});
+  Memo1 = child(handle_, L"EDIT", L"", memo_style, WS_EX_CLIENTEDGE, kMemo1Id, {0, 0, 0, 0});
+  Memo2 = child(handle_, L"EDIT", L"", memo_style, WS_EX_CLIENTEDGE, kMemo2Id, {0, 0, 0, 0});
   for (HWND memo : {Memo1, Memo2}) ::SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
   Splitter2 = child(handle_, kSplitterClass, L"", 0, 0, 0, {0, 0, 0, 0});
   Panel1 = child(handle_, kPanelClass, L"", 0, WS_EX_CONTROLPARENT, 0, {0, 0, 0, 0});
 
-  const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
-  const DWORD check_box = WS_TABSTOP | BS_AUTOCHECKBOX;
-  Button1 = child(Panel1, L"BUTTON", L"Record", button, 0, kButton1, {6, 9, 75, 25});
-  Button2 = child(Panel1, L"BUTTON", L"Play", button, 0, kButton2, {6, 40, 75, 25});
-  btnTest = child(Panel1, L"BUTTON", L"Test", button, 0, kBtnTest, {6, 304, 75, 25});
-  btnClear = child(Panel1, L"BUTTON", L"Clear", button, 0, kBtnClear, {6, 141, 75, 25});
-  chkCycle = child(Panel1, L"BUTTON", L"Cycle play", check_box, 0, kChkCycle, {6, 71, 71, 17});
-  chkSkipMoves =
-      child(Panel1, L"BUTTON", L"Skip Moves", check_box, 0, kChkSkipMoves, {6, 89, 97, 17});
-  chkSkipClicks =
-      child(Panel1, L"BUTTON", L"Skip Clicks", check_box, 0, kChkSkipClicks, {6, 107, 97, 17});
-  btnSave = child(Panel1, L"BUTTON", L"Save", button, 0, kBtnSave, {6, 180, 75, 25});
-  btnLoad = child(Panel1, L"BUTTON", L"Load", button, 0, kBtnLoad, {6, 212, 75, 25});
+  for (size_t i = 0; i < form1::kControlCount; ++i) {
+    const form1::Control& control = form1::kControls[i];
+    const DWORD style =
+        WS_TABSTOP | (control.kind == form1::ControlKind::Button ? BS_PUSHBUTTON : BS_AUTOCHECKBOX);
+    controls_[i] = child(Panel1, L"BUTTON", Widen(control.caption).c_str(), style, 0,
+                         kFirstControlId + static_cast<int>(i),
+                         {control.left, control.top, control.width, control.height});
+  }
   Layout();
 }
 
@@ -263,28 +250,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void TForm1::OnCommand(int control_id) {
-  switch (control_id) {
-    case kButton1:
-      commands_.Button1Click();
-      break;
-    case kButton2:
-      commands_.Button2Click();
-      break;
-    case kBtnClear:
-      commands_.btnClearClick();
-      break;
-    case kBtnSave:
-      commands_.btnSaveClick();
-      break;
-    case kBtnLoad:
-      commands_.btnLoadClick();
-      break;
-    case kBtnTest:
-      commands_.btnTestClick();
-      break;
-    default:
-      break;
-  }
+  const int index = control_id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(form1::kControlCount)) return;
+  const auto command = form1::kControls[index].command;
+  if (command != nullptr) (commands_.*command)();
 }
 
 // A left click: the button released over the icon after being pressed over
@@ -303,16 +272,13 @@ void TForm1::OnTrayMessage(LPARAM mouse_message) {
 // The list is released; a playback run in progress sees that at its next
 // message pump and ends, and the program ends with the window.
 void TForm1::OnClose() {
-  commands_.FormCloseQuery();
-  SetTimer1Enabled(false);
-  SetTimer3Enabled(false);
-  HideTrayIcon();
+  commands_.FormClose();
   ::DestroyWindow(handle_);
 }
 
 // Lines for a log gather here and reach the edit control together every
-// 30 ms: an edit control that takes and repaints one line at a time cost
-// about a millisecond a line, which slowed playback far below its rhythm.
+// 30 ms: an edit control relays out and repaints on every insertion, and a
+// playback must not wait for that once a line.
 void TForm1::AppendToLog(LogView view, std::string_view line) {
   // The first line to wait starts the flush timer.
   if (pending_log_[0].empty() && pending_log_[1].empty()) {
@@ -358,7 +324,7 @@ void TForm1::SetTimer1Enabled(bool enabled) {
   timer1_enabled_ = enabled;
   if (enabled) {
     ::timeBeginPeriod(1);
-    ::SetTimer(handle_, kTimer1Id, kTimer1Interval, nullptr);
+    ::SetTimer(handle_, kTimer1Id, form1::kTimer1Interval, nullptr);
   } else {
     ::KillTimer(handle_, kTimer1Id);
     ::timeEndPeriod(1);
@@ -369,17 +335,14 @@ void TForm1::SetTimer3Enabled(bool enabled) {
   if (enabled == timer3_enabled_) return;
   timer3_enabled_ = enabled;
   if (enabled) {
-    ::SetTimer(handle_, kTimer3Id, kTimer3Interval, nullptr);
+    ::SetTimer(handle_, kTimer3Id, form1::kTimer3Interval, nullptr);
   } else {
     ::KillTimer(handle_, kTimer3Id);
   }
 }
 
 bool TForm1::IsChecked(OptionBox box) const {
-  HWND control = box == OptionBox::chkCycle       ? chkCycle
-                 : box == OptionBox::chkSkipMoves ? chkSkipMoves
-                                                  : chkSkipClicks;
-  return ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return ::SendMessageW(controls_[form1::IndexOf(box)], BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TForm1::ProcessMessages() {
@@ -409,7 +372,7 @@ void TForm1::ShowInTray(const std::string& balloon_title, const std::string& bal
   CopyTruncated(data.szTip, std::size(data.szTip), application_title_);
   CopyTruncated(data.szInfoTitle, std::size(data.szInfoTitle), Widen(balloon_title));
   CopyTruncated(data.szInfo, std::size(data.szInfo), Widen(balloon_text));
-  data.uTimeout = 10000;
+  data.uTimeout = form1::kBalloonMilliseconds;
   data.dwInfoFlags = NIIF_NONE;
   ::Shell_NotifyIconW(tray_visible_ ? NIM_MODIFY : NIM_ADD, &data);
   tray_visible_ = true;

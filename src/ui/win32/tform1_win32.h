@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 
+#include "host/window_host.h"
 #include "input/desktop_input.h"
+#include "ui/form1_description.h"
 #include "ui/main_window_commands.h"
-#include "ui/window_host.h"
 
 namespace tavilo {
 
@@ -31,18 +33,16 @@ class TForm1 : public WindowHost {
   void SetLogLines(LogView view, const EventList& lines) override;
   void SetCaption(const std::string& caption) override;
   void SetTimer1Enabled(bool enabled) override;
-  int Timer1Interval() const override { return kTimer1Interval; }
+  int Timer1Interval() const override { return form1::kTimer1Interval; }
   void SetTimer3Enabled(bool enabled) override;
   bool IsChecked(OptionBox box) const override;
   void ProcessMessages() override;
   void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) override;
   void RestoreWindow() override;
+  void HideTrayIcon() override;
   void ShowMessage(const std::string& text) override;
 
  private:
-  static constexpr UINT kTimer1Interval = 10;
-  static constexpr UINT kTimer3Interval = 100;
-
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK SplitterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -59,7 +59,6 @@ class TForm1 : public WindowHost {
   void ShowErrorReport(const std::string& message);
   // Puts the lines gathered for the logs into their edit controls.
   void FlushLogs();
-  void HideTrayIcon();
 
   HINSTANCE instance_;
   std::wstring application_title_;
@@ -68,19 +67,13 @@ class TForm1 : public WindowHost {
   HFONT font_ = nullptr;
   HICON icon_ = nullptr;
   HWND Panel1 = nullptr;
-  HWND Button1 = nullptr;
-  HWND Button2 = nullptr;
-  HWND chkCycle = nullptr;
-  HWND chkSkipMoves = nullptr;
-  HWND chkSkipClicks = nullptr;
-  HWND btnClear = nullptr;
-  HWND btnSave = nullptr;
-  HWND btnLoad = nullptr;
-  HWND btnTest = nullptr;
+  // Button1, Button2, the check boxes and the other buttons, in the order
+  // of form1::kControls.
+  std::array<HWND, form1::kControlCount> controls_{};
   HWND Memo1 = nullptr;
   HWND Splitter2 = nullptr;
   HWND Memo2 = nullptr;
-  int memo1_width_ = 160;
+  int memo1_width_ = form1::kMemo1Width;
   bool timer1_enabled_ = false;
   bool timer3_enabled_ = false;
   bool tray_visible_ = false;

@@ -1,4 +1,4 @@
-#include "script/win32/wide_text.h"
+#include "base/win32/wide_text.h"
 
 #include <windows.h>
 

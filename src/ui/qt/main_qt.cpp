@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/tavilo_error.h"
 #include "input/x11/x11_desktop_input.h"
-#include "script/tavilo_error.h"
 #include "ui/qt/tavilo_application.h"
-#include "ui/qt/tform1.h"
+#include "ui/qt/tform1_qt.h"
 
 // Tavilo takes nothing on its command line and keeps no settings.
 int main(int, char** argv) {

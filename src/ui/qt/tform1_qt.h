@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
+#include "host/window_host.h"
 #include "input/desktop_input.h"
+#include "ui/form1_description.h"
 #include "ui/main_window_commands.h"
-#include "ui/window_host.h"
 
-class QCheckBox;
-class QPushButton;
+class QAbstractButton;
 class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
@@ -40,6 +41,7 @@ class TForm1 : public QWidget, public WindowHost {
   void ProcessMessages() override;
   void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) override;
   void RestoreWindow() override;
+  void HideTrayIcon() override;
   void ShowMessage(const std::string& text) override;
 
   const MainWindowCommands& Commands() const { return commands_; }
@@ -61,15 +63,9 @@ class TForm1 : public QWidget, public WindowHost {
   QString application_title_;
   MainWindowCommands commands_;
   QWidget* Panel1;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QCheckBox* chkCycle;
-  QCheckBox* chkSkipMoves;
-  QCheckBox* chkSkipClicks;
-  QPushButton* btnClear;
-  QPushButton* btnSave;
-  QPushButton* btnLoad;
-  QPushButton* btnTest;
+  // Button1, Button2, the check boxes and the other buttons, in the order
+  // of form1::kControls.
+  std::array<QAbstractButton*, form1::kControlCount> controls_;
   MemoView* Memo1;
   QSplitter* Splitter2;
   MemoView* Memo2;

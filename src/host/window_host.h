@@ -40,6 +40,8 @@ class WindowHost {
   virtual void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) = 0;
   // Hides the notification-area icon and brings the window back to the front.
   virtual void RestoreWindow() = 0;
+  // Hides the notification-area icon and leaves the window as it is.
+  virtual void HideTrayIcon() = 0;
 
   // A modal box with the text, no icon, one OK button, the application title.
   virtual void ShowMessage(const std::string& text) = 0;

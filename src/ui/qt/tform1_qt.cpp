@@ -1,4 +1,4 @@
-#include "ui/qt/tform1.h"
+#include "ui/qt/tform1_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "ui/form1_description.h"
 #include "ui/qt/memo_view.h"
 
 namespace tavilo {
@@ -47,7 +48,7 @@ TForm1::TForm1(DesktopInput& input, const QString& application_title)
   setFont(font);
   BuildControls();
   move(0, 0);
-  resize(404, 345);
+  resize(form1::kClientWidth, form1::kClientHeight);
   commands_.FormCreate();
 }
 
@@ -60,35 +61,27 @@ void TForm1::BuildControls() {
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
-  Panel1->setFixedWidth(89);
+  Panel1->setFixedWidth(form1::kPanelWidth);
   layout->addWidget(Panel1);
 
-  const auto button = [this](const char* name, const char* caption, int top, Command command) {
-    auto* control = new QPushButton(caption, Panel1);
-    control->setObjectName(name);
-    control->setGeometry(6, top, 75, 25);
-    connect(control, &QPushButton::clicked, this, [this, command] { Post(command); });
-    return control;
-  };
-  const auto check_box = [this](const char* name, const char* caption, int top, int width) {
-    auto* control = new QCheckBox(caption, Panel1);
-    control->setObjectName(name);
-    control->setGeometry(6, top, width, 17);
-    return control;
-  };
-  Button1 = button("Button1", "Record", 9, &MainWindowCommands::Button1Click);
-  Button2 = button("Button2", "Play", 40, &MainWindowCommands::Button2Click);
-  chkCycle = check_box("chkCycle", "Cycle play", 71, 71);
-  chkSkipMoves = check_box("chkSkipMoves", "Skip Moves", 89, 97);
-  chkSkipClicks = check_box("chkSkipClicks", "Skip Clicks", 107, 97);
-  btnClear = button("btnClear", "Clear", 141, &MainWindowCommands::btnClearClick);
-  btnSave = button("btnSave", "Save", 180, &MainWindowCommands::btnSaveClick);
-  btnLoad = button("btnLoad", "Load", 212, &MainWindowCommands::btnLoadClick);
-  btnTest = button("btnTest", "Test", 304, &MainWindowCommands::btnTestClick);
+  for (size_t i = 0; i < form1::kControlCount; ++i) {
+    const form1::Control& control = form1::kControls[i];
+    QAbstractButton* widget = nullptr;
+    if (control.kind == form1::ControlKind::Button) {
+      widget = new QPushButton(control.caption, Panel1);
+      const Command command = control.command;
+      connect(widget, &QPushButton::clicked, this, [this, command] { Post(command); });
+    } else {
+      widget = new QCheckBox(control.caption, Panel1);
+    }
+    widget->setObjectName(control.name);
+    widget->setGeometry(control.left, control.top, control.width, control.height);
+    controls_[i] = widget;
+  }
 
   Splitter2 = new QSplitter(Qt::Horizontal, this);
   Splitter2->setObjectName("Splitter2");
-  Splitter2->setHandleWidth(3);
+  Splitter2->setHandleWidth(form1::kSplitterWidth);
   Splitter2->setChildrenCollapsible(false);
   Memo1 = new MemoView(Splitter2);
   Memo1->setObjectName("Memo1");
@@ -96,28 +89,24 @@ void TForm1::BuildControls() {
   Memo2->setObjectName("Memo2");
   Splitter2->setStretchFactor(0, 0);
   Splitter2->setStretchFactor(1, 1);
-  Splitter2->setSizes({160, 152});
+  Splitter2->setSizes({form1::kMemo1Width, form1::kMemo2Width});
   layout->addWidget(Splitter2, 1);
 
   setTabOrder(Memo1, Memo2);
-  setTabOrder(Memo2, Button1);
-  setTabOrder(Button1, Button2);
-  setTabOrder(Button2, btnTest);
-  setTabOrder(btnTest, btnClear);
-  setTabOrder(btnClear, chkCycle);
-  setTabOrder(chkCycle, chkSkipMoves);
-  setTabOrder(chkSkipMoves, chkSkipClicks);
-  setTabOrder(chkSkipClicks, btnSave);
-  setTabOrder(btnSave, btnLoad);
+  QWidget* previous = Memo2;
+  for (QWidget* control : controls_) {
+    setTabOrder(previous, control);
+    previous = control;
+  }
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
-  Timer1->setInterval(10);
+  Timer1->setInterval(form1::kTimer1Interval);
   Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->installEventFilter(this);
   Timer3 = new QTimer(this);
   Timer3->setObjectName("Timer3");
-  Timer3->setInterval(100);
+  Timer3->setInterval(form1::kTimer3Interval);
   Timer3->installEventFilter(this);
 
   TrayIcon1 = new QSystemTrayIcon(this);
@@ -145,9 +134,8 @@ bool TForm1::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-// The timers' ticks run straight from their timer events, one pass of the
-// event loop each rather than two through a posted command: 100 ticks a
-// second while recording cost little when the pointer is still. A failure
+// The timers' ticks run straight from their timer events, in the same pass
+// of the event loop, so a tick takes no posted command of its own. A failure
 // still reaches the error report, through the same dispatch.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Timer && (watched == Timer1 || watched == Timer3)) {
@@ -161,10 +149,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // The list is released; a playback run in progress sees that at its next
 // message pump and ends, and the program ends with the window.
 void TForm1::closeEvent(QCloseEvent* event) {
-  commands_.FormCloseQuery();
-  Timer1->stop();
-  Timer3->stop();
-  TrayIcon1->hide();
+  commands_.FormClose();
   event->accept();
 }
 
@@ -209,15 +194,7 @@ void TForm1::SetTimer3Enabled(bool enabled) {
 }
 
 bool TForm1::IsChecked(OptionBox box) const {
-  switch (box) {
-    case OptionBox::chkCycle:
-      return chkCycle->isChecked();
-    case OptionBox::chkSkipMoves:
-      return chkSkipMoves->isChecked();
-    case OptionBox::chkSkipClicks:
-      return chkSkipClicks->isChecked();
-  }
-  return false;
+  return static_cast<QCheckBox*>(controls_[form1::IndexOf(box)])->isChecked();
 }
 
 void TForm1::ProcessMessages() {
@@ -231,12 +208,17 @@ void TForm1::ShowInTray(const std::string& balloon_title, const std::string& bal
   // Without a notification area the window still minimises and comes back.
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     TrayIcon1->show();
-    TrayIcon1->showMessage(balloon_title_, balloon_text_, QSystemTrayIcon::NoIcon, 10000);
+    TrayIcon1->showMessage(balloon_title_, balloon_text_, QSystemTrayIcon::NoIcon,
+                           form1::kBalloonMilliseconds);
   }
 }
 
-void TForm1::RestoreWindow() {
+void TForm1::HideTrayIcon() {
   TrayIcon1->hide();
+}
+
+void TForm1::RestoreWindow() {
+  HideTrayIcon();
   show();
   raise();
   setWindowState(windowState() & ~Qt::WindowMinimized);
