@@ -101,6 +101,38 @@ TEST_F(TaviloE2eTest, LoadAndPlayMovesAndClicksWhereTheFileSays) {
   EXPECT_TRUE(WaitFor([] { return WindowNamed("Tavilo"); })) << "the run leaves the caption";
 }
 
+// F6 pressed in the gap of cycle play and held stops the next pass before
+// its first line. The gap follows a pass that ends with a click, so the
+// backend's own events and the key wait together over the long sleep.
+TEST_F(TaviloE2eTest, F6HeldOverTheCycleGapStopsBeforeTheNextPass) {
+  WriteBytes("events.txt", "LCLICK:700:700\r\nPAUSE:0\r\nLCLICK:710:710\r\n");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      StopProgram(pid_);
+      pid_ = StartProgram(TAVILO_BINARY);
+      ASSERT_TRUE(WaitFor([] { return WindowNamed("Tavilo", true); }));
+    }
+    ClickLoad();
+    ClickControl(Control::CycleBox);
+    Pause(200);
+    XInputListener listener(X11TestEnvironment::DisplayName());
+    ClickPlay();
+    Pause(1500 + 1000 * round);
+    Shell("xdotool keydown F6");
+    const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
+    Shell("xdotool keyup F6");
+    ASSERT_TRUE(stopped);
+    std::vector<std::string> presses;
+    for (const Event& event : listener.Collect()) {
+      if (event.kind == Event::Press && event.x >= 700) {
+        presses.push_back(std::to_string(event.x) + ":" + std::to_string(event.y));
+      }
+    }
+    EXPECT_THAT(presses, ::testing::ElementsAre("700:700", "710:710")) << "one pass only";
+  }
+}
+
 TEST(TaviloStartTest, WithoutADisplayItSaysSoAndExits) {
   const std::string output =
       Shell(std::string("env -u DISPLAY ") + TAVILO_BINARY + " 2>&1; echo \"exit=$?\"");

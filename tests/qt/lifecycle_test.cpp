@@ -116,5 +116,35 @@ TEST_F(LifecycleTest, CommandsClickedInsideAPlaybackRun) {
   }
 }
 
+// A click that the run's message pump takes in acts within that pump, at
+// the line the pump comes before: here, during the first pause, so at line 1.
+TEST_F(LifecycleTest, AClickDuringAPauseActsAtTheNextLine) {
+  LoadLines("PAUSE:0\r\nMOVE:1:1\r\nPAUSE:0\r\nMOVE:2:2\r\n");
+  input.on_sleep = [&](uint32_t) {
+    ClickSoon("btnClear");
+    input.on_sleep = nullptr;
+  };
+  ModalBoxWatcher watcher;
+  Click("Button2");
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_EQ(watcher.boxes[0].text.toStdString(), "List index out of bounds (1)");
+  EXPECT_EQ(input.Calls().size(), 1u) << "the pause only, no move";
+}
+
+TEST_F(LifecycleTest, ATrayIconClickDuringAPauseRestoresAtTheNextLine) {
+  LoadLines("PAUSE:0\r\nPAUSE:0\r\nMOVE:1:1\r\n");
+  auto* tray = Child<QSystemTrayIcon>("TrayIcon1");
+  std::vector<bool> minimised_at_sleep;
+  input.on_sleep = [&](uint32_t) {
+    minimised_at_sleep.push_back(form.isMinimized());
+    if (minimised_at_sleep.size() == 1) {
+      QMetaObject::invokeMethod(
+          tray, [tray] { emit tray->activated(QSystemTrayIcon::Trigger); }, Qt::QueuedConnection);
+    }
+  };
+  Click("Button2");
+  EXPECT_THAT(minimised_at_sleep, ::testing::ElementsAre(true, false));
+}
+
 }  // namespace
 }  // namespace tavilo

@@ -57,7 +57,7 @@ std::string FindWindow(const std::string& name, bool visible) {
 }
 
 Point ControlCentre(Control control) {
-  static constexpr const char* kNames[] = {"Button1", "Button2", "btnSave", "btnLoad"};
+  static constexpr const char* kNames[] = {"Button1", "Button2", "btnSave", "btnLoad", "chkCycle"};
   const form1::Control& place = form1::kControls[form1::IndexOf(kNames[static_cast<int>(control)])];
   // Panel1 starts at the client area's top-left corner.
   return {place.left + place.width / 2, place.top + place.height / 2};

@@ -26,8 +26,8 @@ inline bool WindowNamed(const std::string& name, bool visible = false) {
   return !FindWindow(name, visible).empty();
 }
 
-// The main window's buttons that the end-to-end tests use.
-enum class Control { Record, Play, Save, Load };
+// The main window's controls that the end-to-end tests use.
+enum class Control { Record, Play, Save, Load, CycleBox };
 // A button's centre in the window's client area.
 struct Point {
   int x;

@@ -82,6 +82,30 @@ TEST_F(X11DesktopInputTest, HeldStopKeysReadNegative) {
   }
 }
 
+// As in the gap of cycle play: a click is injected, the backend sleeps, the
+// user presses F6 meanwhile and holds it. The first read after the sleep,
+// with no wait for the server, must see it.
+TEST_F(X11DesktopInputTest, AKeyPressedDuringASleepIsSeenByTheNextRead) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    input.SetCursorPos(700, 700);
+    input.mouse_event(MOUSEEVENTF_LEFTDOWN);
+    input.mouse_event(MOUSEEVENTF_LEFTUP);
+    ASSERT_GE(input.GetKeyState(VK_F6), 0);
+    std::thread presser([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      XTestUser other{X11TestEnvironment::DisplayName()};
+      other.Key("F6", true);
+      other.Sync();
+    });
+    input.Sleep(300);
+    presser.join();
+    EXPECT_LT(input.GetKeyState(VK_F6), 0);
+    user.Key("F6", false);
+    EXPECT_GE(KeyState(VK_F6), 0);
+  }
+}
+
 TEST_F(X11DesktopInputTest, SetCursorPosMovesTheRealPointerVisibly) {
   XInputListener listener(X11TestEnvironment::DisplayName());
   input.SetCursorPos(300, 400);

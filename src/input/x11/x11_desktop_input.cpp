@@ -130,7 +130,14 @@ void X11DesktopInput::QueryHeldKeys() {
 
 void X11DesktopInput::DrainRawEvents() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - last_read_ >= kReadInterval) {
+  if (slept_) {
+    // A non-blocking read does not always take in what came during a long
+    // sleep (a key held meanwhile was seen a line late); a round trip does:
+    // every event the server made before answering is in the queue after.
+    XSync(display_, False);
+    slept_ = false;
+    last_read_ = now;
+  } else if (now - last_read_ >= kReadInterval) {
     XPending(display_);  // reads what the server has sent
     last_read_ = now;
   }
@@ -196,6 +203,7 @@ void X11DesktopInput::mouse_event(uint32_t flags) {
 void X11DesktopInput::Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_until(
       sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
+  slept_ = true;
 }
 
 }  // namespace tavilo

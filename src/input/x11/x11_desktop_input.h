@@ -22,8 +22,8 @@ namespace tavilo {
 // a key state so costs no round trip to the server. Raw motion events tell
 // when the pointer has moved, so its position is queried only then (and at
 // least every 100 ms). The connection is read for new raw events at most
-// once a millisecond; a pointer query reads everything that came before its
-// answer.
+// once a millisecond; a pointer query, and the first read after a sleep,
+// make a round trip and so take in everything that came before its answer.
 //
 // Sleeps keep to a schedule (SleepSchedule), so a list of pauses plays with
 // its rhythm however long the lines between them take to play.
@@ -64,6 +64,8 @@ class X11DesktopInput : public DesktopInput {
   std::array<int16_t, kTrackedCount> toggles_{};
   std::array<bool, kTrackedCount> held_{};
   std::chrono::steady_clock::time_point last_read_{};
+  // Set by a sleep: the next read makes a round trip.
+  bool slept_ = false;
   bool position_known_ = false;
   bool pointer_moved_ = false;
   CursorPoint position_;

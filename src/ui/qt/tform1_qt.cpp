@@ -197,8 +197,13 @@ bool TForm1::IsChecked(OptionBox box) const {
   return static_cast<QCheckBox*>(controls_[form1::IndexOf(box)])->isChecked();
 }
 
+// A click handled in this pump posts its command, and a posted event waits
+// for the next pump; the commands are delivered here so that a click acts at
+// the line where the pump saw it, as on Windows, where a click's command runs
+// inside the message that carries it.
 void TForm1::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(this, CommandEvent::Type());
 }
 
 void TForm1::ShowInTray(const std::string& balloon_title, const std::string& balloon_text) {
