@@ -20,16 +20,24 @@ std::string Normalise(std::string_view text) {
   return result;
 }
 
-struct ClickFlags {
+// The transitions each button keyword injects after the move: a click both,
+// a press line the down, a release line the up.
+struct ButtonFlags {
   const char* keyword;
   uint32_t down;
   uint32_t up;
 };
 
-constexpr ClickFlags kClicks[] = {
+constexpr ButtonFlags kButtonLines[] = {
     {kLeftClickKeyword, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
     {kMiddleClickKeyword, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
     {kRightClickKeyword, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+    {kLeftDownKeyword, MOUSEEVENTF_LEFTDOWN, 0},
+    {kMiddleDownKeyword, MOUSEEVENTF_MIDDLEDOWN, 0},
+    {kRightDownKeyword, MOUSEEVENTF_RIGHTDOWN, 0},
+    {kLeftUpKeyword, 0, MOUSEEVENTF_LEFTUP},
+    {kMiddleUpKeyword, 0, MOUSEEVENTF_MIDDLEUP},
+    {kRightUpKeyword, 0, MOUSEEVENTF_RIGHTUP},
 };
 
 }  // namespace
@@ -50,10 +58,10 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
   const int32_t y = StrToInt(y_text);
 
   input.SetCursorPos(x, y);
-  for (const ClickFlags& click : kClicks) {
-    if (kind == click.keyword) {
-      input.mouse_event(click.down);
-      input.mouse_event(click.up);
+  for (const ButtonFlags& button : kButtonLines) {
+    if (kind == button.keyword) {
+      if (button.down != 0) input.mouse_event(button.down);
+      if (button.up != 0) input.mouse_event(button.up);
     }
   }
 }

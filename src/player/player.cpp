@@ -9,9 +9,57 @@ namespace {
 
 constexpr uint32_t kEmptyCycleGapSlice = 50;
 
+constexpr struct {
+  uint32_t down;
+  uint32_t up;
+} kButtonTransitions[] = {
+    {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+    {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+    {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+};
+
+constexpr const char* kPressAndReleaseKeywords[] = {
+    kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
+    kLeftUpKeyword,   kMiddleUpKeyword,   kRightUpKeyword,
+};
+
+// Only a line that holds "DOWN" or "UP", in any case, can be a press or a
+// release line; the others need not be searched for six more keywords.
+bool MayPressOrRelease(std::string_view line) {
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const char a = static_cast<char>(line[i] & ~0x20);
+    const char b = static_cast<char>(line[i + 1] & ~0x20);
+    if (a == 'U' && b == 'P') return true;
+    if (a == 'D' && b == 'O' && i + 3 < line.size() &&
+        static_cast<char>(line[i + 2] & ~0x20) == 'W' &&
+        static_cast<char>(line[i + 3] & ~0x20) == 'N') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
+void Player::ButtonTracker::mouse_event(uint32_t flags) {
+  input_.mouse_event(flags);
+  for (const auto& button : kButtonTransitions) {
+    if (flags == button.down) down_ |= button.down;
+    if (flags == button.up) down_ &= ~button.down;
+  }
+}
+
+void Player::ButtonTracker::ReleaseAll() {
+  for (const auto& button : kButtonTransitions) {
+    if ((down_ & button.down) != 0) mouse_event(button.up);
+  }
+}
+
 void Player::Button2Click() {
+  struct ReleaseOnExit {
+    ButtonTracker& buttons;
+    ~ReleaseOnExit() { buttons.ReleaseAll(); }
+  } release{buttons_};
   // Passes follow each other in a loop, so a long cycling run keeps a flat
   // stack.
   while (RunPass() == PassEnd::AnotherPass) {
@@ -40,16 +88,23 @@ Player::PassEnd Player::RunPass() {
       SleepForPauseLine(event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipMoves)) {
-      PlayEventLine(input_, kMoveKeyword, event_list_->Get(i));
+      PlayEventLine(buttons_, kMoveKeyword, event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(input_, kLeftClickKeyword, event_list_->Get(i));
+      PlayEventLine(buttons_, kLeftClickKeyword, event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(input_, kMiddleClickKeyword, event_list_->Get(i));
+      PlayEventLine(buttons_, kMiddleClickKeyword, event_list_->Get(i));
     }
     if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(input_, kRightClickKeyword, event_list_->Get(i));
+      PlayEventLine(buttons_, kRightClickKeyword, event_list_->Get(i));
+    }
+    if (MayPressOrRelease(event_list_->Get(i))) {
+      for (const char* keyword : kPressAndReleaseKeywords) {
+        if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
+          PlayEventLine(buttons_, keyword, event_list_->Get(i));
+        }
+      }
     }
   }
 

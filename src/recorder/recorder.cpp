@@ -6,6 +6,7 @@ namespace tavilo {
 
 void Recorder::Button1Click() {
   if (!event_list_) return;
+  press_ = Press();
   event_list_->Clear();
   host_.ClearLog(LogView::Memo1);
   host_.ClearLog(LogView::Memo2);
@@ -21,6 +22,45 @@ void Recorder::Button1Click() {
 void Recorder::WritePauseLine() {
   event_list_->Add(PauseLine(state_.PauseTime));
   state_.PauseTime = 0;
+}
+
+namespace {
+
+constexpr struct {
+  int virtual_key;
+  const char* click;
+  const char* down;
+  const char* up;
+} kButtons[] = {
+    {VK_LBUTTON, kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword},
+    {VK_MBUTTON, kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword},
+    {VK_RBUTTON, kRightClickKeyword, kRightDownKeyword, kRightUpKeyword},
+};
+
+}  // namespace
+
+// A press that the pointer leaves by kDragDistance while the button is held
+// (or by the time the release is seen) is a drag: its click line becomes a
+// press line where it stands, and the release is written like a click, a
+// pause line first, so the pauses keep the release's real time.
+bool Recorder::FollowPress(const CursorPoint& point, const bool (&held)[3]) {
+  EventList& list = *event_list_;
+  const auto far = [](int32_t a, int32_t b) {
+    return int64_t{a} - b >= kDragDistance || int64_t{b} - a >= kDragDistance;
+  };
+  if (!press_.dragging && (far(point.x, press_.point.x) || far(point.y, press_.point.y))) {
+    list.Replace(press_.line, ClickLine(kButtons[press_.button].down,
+                                        PositionText(press_.point.x, press_.point.y)));
+    press_.dragging = true;
+  }
+  if (held[press_.button]) return false;
+  press_.active = false;
+  if (!press_.dragging) return false;
+  WritePauseLine();
+  list.Add(ClickLine(kButtons[press_.button].up, state_.CurrentPosition));
+  host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
+  host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
+  return true;
 }
 
 void Recorder::Timer1Timer() {
@@ -40,16 +80,15 @@ void Recorder::Timer1Timer() {
 
   // Later buttons win: right over middle over left.
   std::string click_kind;
-  static constexpr struct {
-    int virtual_key;
-    const char* keyword;
-  } kButtons[] = {{VK_LBUTTON, kLeftClickKeyword},
-                  {VK_MBUTTON, kMiddleClickKeyword},
-                  {VK_RBUTTON, kRightClickKeyword}};
-  for (const auto& button : kButtons) {
-    if (IsHeld(input_.GetKeyState(button.virtual_key))) {
-      state_.ButtonState = input_.GetKeyState(button.virtual_key);
-      click_kind = button.keyword;
+  int click_button = -1;
+  bool held[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const int16_t key_state = input_.GetKeyState(kButtons[i].virtual_key);
+    held[i] = IsHeld(key_state);
+    if (held[i]) {
+      state_.ButtonState = key_state;
+      click_kind = kButtons[i].click;
+      click_button = i;
     }
   }
 
@@ -62,6 +101,7 @@ void Recorder::Timer1Timer() {
     host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
     host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
   }
+  if (record_drags_ && press_.active) wrote_pause |= FollowPress(point, held);
 
   // A click is a change of the stored key state to a negative value; the low
   // bit flips on every press, so each new press is seen once.
@@ -71,6 +111,7 @@ void Recorder::Timer1Timer() {
     list.Add(ClickLine(click_kind, state_.CurrentPosition));
     host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
     host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
+    if (record_drags_) press_ = {true, click_button, point, list.Count() - 1, false};
   }
   if (!wrote_pause) state_.PauseTime += host_.Timer1Interval();
 

@@ -32,16 +32,38 @@ class Recorder {
   void Button1Click();
   void Timer1Timer();
 
+  // Drags are recorded only when asked for (the command line's --drags): a
+  // press is written as its click line, which becomes a press line in place
+  // once the pointer gets kDragDistance pixels away from it in X or in Y
+  // while the button is held; the release then writes a pause line and a
+  // release line at the release position.
+  void SetRecordDrags(bool record_drags) { record_drags_ = record_drags; }
+  static constexpr int32_t kDragDistance = 4;
+
   const RecorderState& State() const { return state_; }
 
  private:
   // Appends a pause line for the time waited since the last written line.
   void WritePauseLine();
+  // Follows the last press while drags are recorded; true when it wrote a
+  // pause line.
+  bool FollowPress(const CursorPoint& point, const bool (&held)[3]);
+
+  // The last press written while drags are recorded.
+  struct Press {
+    bool active = false;
+    int button = 0;  // 0 left, 1 middle, 2 right
+    CursorPoint point;
+    int line = 0;  // of its click line
+    bool dragging = false;
+  };
 
   const std::unique_ptr<EventList>& event_list_;
   DesktopInput& input_;
   WindowHost& host_;
   RecorderState state_;
+  bool record_drags_ = false;
+  Press press_;
 };
 
 }  // namespace tavilo

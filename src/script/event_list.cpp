@@ -19,6 +19,13 @@ std::string_view EventList::Get(int index) const {
   return lines_.Get(static_cast<size_t>(index));
 }
 
+void EventList::Replace(int index, std::string_view line) {
+  Get(index);  // the same bounds check and message
+  if (!lines_.Replace(static_cast<size_t>(index), line)) {
+    throw TaviloError("The event list is full.");
+  }
+}
+
 void EventList::Assign(const std::vector<std::string>& lines) {
   Clear();
   for (const std::string& line : lines) Add(line);

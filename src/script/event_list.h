@@ -26,6 +26,9 @@ class EventList {
   // past the end.
   std::string_view Get(int index) const;
 
+  // Puts `line` in place of the line at `index`; throws like Get.
+  void Replace(int index, std::string_view line);
+
   // Replaces the whole content.
   void AssignPacked(PackedLines lines) { lines_ = std::move(lines); }
   void Assign(const std::vector<std::string>& lines);

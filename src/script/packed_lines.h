@@ -29,6 +29,10 @@ class PackedLines {
   // The line at `index`, which must be below Count(); valid until the lines
   // next change.
   std::string_view Get(size_t index) const;
+  // Puts `line` in place of the line at `index`, which must be below
+  // Count(); the lines after it move. False, and nothing changed, when the
+  // text would pass kMaxPackedTextSize.
+  bool Replace(size_t index, std::string_view line);
 
  private:
   std::string text_;

@@ -1,0 +1,179 @@
+// Drags: recorded as press and release lines when asked for, played as a
+// button down and a button up, and never left held by a run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/tavilo_error.h"
+#include "host/fake/fake_window_host.h"
+#include "input/fake/fake_desktop_input.h"
+#include "player/player.h"
+#include "recorder/recorder.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// Each tick: where the pointer is and whether the left button is held.
+struct Tick {
+  int x;
+  int y;
+  bool left;
+};
+
+class DragRecordingTest : public ::testing::Test {
+ protected:
+  // A recording of its own each time, from a recorder that never ran.
+  std::vector<std::string> Record(const std::vector<Tick>& ticks) {
+    input = FakeDesktopInput();
+    list = std::make_unique<EventList>();
+    Recorder recorder{list, input, host};
+    recorder.SetRecordDrags(true);
+    recorder.Button1Click();
+    for (const Tick& tick : ticks) {
+      input.MovePointer(tick.x, tick.y);
+      if (tick.left && !IsHeld(input.GetKeyState(VK_LBUTTON))) input.Press(VK_LBUTTON);
+      if (!tick.left && IsHeld(input.GetKeyState(VK_LBUTTON))) input.Release(VK_LBUTTON);
+      recorder.Timer1Timer();
+    }
+    return list->Lines();
+  }
+
+  FakeDesktopInput input;
+  FakeWindowHost host;
+  std::unique_ptr<EventList> list;
+};
+
+TEST_F(DragRecordingTest, ThePressStaysAClickBelowTheDistance) {
+  const struct {
+    std::vector<Tick> ticks;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Held still, then released: the click the window writes.
+      {{{10, 10, false}, {10, 10, true}, {10, 10, true}, {10, 10, false}},
+       {"MOVE:10:10", "PAUSE:0", "PAUSE:0", "LCLICK:10:10"}},
+      // Three pixels away in X and Y while held: still a click.
+      {{{10, 10, false}, {10, 10, true}, {13, 7, true}, {13, 7, false}},
+       {"MOVE:10:10", "PAUSE:0", "PAUSE:0", "LCLICK:10:10", "MOVE:13:7", "PAUSE:0"}},
+  };
+  for (const auto& test : cases) {
+    EXPECT_THAT(Record(test.ticks), ElementsAreArray(test.lines));
+  }
+}
+
+TEST_F(DragRecordingTest, FourPixelsAwayMakesItADragAtEitherAxis) {
+  for (const Tick moved : {Tick{14, 10, true}, Tick{10, 6, true}}) {
+    const std::string to = std::to_string(moved.x) + ":" + std::to_string(moved.y);
+    EXPECT_THAT(Record({{10, 10, false}, {10, 10, true}, moved, {moved.x, moved.y, false}}),
+                ElementsAre("MOVE:10:10", "PAUSE:0", "PAUSE:0", "LDOWN:10:10", "MOVE:" + to,
+                            "PAUSE:0", "PAUSE:0", "LUP:" + to));
+  }
+}
+
+// Held across several ticks, moved on and back: a drag once it went far,
+// the release where it ends, and the pauses add up to the release's time.
+TEST_F(DragRecordingTest, HeldAcrossTicksTheReleaseKeepsItsTime) {
+  const auto lines = Record({{10, 10, false},
+                             {10, 10, true},
+                             {10, 10, true},
+                             {30, 10, true},
+                             {30, 10, true},
+                             {12, 10, true},
+                             {12, 10, true},
+                             {12, 10, false}});
+  EXPECT_THAT(lines, ElementsAre("MOVE:10:10", "PAUSE:0", "PAUSE:0", "LDOWN:10:10", "MOVE:30:10",
+                                 "PAUSE:10", "MOVE:12:10", "PAUSE:10", "PAUSE:10", "LUP:12:10"));
+  int held_time = 0;
+  for (size_t i = 4; i < lines.size(); ++i) {
+    if (lines[i].rfind("PAUSE:", 0) == 0) held_time += std::stoi(lines[i].substr(6)) + 10;
+  }
+  EXPECT_EQ(held_time, 6 * 10) << "pressed on the second tick, released on the eighth";
+}
+
+// Pressed at one place and released at another between two ticks: the
+// release tick finds the pointer far away, so it is a drag.
+TEST_F(DragRecordingTest, ReleasedFarAwayBetweenTwoTicks) {
+  EXPECT_THAT(Record({{10, 10, false}, {10, 10, true}, {50, 60, false}}),
+              ElementsAre("MOVE:10:10", "PAUSE:0", "PAUSE:0", "LDOWN:10:10", "MOVE:50:60",
+                          "PAUSE:0", "PAUSE:0", "LUP:50:60"));
+}
+
+TEST_F(DragRecordingTest, WithoutDragsAPressMovedFarStaysAClick) {
+  list = std::make_unique<EventList>();
+  Recorder recorder{list, input, host};
+  recorder.Button1Click();
+  input.MovePointer(10, 10);
+  input.Press(VK_LBUTTON);
+  recorder.Timer1Timer();
+  input.MovePointer(100, 10);
+  recorder.Timer1Timer();
+  input.Release(VK_LBUTTON);
+  recorder.Timer1Timer();
+  EXPECT_THAT(list->Lines(), ElementsAre("MOVE:10:10", "PAUSE:0", "PAUSE:0", "LCLICK:10:10",
+                                         "MOVE:100:10", "PAUSE:0"));
+}
+
+class DragPlaybackTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Play(const std::vector<std::string>& lines) {
+    list->Assign(lines);
+    try {
+      player.Button2Click();
+    } catch (const TaviloError&) {
+    }
+    std::vector<std::string> calls;
+    for (const auto& call : input.Calls()) {
+      if (call.kind != FakeDesktopInput::Call::Sleep) calls.push_back(ToString(call));
+    }
+    return calls;
+  }
+  static std::string Event(uint32_t flags) { return "mouse_event(" + std::to_string(flags) + ")"; }
+
+  FakeDesktopInput input;
+  FakeWindowHost host;
+  std::unique_ptr<EventList> list = std::make_unique<EventList>();
+  Player player{list, input, host};
+};
+
+TEST_F(DragPlaybackTest, PressAndReleaseLinesMoveThenPressOrRelease) {
+  EXPECT_THAT(
+      Play({"LDOWN:10:10", "PAUSE:0", "MOVE:50:10", "PAUSE:0", "LUP:50:10", "RDOWN:1:2", "RUP:3:4",
+            "mdown:5:6", "MUP:7:8"}),
+      ElementsAre("SetCursorPos(10,10)", Event(MOUSEEVENTF_LEFTDOWN), "SetCursorPos(50,10)",
+                  "SetCursorPos(50,10)", Event(MOUSEEVENTF_LEFTUP), "SetCursorPos(1,2)",
+                  Event(MOUSEEVENTF_RIGHTDOWN), "SetCursorPos(3,4)", Event(MOUSEEVENTF_RIGHTUP),
+                  "SetCursorPos(5,6)", Event(MOUSEEVENTF_MIDDLEDOWN), "SetCursorPos(7,8)",
+                  Event(MOUSEEVENTF_MIDDLEUP)));
+}
+
+TEST_F(DragPlaybackTest, SkipClicksSkipsPressesAndReleases) {
+  host.checked[OptionBox::chkSkipClicks] = true;
+  EXPECT_THAT(Play({"LDOWN:10:10", "LUP:50:10"}), ElementsAre());
+}
+
+// Whatever ends the run, a button a press line put down goes up.
+TEST_F(DragPlaybackTest, ARunLeavesNoButtonDown) {
+  const std::string down = Event(MOUSEEVENTF_RIGHTDOWN);
+  const std::string up = Event(MOUSEEVENTF_RIGHTUP);
+  EXPECT_THAT(Play({"RDOWN:1:1"}), ElementsAre("SetCursorPos(1,1)", down, up)) << "list end";
+  input.ClearCalls();
+  EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:x:1"}), ElementsAre("SetCursorPos(1,1)", down, up))
+      << "a bad line";
+  input.ClearCalls();
+  const int pumps = host.pumps;
+  host.on_pump = [&] {
+    if (host.pumps == pumps + 2) input.Press(VK_F6);
+  };
+  EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:2:2"}), ElementsAre("SetCursorPos(1,1)", down, up)) << "F6";
+  input.Release(VK_F6);
+  input.ClearCalls();
+  host.on_pump = [&] {
+    if (host.pumps == pumps + 4) list.reset();
+  };
+  EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:2:2"}), ElementsAre("SetCursorPos(1,1)", down, up))
+      << "the window closed";
+}
+
+}  // namespace
+}  // namespace tavilo
