@@ -5,7 +5,7 @@ set -euo pipefail
 
 what=${1:-test}
 packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-dev libgl-dev
-  qt6-qpa-plugins fonts-wine)
+  qt6-qpa-plugins fonts-wine libcli11-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang clang-format)

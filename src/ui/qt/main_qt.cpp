@@ -4,11 +4,18 @@
 
 #include "base/tavilo_error.h"
 #include "input/x11/x11_desktop_input.h"
+#include "ui/cli/command_line.h"
 #include "ui/qt/tavilo_application.h"
 #include "ui/qt/tform1_qt.h"
 
-// Tavilo takes nothing on its command line and keeps no settings.
-int main(int, char** argv) {
+// Without arguments the window opens; with them the command line runs, with
+// no window at all. The window keeps no settings.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    return tavilo::RunCommandLine(argc, argv,
+                                  [] { return std::make_unique<tavilo::X11DesktopInput>(); });
+  }
+
   // Input goes through X11, so the window does too (XWayland on a Wayland
   // desktop).
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -1,0 +1,209 @@
+// The command line as a user runs it from a shell: on a real X server for
+// play and record, without a display for info, --help and usage errors.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "support/desktop_driver.h"
+#include "support/recording_check.h"
+#include "support/temp_folder.h"
+#include "support/x11_test_environment.h"
+#include "support/x_input_listener.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Event = XInputListener::Event;
+
+// Runs tavilo with `arguments` through the shell; returns its stderr and
+// stdout followed by "exit=N".
+std::string Tavilo(const std::string& arguments, const std::string& environment = "") {
+  return Shell(environment + " " + TAVILO_BINARY + " " + arguments + " 2>&1; echo \"exit=$?\"");
+}
+
+// Starts tavilo with its arguments in the background; returns its pid.
+pid_t StartTavilo(std::vector<std::string> arguments) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(TAVILO_BINARY)};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(TAVILO_BINARY, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits for a program StartTavilo started; its exit status, or -1.
+int WaitForExit(pid_t pid, int milliseconds = 20000) {
+  int status = 0;
+  if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, milliseconds)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The button presses and releases another client saw, as "press X:Y bN".
+std::vector<std::string> Buttons(const std::vector<Event>& events) {
+  std::vector<std::string> seen;
+  for (const Event& event : events) {
+    if (event.kind == Event::Motion) continue;
+    seen.push_back(std::string(event.kind == Event::Press ? "press " : "release ") +
+                   std::to_string(event.x) + ":" + std::to_string(event.y) + " b" +
+                   std::to_string(event.button));
+  }
+  return seen;
+}
+
+unsigned long PressTime(const std::vector<Event>& events, int x) {
+  for (const Event& event : events) {
+    if (event.kind == Event::Press && event.x == x) return event.time;
+  }
+  return 0;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  XInputListener listener{X11TestEnvironment::DisplayName()};
+};
+
+TEST_F(CommandLineTest, PlayDeliversPressesAtTheirPlacesWithTheirGaps) {
+  WriteBytes("clicks.txt", "LCLICK:300:300\r\nPAUSE:290\r\nRCLICK:320:310\r\n");
+  listener.Collect();
+  EXPECT_EQ(Tavilo("play clicks.txt"), "exit=0");
+  std::vector<Event> events = listener.Collect();
+  EXPECT_THAT(Buttons(events), ElementsAre("press 300:300 b1", "release 300:300 b1",
+                                           "press 320:310 b3", "release 320:310 b3"));
+  const long gap = static_cast<long>(PressTime(events, 320) - PressTime(events, 300));
+  EXPECT_GE(gap, 295);
+  EXPECT_LE(gap, 340);
+
+  EXPECT_EQ(Tavilo("play clicks.txt --speed 2"), "exit=0");
+  events = listener.Collect();
+  const long fast_gap = static_cast<long>(PressTime(events, 320) - PressTime(events, 300));
+  EXPECT_GE(fast_gap, 145);
+  EXPECT_LE(fast_gap, 190);
+
+  EXPECT_EQ(Tavilo("play clicks.txt --repeat 2 --speed 10"), "exit=0");
+  EXPECT_EQ(Buttons(listener.Collect()).size(), 8u) << "two passes";
+
+  EXPECT_EQ(Tavilo("play clicks.txt --skip-clicks --speed 10"), "exit=0");
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre());
+}
+
+TEST_F(CommandLineTest, ABadLineFailsWithItsPlaceAndNothingAfterIt) {
+  WriteBytes("events.txt", "LCLICK:300:300\r\nPAUSE:0\r\nMOVE:2:3:4\r\nLCLICK:500:500\r\n");
+  listener.Collect();
+  EXPECT_EQ(Tavilo("play"), "tavilo: events.txt:3: ''3:4'' is not a valid integer value.\nexit=1");
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1"));
+}
+
+TEST_F(CommandLineTest, F6EndsACyclingPlayback) {
+  WriteBytes("events.txt", "MOVE:200:200\r\nPAUSE:20\r\nMOVE:210:200\r\n");
+  const pid_t pid = StartTavilo({"play", "--cycle"});
+  Pause(700);
+  Shell("xdotool keydown F6");
+  const int status = WaitForExit(pid, 7000);  // at the next pass
+  Shell("xdotool keyup F6");
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(CommandLineTest, CtrlCDuringADragLeavesNoButtonDown) {
+  WriteBytes("drag.txt", "LDOWN:300:300\r\nPAUSE:5000\r\nMOVE:350:300\r\nLUP:400:300\r\n");
+  listener.Collect();
+  const pid_t pid = StartTavilo({"play", "drag.txt"});
+  ASSERT_TRUE(WaitFor([&] {
+    for (const std::string& button : Buttons(listener.Collect())) {
+      if (button == "press 300:300 b1") return true;
+    }
+    return false;
+  }));
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(WaitForExit(pid, 3000), 0) << "ends at once, as with F6";
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("release 300:300 b1"));
+}
+
+// A still click, a press moved 100 pixels while held and its release; then
+// the recording played back.
+TEST_F(CommandLineTest, RecordWithDragsThenPlayItBack) {
+  Shell("xdotool mousemove 100 100");
+  const pid_t pid = StartTavilo({"record", "session.txt", "--drags"});
+  Pause(500);
+  HoldButton(1);
+  Pause(100);
+  Shell("xdotool mousemove 200 200");
+  Pause(100);
+  Shell("xdotool mousedown 1");
+  Pause(100);
+  for (int x = 220; x <= 300; x += 20) {
+    Shell("xdotool mousemove " + std::to_string(x) + " 200");
+    Pause(30);
+  }
+  Pause(100);
+  Shell("xdotool mouseup 1");
+  Pause(200);
+  ::kill(pid, SIGINT);
+  ASSERT_EQ(WaitForExit(pid, 3000), 0);
+
+  std::vector<std::string> events;  // the lines other than pauses
+  for (const std::string& line : CrLfLines(ReadBytes("session.txt"))) {
+    if (line.rfind("PAUSE:", 0) != 0) events.push_back(line);
+  }
+  EXPECT_THAT(ClickLines(events), ElementsAre("LCLICK:100:100"));
+  EXPECT_LT(IndexOf(events, "LCLICK:100:100"), IndexOf(events, "LDOWN:200:200"));
+  EXPECT_LT(IndexOf(events, "LDOWN:200:200"), IndexOf(events, "MOVE:300:200"));
+  EXPECT_LT(IndexOf(events, "MOVE:300:200"), IndexOf(events, "LUP:300:200"));
+
+  listener.Collect();
+  EXPECT_EQ(Tavilo("play session.txt"), "exit=0");
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 100:100 b1", "release 100:100 b1",
+                                                       "press 200:200 b1", "release 300:200 b1"));
+}
+
+class CommandLineWithoutDisplayTest : public ::testing::Test {
+ protected:
+  static std::string Run(const std::string& arguments) {
+    return Tavilo(arguments, "env -u DISPLAY");
+  }
+  TempFolder folder;
+};
+
+TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
+  EXPECT_THAT(Run("--help"), HasSubstr("play"));
+  EXPECT_THAT(Run("--help"), HasSubstr("exit=0"));
+  EXPECT_THAT(Run("play --help"), HasSubstr("--speed"));
+  EXPECT_EQ(Run("--version"), std::string(TAVILO_VERSION) + "\nexit=0");
+  EXPECT_EQ(Run("frob"), "tavilo: unknown command 'frob'\nRun 'tavilo --help' for usage.\nexit=2");
+  EXPECT_THAT(Run("play --speed 0"), HasSubstr("exit=2"));
+  EXPECT_THAT(Run("play --repeat 2 --cycle"), HasSubstr("exit=2"));
+  EXPECT_THAT(Run("record --frob"), HasSubstr("exit=2"));
+  EXPECT_THAT(Run("play"), HasSubstr("tavilo: Cannot"));  // no events.txt here
+  WriteBytes("events.txt", "MOVE:1:1\r\n");
+  EXPECT_THAT(Run("play"), HasSubstr("tavilo: play needs an X11 display"));
+  EXPECT_THAT(Run("play"), HasSubstr("exit=1"));
+}
+
+TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
+  WriteBytes("events.txt",
+             "\xEF\xBB\xBFMOVE:100:200\r\nPAUSE:25\r\nLDOWN:105:180\r\nPAUSE:0\r\nMOVE:320:240\r\n"
+             "PAUSE:20\r\nLUP:320:240\r\nRCLICK:90:250\r\n\r\n");
+  EXPECT_EQ(Run("info"),
+            "file: events.txt\nencoding: UTF-8\nlines: 9\n  MOVE: 2\n  PAUSE: 3\n  RCLICK: 1\n"
+            "  LDOWN: 1\n  LUP: 1\n  without a keyword: 1\nplayback time: 75 ms\n"
+            "positions: 90:180 to 320:250\nexit=0");
+  WriteBytes("bad.txt", "MOVE:1:1\r\nPAUSE:x\r\n");
+  EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: ''x'' is not a valid integer value.\nexit=1");
+  EXPECT_THAT(Run("info missing.txt"), HasSubstr("missing.txt: No such file or directory\nexit=1"));
+}
+
+}  // namespace
+}  // namespace tavilo
