@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tavilo needs on Debian/Ubuntu, only the
-# packages that are missing. Usage: tools/install-deps.sh [run|test|screenshot]
+# packages that are missing. Usage: tools/install-deps.sh [run|test|package|screenshot]
 set -euo pipefail
 
 what=${1:-test}
@@ -9,6 +9,10 @@ packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-de
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang clang-format)
+fi
+if [ "$what" = test ] || [ "$what" = package ]; then
+  packages+=(g++-mingw-w64-i686-posix dpkg-dev fakeroot file zip unzip lintian desktop-file-utils
+    appstream)
 fi
 if [ "$what" = screenshot ]; then
   packages+=(xvfb xdotool x11-apps imagemagick)

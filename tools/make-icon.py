@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws Tavilo's icon (a pointer over a trail of click dots) as data/tavilo.png
-and data/tavilo.ico (64 and 32 pixels, PNG-compressed)."""
+and data/tavilo.ico (64 and 32 pixels, PNG-compressed), and the hicolor theme's
+sizes as data/icons/hicolor/NxN/apps/org.tavilo.Tavilo.png."""
+import os
 import struct
 import sys
 import zlib
@@ -72,3 +74,30 @@ with open(folder + "/tavilo.png", "wb") as f:
     f.write(png(SIZE, SIZE, rows))
 with open(folder + "/tavilo.ico", "wb") as f:
     f.write(ico([(SIZE, png(SIZE, SIZE, rows)), (SIZE // 2, png(SIZE // 2, SIZE // 2, small))]))
+
+
+def render(size, samples=4):
+    """The icon at any size: each pixel averages samples x samples points of
+    the 64-pixel drawing."""
+    scale = SIZE / size
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            total = [0, 0, 0, 0]
+            for j in range(samples):
+                for i in range(samples):
+                    p = pixel((x + (i + 0.5) / samples) * scale - 0.5,
+                              (y + (j + 0.5) / samples) * scale - 0.5)
+                    for c in range(4):
+                        total[c] += p[c]
+            row.append(tuple(t // (samples * samples) for t in total))
+        out.append(row)
+    return out
+
+
+for size in (16, 24, 32, 48, 64, 128, 256):
+    theme_folder = "%s/icons/hicolor/%dx%d/apps" % (folder, size, size)
+    os.makedirs(theme_folder, exist_ok=True)
+    with open(theme_folder + "/org.tavilo.Tavilo.png", "wb") as f:
+        f.write(png(size, size, rows if size == SIZE else render(size)))

@@ -1,0 +1,53 @@
+# What `cmake --install` puts in place on Linux, and the Debian package made
+# from it by CPack (see tools/package.sh). The application's id is
+# org.tavilo.Tavilo: the desktop file, the icons and the AppStream data are
+# named after it.
+include(GNUInstallDirs)
+set(TAVILO_APP_ID org.tavilo.Tavilo)
+
+install(TARGETS tavilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/${TAVILO_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+configure_file(${PROJECT_SOURCE_DIR}/data/${TAVILO_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${TAVILO_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${TAVILO_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The man page and the changelog are installed compressed, as Debian wants.
+configure_file(${PROJECT_SOURCE_DIR}/docs/tavilo.1.in ${PROJECT_BINARY_DIR}/tavilo.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT tavilo.1.gz changelog.gz
+  COMMAND gzip -9n -c tavilo.1 > tavilo.1.gz
+  COMMAND gzip -9n -c changelog > changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/tavilo.1 ${PROJECT_BINARY_DIR}/changelog
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+add_custom_target(tavilo_docs ALL DEPENDS tavilo.1.gz changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/tavilo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavilo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tavilo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "The Tavilo developers <developers@tavilo.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tavilo.org/)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its X11 platform plugin at run time, so no library names it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "record mouse moves and clicks and play them back")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tavilo records what you do with the mouse (pointer moves and presses of the
+left, middle and right buttons) as short lines of text, and plays such a
+list back: the pointer retraces the path, clicks land where they were made,
+and pauses keep the rhythm. A window records until F9 and plays until F6;
+from a shell, tavilo play, record and info script playbacks and record
+drags. It works in an X11 session (and through XWayland).")
+include(CPack)

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and the Windows zip from the
+# shipped exe, in a folder of its own, and checks them the way a distribution
+# would. Usage: check_package.sh BUILD_DIR TAVILO_EXE SOURCE_DIR
+set -euo pipefail
+build=$1
+exe=$2
+source_dir=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >/dev/null
+deb=$(ls "$work"/cpack/tavilo_*_amd64.deb)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$(basename "$deb")" = "tavilo_${version}_amd64.deb" ] || fail "package name $(basename "$deb")"
+
+echo "lintian:"
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/files"
+for file in /usr/bin/tavilo /usr/share/applications/org.tavilo.Tavilo.desktop \
+    /usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml /usr/share/man/man1/tavilo.1.gz \
+    /usr/share/doc/tavilo/copyright /usr/share/doc/tavilo/changelog.gz; do
+  grep -qx "$file" "$work/files" || fail "the package lacks $file"
+done
+for size in 16 24 32 48 64 128 256; do
+  grep -qx "/usr/share/icons/hicolor/${size}x${size}/apps/org.tavilo.Tavilo.png" "$work/files" ||
+    fail "the package lacks the ${size} pixel icon"
+done
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on Qt 6 Widgets"
+dpkg-deb -f "$deb" Depends | grep -q 'libxtst6' || fail "no dependency on XTest"
+
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.tavilo.Tavilo.desktop"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml"
+grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml" ||
+  fail "the AppStream data lacks the release $version"
+[ "$("$work/root/usr/bin/tavilo" --version)" = "$version" ] || fail "tavilo --version"
+zcat "$work/root/usr/share/man/man1/tavilo.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "man page"
+
+"$source_dir/tools/make-zip.sh" "$exe" "$work/tavilo-win32.zip"
+unzip -q "$work/tavilo-win32.zip" -d "$work/zip"
+[ "$(cd "$work/zip" && ls | tr '\n' ' ')" = "README.txt Tavilo.exe " ] || fail "zip content"
+file "$work/zip/Tavilo.exe" | grep -q 'PE32 executable' || fail "the exe is not PE32"
+file "$work/zip/Tavilo.exe" | grep -q 'PE32+' && fail "the exe is 64-bit"
+[ "$(grep -c $'\r$' "$work/zip/README.txt")" = "$(wc -l < "$work/zip/README.txt")" ] ||
+  fail "README.txt lines do not all end with CR LF"
+echo "package checks passed"
