@@ -51,6 +51,27 @@ TEST_F(X11DesktopInputTest, ReadsThePointerWhereTheUserPutIt) {
   EXPECT_EQ(position(), "700:500");
 }
 
+// Playing stops following motion; the next read of the pointer asks for it
+// and follows motion again, so no move is missed either way.
+TEST_F(X11DesktopInputTest, ReadsThePointerAgainAfterPlayingMoves) {
+  const auto position = [this] {
+    CursorPoint point{-1, -1};
+    EXPECT_TRUE(input.GetCursorPos(point));
+    return std::to_string(point.x) + ":" + std::to_string(point.y);
+  };
+  EXPECT_EQ(position(), position());
+  input.SetCursorPos(10, 20);
+  WaitForServer();
+  EXPECT_EQ(position(), "10:20");
+  input.SetCursorPos(30, 40);
+  user.MoveTo(200, 300);
+  WaitForServer();
+  EXPECT_EQ(position(), "200:300");
+  user.MoveTo(201, 300);
+  WaitForServer();
+  EXPECT_EQ(position(), "201:300");
+}
+
 TEST_F(X11DesktopInputTest, EveryPressFlipsTheLowBitEvenBetweenTwoReads) {
   const int buttons[] = {1, 2, 3};
   const int keys[] = {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};

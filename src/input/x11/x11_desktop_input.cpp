@@ -38,22 +38,27 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
   f6_keycode_ = XKeysymToKeycode(display_, XK_F6);
   f9_keycode_ = XKeysymToKeycode(display_, XK_F9);
 
-  // Master devices only: with every device selected each press would arrive
-  // twice (slave and master) and the toggle would never flip.
+  SelectRawEvents(true);
+  XSync(display_, False);
+  // What is held already; from here on the raw events tell.
+  QueryHeldKeys();
+}
+
+// Master devices only: with every device selected each press would arrive
+// twice (slave and master) and the toggle would never flip.
+void X11DesktopInput::SelectRawEvents(bool with_motion) {
   unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(mask_bits, XI_RawButtonPress);
   XISetMask(mask_bits, XI_RawButtonRelease);
   XISetMask(mask_bits, XI_RawKeyPress);
   XISetMask(mask_bits, XI_RawKeyRelease);
-  XISetMask(mask_bits, XI_RawMotion);
+  if (with_motion) XISetMask(mask_bits, XI_RawMotion);
   XIEventMask mask;
   mask.deviceid = XIAllMasterDevices;
   mask.mask_len = sizeof mask_bits;
   mask.mask = mask_bits;
   XISelectEvents(display_, root_, &mask, 1);
-  XSync(display_, False);
-  // What is held already; from here on the raw events tell.
-  QueryHeldKeys();
+  motion_selected_ = with_motion;
 }
 
 X11DesktopInput::~X11DesktopInput() {
@@ -83,6 +88,12 @@ int X11DesktopInput::TrackedIndex(int virtual_key) {
 // pointer so costs no round trip: the 10 ms sampling of a recording stays
 // cheap while the user is away.
 bool X11DesktopInput::GetCursorPos(CursorPoint& point) {
+  if (!motion_selected_) {
+    // Reading the pointer again after playing: motion is followed again,
+    // and the position is asked for, since moves went unseen meanwhile.
+    SelectRawEvents(true);
+    position_known_ = false;
+  }
   DrainRawEvents();
   const auto now = std::chrono::steady_clock::now();
   if (!position_known_ || pointer_moved_ || now - position_time_ >= kPositionMaxAge) {
@@ -177,7 +188,10 @@ int16_t X11DesktopInput::GetKeyState(int virtual_key) {
   return held_[tracked] ? static_cast<int16_t>(-128 | toggles_[tracked]) : toggles_[tracked];
 }
 
+// Playing does not follow raw motion: the server would send back every
+// motion injected here, and reading them would cost as much as sending.
 void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
+  if (motion_selected_) SelectRawEvents(false);
   XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
   XFlush(display_);
 }

@@ -21,7 +21,8 @@ namespace tavilo {
 // fall between two reads, and press and release set the held state. Reading
 // a key state so costs no round trip to the server. Raw motion events tell
 // when the pointer has moved, so its position is queried only then (and at
-// least every 100 ms). The connection is read for new raw events at most
+// least every 100 ms); motion is followed only while the pointer is read,
+// not while moves are played. The connection is read for new raw events at most
 // once a millisecond; a pointer query, and the first read after a sleep,
 // make a round trip and so take in everything that came before its answer.
 //
@@ -49,6 +50,9 @@ class X11DesktopInput : public DesktopInput {
  private:
   enum Tracked { kLeft, kMiddle, kRight, kF6, kF9, kTrackedCount };
   static int TrackedIndex(int virtual_key);
+  // Selects the raw presses and releases of buttons and keys, and raw
+  // motion when `with_motion`.
+  void SelectRawEvents(bool with_motion);
   // Asks the server which tracked keys are held (once, at start).
   void QueryHeldKeys();
   // Applies every raw press and release that has arrived.
@@ -66,6 +70,7 @@ class X11DesktopInput : public DesktopInput {
   std::chrono::steady_clock::time_point last_read_{};
   // Set by a sleep: the next read makes a round trip.
   bool slept_ = false;
+  bool motion_selected_ = false;
   bool position_known_ = false;
   bool pointer_moved_ = false;
   CursorPoint position_;
