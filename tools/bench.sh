@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds in release mode and measures Tavilo: the rhythm of recording and of
-# playback, playback throughput beside an xdotool script, the idle cost of a
-# recording (all on an Xvfb of the benchmark's own), and Load and Save of a
+# playback (also right after a big run), playback throughput beside a plain
+# XTest loop and an xdotool script, the idle cost of a recording (all on an
+# Xvfb of the benchmark's own with openbox running), and Load and Save of a
 # million lines in the real window. Prints one table, then the
 # micro-benchmarks. Usage: tools/bench.sh [seconds of each rhythm session]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 
-tools/install-deps.sh test >&2
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_BENCHMARKS=ON >/dev/null
+tools/install-deps.sh bench >&2
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_BENCHMARKS=ON \
+  -DTAVILO_BUILD_TESTS=ON >/dev/null
 cmake --build build-release -j"$(nproc)" \
   --target tavilo desktop_bench core_benchmarks window_benchmarks >/dev/null
 

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tavilo needs on Debian/Ubuntu, only the
-# packages that are missing. Usage: tools/install-deps.sh [run|test|package|screenshot]
+# packages that are missing. Usage: tools/install-deps.sh [run|test|bench|package|screenshot]
 set -euo pipefail
 
 what=${1:-test}
+# The benchmarks need what the tests need, and a window manager.
+bench=false
+if [ "$what" = bench ]; then
+  what=test
+  bench=true
+fi
 packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev qt6-base-dev libgl-dev
   qt6-qpa-plugins fonts-wine libcli11-dev)
 if [ "$what" = test ]; then
@@ -13,6 +19,9 @@ fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   packages+=(g++-mingw-w64-i686-posix dpkg-dev fakeroot file zip unzip lintian desktop-file-utils
     appstream)
+fi
+if [ "$bench" = true ]; then
+  packages+=(openbox)
 fi
 if [ "$what" = screenshot ]; then
   packages+=(xvfb xdotool x11-apps imagemagick)

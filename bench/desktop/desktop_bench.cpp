@@ -1,9 +1,12 @@
 // Measures the real program on an X server of its own: the rhythm of a
 // recording against what was injected, the rhythm of playback against the
-// list, playback throughput beside an xdotool script, and the idle cost of
-// a recording. Prints one Markdown table row per figure, with its goal.
+// list (also right after a big run), playback throughput beside a plain XTest
+// loop and an xdotool script, and the idle cost of a recording. Prints one Markdown table row per
+// figure, with its goal.
 //
 // Usage: desktop_bench TAVILO_BINARY [seconds of each rhythm session]
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -32,10 +35,49 @@ using Event = XInputListener::Event;
 std::string g_tavilo;
 std::string g_display;
 
-// The window sits at the screen's top-left corner.
+// The main window, whatever its caption, once it is mapped on the screen.
+std::string MainWindow() {
+  std::string window;
+  WaitFor([&window] {
+    window = Shell("xdotool search --onlyvisible --class '^tavilo$' 2>/dev/null | head -n 1");
+    return !window.empty() &&
+           Shell("xwininfo -id " + window).find("IsViewable") != std::string::npos;
+  });
+  return window;
+}
+
+// Where the window's client area starts on the screen: the top-left corner
+// without a window manager, below the title bar with one. The place is read
+// until it holds still, as a window manager may animate a window coming back.
+Point ClientOrigin() {
+  const std::string window = MainWindow();
+  const auto read = [&window] {
+    const std::string info = Shell("xwininfo -id " + window);
+    Point origin{0, 0};
+    std::sscanf(info.c_str() + std::min(info.size(), info.find("Absolute upper-left X:")),
+                "Absolute upper-left X: %d", &origin.x);
+    std::sscanf(info.c_str() + std::min(info.size(), info.find("Absolute upper-left Y:")),
+                "Absolute upper-left Y: %d", &origin.y);
+    return origin;
+  };
+  Point origin = read();
+  for (int tries = 0; tries < 50; ++tries) {
+    Pause(50);
+    const Point again = read();
+    if (again.x == origin.x && again.y == origin.y) break;
+    origin = again;
+  }
+  return origin;
+}
+
 void ClickControl(XTestUser& user, Control control) {
   const Point centre = ControlCentre(control);
-  user.MoveTo(centre.x, centre.y);
+  const Point origin = ClientOrigin();
+  if (std::getenv("TAVILO_BENCH_DEBUG")) {
+    std::fprintf(stderr, "click %d at %d,%d\n", static_cast<int>(control), origin.x + centre.x,
+                 origin.y + centre.y);
+  }
+  user.MoveTo(origin.x + centre.x, origin.y + centre.y);
   user.Click(1);
   user.Sync();
 }
@@ -98,6 +140,20 @@ class Program {
       if (schedstat >> nanoseconds) seconds += nanoseconds / 1e9;
     }
     return seconds;
+  }
+  // Voluntary and involuntary context switches of all its threads.
+  long ContextSwitches() const {
+    long switches = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+      std::ifstream status(task.path() / "status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.find("ctxt_switches:") != std::string::npos) {
+          switches += std::stol(line.substr(line.find(':') + 1));
+        }
+      }
+    }
+    return switches;
   }
   long ResidentKilobytes() const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
@@ -336,23 +392,48 @@ double TimeMotions(XInputListener& listener, int moves, double timeout_seconds) 
   return seen == moves ? static_cast<double>(last - first) : -1;
 }
 
+// The same motions from a plain XTest client: one flush each, nothing else.
+double PlainXTestLoop(int moves) {
+  XInputListener listener(g_display);
+  Display* display = XOpenDisplay(g_display.c_str());
+  std::thread sender([display, moves] {
+    for (int i = 0; i < moves; ++i) {
+      const auto [x, y] = ThroughputPosition(i);
+      XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+      XFlush(display);
+    }
+    XSync(display, False);
+  });
+  const double ms = TimeMotions(listener, moves, 300);
+  sender.join();
+  XCloseDisplay(display);
+  return ms;
+}
+
+// Plays `moves` pause-free MOVE lines through the window; the server
+// milliseconds from the first to the last, or -1.
+double PlayMoves(Program&, int moves) {
+  std::string file;
+  for (int i = 0; i < moves; ++i) {
+    const auto [x, y] = ThroughputPosition(i);
+    file += "MOVE:" + std::to_string(x) + ":" + std::to_string(y) + "\r\n";
+  }
+  WriteBytes("events.txt", file);
+  XTestUser user(g_display);
+  ClickLoad(user);
+  Pause(500);
+  XInputListener listener(g_display);
+  ClickPlay(user);
+  return TimeMotions(listener, moves, 300);
+}
+
 void Throughput(int moves) {
   double tavilo_ms;
   {
     Program program;
-    std::string file;
-    for (int i = 0; i < moves; ++i) {
-      const auto [x, y] = ThroughputPosition(i);
-      file += "MOVE:" + std::to_string(x) + ":" + std::to_string(y) + "\r\n";
-    }
-    WriteBytes("events.txt", file);
-    XTestUser user(g_display);
-    ClickLoad(user);
-    Pause(500);
-    XInputListener listener(g_display);
-    ClickPlay(user);
-    tavilo_ms = TimeMotions(listener, moves, 300);
+    tavilo_ms = PlayMoves(program, moves);
   }
+  const double xtest_ms = PlainXTestLoop(moves);
   double xdotool_ms;
   {
     TempFolder folder;
@@ -374,10 +455,54 @@ void Throughput(int moves) {
         "", ms > 0);
   };
   report(std::to_string(moves) + " MOVE lines played", tavilo_ms, "lines");
+  report("plain XTest loop of the same moves (one flush each)", xtest_ms, "moves");
   report("xdotool script of the same moves", xdotool_ms, "moves");
+  const double plain = tavilo_ms > 0 && xtest_ms > 0 ? xtest_ms / tavilo_ms : 0;
+  Row("throughput: Tavilo against the plain XTest loop", Format("%.2f times its speed", plain),
+      "at least 1", plain >= 1);
   const double ratio = tavilo_ms > 0 && xdotool_ms > 0 ? xdotool_ms / tavilo_ms : 0;
   Row("throughput: Tavilo against xdotool", Format("%.1f times as fast", ratio), "at least 5 times",
       ratio >= 5);
+}
+
+// A 100-line rhythm (MOVE, PAUSE:40) played right after a big pause-free run,
+// whose lines still fill the playback log when Play is clicked.
+void RhythmAfterBigRun(int big_moves) {
+  Program program;
+  PlayMoves(program, big_moves);
+  // Back from the tray: mapped, with a window manager too.
+  WaitFor([] { return ClientOrigin().y < 100; });
+  std::string file;
+  std::vector<double> expected;
+  for (int i = 0; i < 100; ++i) {
+    file += "MOVE:" + std::to_string(600 + 2 * i) + ":500\r\nPAUSE:40\r\n";
+    expected.push_back(50.0 * i);
+  }
+  WriteBytes("events.txt", file);
+  XTestUser user(g_display);
+  ClickLoad(user);
+  Pause(300);
+  XInputListener listener(g_display);
+  ClickPlay(user);
+  std::vector<double> arrived;
+  const auto give_up = Clock::now() + std::chrono::seconds(20);
+  while (arrived.size() < expected.size() && Clock::now() < give_up) {
+    Pause(50);
+    for (const Event& event : listener.Collect()) {
+      if (event.kind == Event::Motion && event.y == 500 &&
+          event.x == 600 + 2 * static_cast<int>(arrived.size())) {
+        arrived.push_back(static_cast<double>(event.time));
+      }
+    }
+  }
+  expected.resize(std::min(expected.size(), arrived.size()));
+  if (arrived.size() > 1) {
+    Row("rhythm after a " + std::to_string(big_moves) + "-line run: first gap",
+        Format("%.0f ms", arrived[1] - arrived[0]), "50 ms",
+        std::fabs(arrived[1] - arrived[0] - 50) <= 5);
+  }
+  ReportRhythm(("playback right after a " + std::to_string(big_moves) + "-line run").c_str(),
+               Compare(arrived, expected), 0.5, 5.0);
 }
 
 void IdleCost(double seconds) {
@@ -392,13 +517,17 @@ void IdleCost(double seconds) {
   user.Sync();
   Pause(1000);
   const double cpu_before = program.CpuSeconds();
+  const long switches_before = program.ContextSwitches();
   const auto wall_before = Clock::now();
   Pause(static_cast<int>(seconds * 1000));
   const double cpu = program.CpuSeconds() - cpu_before;
+  const long switches = program.ContextSwitches() - switches_before;
   const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
   const double percent = 100.0 * cpu / wall;
-  Row("idle recording (pointer still): CPU of one core", Format("%.2f %%", percent), "under 0.5 %",
-      percent < 0.5);
+  Row("idle recording (pointer still): CPU of one core (schedstat, all threads)",
+      Format("%.2f %%", percent), "at most 0.1 %", percent <= 0.1);
+  Row("idle recording: wake-ups (context switches, all threads)",
+      Format("%.0f per second", switches / wall), "at most 12 per second", switches / wall <= 12);
 }
 
 }  // namespace
@@ -414,13 +543,33 @@ int main(int argc, char** argv) {
   tavilo::XvfbServer server;
   tavilo::g_display = server.DisplayName();
   ::setenv("DISPLAY", tavilo::g_display.c_str(), 1);
+  // A window manager, as on a user's desktop, when one is installed.
+  int window_manager = -1;
+  if (std::getenv("TAVILO_BENCH_NO_WM") == nullptr && ::access("/usr/bin/openbox", X_OK) == 0) {
+    window_manager = tavilo::StartProgram("/usr/bin/openbox");
+    tavilo::Pause(1000);
+  }
+  // A plain window where the sessions click, as a user clicks into some
+  // program: clicks on the bare desktop would open the window manager's
+  // menus. The window manager leaves it where it is.
+  Display* desk_display = XOpenDisplay(tavilo::g_display.c_str());
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window desk =
+      XCreateWindow(desk_display, DefaultRootWindow(desk_display), 450, 350, 1600, 1200, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapWindow(desk_display, desk);
+  XSync(desk_display, False);
   const char* only = std::getenv("TAVILO_BENCH_ONLY");
   const auto wanted = [only](const char* name) {
     return only == nullptr || std::strcmp(only, name) == 0;
   };
   if (wanted("recording")) tavilo::RecordingRhythm(seconds);
   if (wanted("playback")) tavilo::PlaybackRhythm(seconds);
+  if (wanted("after-big-run")) tavilo::RhythmAfterBigRun(100000);
   if (wanted("throughput")) tavilo::Throughput(100000);
   if (wanted("idle")) tavilo::IdleCost(20);
+  XCloseDisplay(desk_display);
+  tavilo::StopProgram(window_manager);
   return 0;
 }
