@@ -63,6 +63,11 @@ bool Recorder::FollowPress(const CursorPoint& point, const bool (&held)[3]) {
   return true;
 }
 
+void Recorder::StillTicks(int count) {
+  if (!event_list_ || count <= 0) return;
+  state_.PauseTime += count * host_.Timer1Interval();
+}
+
 void Recorder::Timer1Timer() {
   if (!event_list_) return;
   EventList& list = *event_list_;

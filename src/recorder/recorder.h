@@ -31,6 +31,9 @@ class Recorder {
 
   void Button1Click();
   void Timer1Timer();
+  // `count` ticks that found nothing new (F9 up, the pointer where it was,
+  // no new press), run at once: each adds one interval to PauseTime.
+  void StillTicks(int count);
 
   // Drags are recorded only when asked for (the command line's --drags): a
   // press is written as its click line, which becomes a press line in place

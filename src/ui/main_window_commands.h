@@ -33,6 +33,8 @@ class MainWindowCommands {
 
   void Button1Click() { recorder_.Button1Click(); }
   void Timer1Timer() { recorder_.Timer1Timer(); }
+  // Ticks of Timer1 skipped while the desktop was still (see IdleTicks).
+  void Timer1StillTicks(int count) { recorder_.StillTicks(count); }
   void Button2Click() { player_.Button2Click(); }
   void btnClearClick();
   void btnSaveClick();
@@ -41,6 +43,7 @@ class MainWindowCommands {
   void Timer3Timer();
   void TrayIcon1Click() { host_.RestoreWindow(); }
 
+  DesktopInput& Input() const { return input_; }
   // Null before FormCreate and after FormCloseQuery.
   EventList* List() const { return event_list_.get(); }
 

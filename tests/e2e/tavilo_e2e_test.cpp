@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/desktop_driver.h"
 #include "support/recording_check.h"
 #include "support/temp_folder.h"
@@ -65,6 +67,61 @@ TEST_F(TaviloE2eTest, RecordStopWithF9AndSave) {
   EXPECT_LT(IndexOf(events, "MOVE:600:500"), IndexOf(events, "LCLICK:600:500"));
   EXPECT_LT(IndexOf(events, "LCLICK:600:500"), IndexOf(events, "MOVE:700:600"));
   EXPECT_LT(IndexOf(events, "MOVE:700:600"), IndexOf(events, "RCLICK:700:600"));
+}
+
+// A recording left still sleeps; it wakes on input and on a pointer that
+// another program warps (no input event), and then follows every warped
+// place with its real gaps; F9 stops it from sleep too.
+TEST_F(TaviloE2eTest, AStillRecordingMissesNoWarpedPlace) {
+  XTestUser user(X11TestEnvironment::DisplayName());
+  ClickRecord();
+  ASSERT_TRUE(WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); }));
+  user.MoveTo(600, 500);
+  user.Sync();
+  Pause(2000);
+  for (int i = 0; i < 12; ++i) {
+    user.WarpTo(610 + 10 * i, 520);
+    user.Sync();
+    Pause(50);
+  }
+  Pause(1500);
+  user.MoveTo(700, 600);
+  user.Sync();
+  Pause(1500);
+  Shell("xdotool keydown F9");
+  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
+  Shell("xdotool keyup F9");
+  ASSERT_TRUE(stopped);
+  ClickSave();
+  ASSERT_TRUE(WaitFor([] { return std::filesystem::exists("events.txt"); }));
+
+  // Each place's time: the waits of the pauses up to its own (the one after
+  // its line), p + 10 each.
+  std::map<std::string, int> time_of;
+  int time = 0;
+  std::string last_move;
+  for (const std::string& line : CrLfLines(ReadBytes("events.txt"))) {
+    if (line.rfind("PAUSE:", 0) == 0) {
+      time += std::stoi(line.substr(6)) + 10;
+      if (!last_move.empty() && time_of.count(last_move) == 0) time_of[last_move] = time;
+    }
+    last_move = line.rfind("MOVE:", 0) == 0 ? line : "";
+  }
+  // The first warp after the still stretch is seen by the next look, up to
+  // 100 ms later, by which time the pointer may have gone on to the second
+  // place; from then on every place is sampled and keeps its gap of about
+  // 50 ms.
+  for (int i = 2; i < 12; ++i) {
+    const std::string place = "MOVE:" + std::to_string(610 + 10 * i) + ":520";
+    ASSERT_EQ(time_of.count(place), 1u) << place << " missing";
+  }
+  for (int i = 3; i < 12; ++i) {
+    const int gap = time_of["MOVE:" + std::to_string(610 + 10 * i) + ":520"] -
+                    time_of["MOVE:" + std::to_string(600 + 10 * i) + ":520"];
+    EXPECT_GE(gap, 30) << i;
+    EXPECT_LE(gap, 70) << i;
+  }
+  EXPECT_EQ(time_of.count("MOVE:700:600"), 1u);
 }
 
 TEST_F(TaviloE2eTest, LoadAndPlayMovesAndClicksWhereTheFileSays) {

@@ -82,11 +82,11 @@ int X11DesktopInput::TrackedIndex(int virtual_key) {
   }
 }
 
-// The pointer is asked for only when it has moved since the last answer (a
-// raw motion event came) or the answer is older than kPositionMaxAge, which
-// catches a warp by another client (warps make no raw motion). A still
-// pointer so costs no round trip: the 10 ms sampling of a recording stays
-// cheap while the user is away.
+// The pointer is asked for while things change (every sample for
+// kStillTime after the last change, which catches a warp by another client:
+// warps make no raw motion), after raw motion, and when the last answer is
+// older than kPositionMaxAge. A pointer still for longer so costs no round
+// trip.
 bool X11DesktopInput::GetCursorPos(CursorPoint& point) {
   if (!motion_selected_) {
     // Reading the pointer again after playing: motion is followed again,
@@ -96,19 +96,45 @@ bool X11DesktopInput::GetCursorPos(CursorPoint& point) {
   }
   DrainRawEvents();
   const auto now = std::chrono::steady_clock::now();
-  if (!position_known_ || pointer_moved_ || now - position_time_ >= kPositionMaxAge) {
-    Window root, child;
-    int root_x, root_y, window_x, window_y;
-    unsigned int buttons;
-    pointer_moved_ = false;
-    position_time_ = now;
-    position_known_ = XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x,
-                                    &window_y, &buttons);
-    position_ = {root_x, root_y};
+  if (!position_known_ || pointer_moved_ || now - last_change_ < kStillTime ||
+      now - position_time_ >= kPositionMaxAge) {
+    QueryPosition(now);
   }
   if (!position_known_) return false;
   point = position_;
   return true;
+}
+
+void X11DesktopInput::QueryPosition(std::chrono::steady_clock::time_point now) {
+  Window root, child;
+  int root_x, root_y, window_x, window_y;
+  unsigned int buttons;
+  pointer_moved_ = false;
+  position_time_ = now;
+  const bool was_known = position_known_;
+  const CursorPoint before = position_;
+  position_known_ = XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x,
+                                  &window_y, &buttons);
+  position_ = {root_x, root_y};
+  if (position_known_ && (!was_known || before.x != root_x || before.y != root_y)) {
+    last_change_ = now;
+  }
+  // The answer's round trip may have brought raw events along.
+  DrainRawEvents();
+}
+
+int X11DesktopInput::ActivityDescriptor() const {
+  return ConnectionNumber(display_);
+}
+
+// Called after each tick, whose sample is fresh, and by a sleeping
+// recording's probe, whose last look is a probe interval old: half of
+// kPositionMaxAge tells the two apart whatever the timers' jitter.
+bool X11DesktopInput::Still() {
+  DrainRawEvents();
+  const auto now = std::chrono::steady_clock::now();
+  if (pointer_moved_ || now - position_time_ >= kPositionMaxAge / 2) QueryPosition(now);
+  return now - last_change_ >= kStillTime;
 }
 
 void X11DesktopInput::Sync() {
@@ -159,6 +185,7 @@ void X11DesktopInput::DrainRawEvents() {
     if (cookie->type != GenericEvent || cookie->extension != xi_opcode_) continue;
     if (cookie->evtype == XI_RawMotion) {
       pointer_moved_ = true;  // its data is not needed, and not fetched
+      last_change_ = now;
       continue;
     }
     if (!XGetEventData(display_, cookie)) continue;
@@ -174,6 +201,7 @@ void X11DesktopInput::DrainRawEvents() {
       if (raw->detail == f9_keycode_) tracked = kF9;
     }
     if (tracked >= 0) {
+      last_change_ = now;
       if (press) toggles_[tracked] ^= 1;
       held_[tracked] = press;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/desktop_input.h"
+#include "input/input_activity.h"
 #include "input/sleep_schedule.h"
 
 typedef struct _XDisplay Display;
@@ -19,16 +20,18 @@ namespace tavilo {
 // F9 itself through XInput2 raw events on the master devices: each press
 // flips the low bit of that key's state, also when press and release both
 // fall between two reads, and press and release set the held state. Reading
-// a key state so costs no round trip to the server. Raw motion events tell
-// when the pointer has moved, so its position is queried only then (and at
-// least every 100 ms); motion is followed only while the pointer is read,
-// not while moves are played. The connection is read for new raw events at most
+// a key state so costs no round trip to the server. The pointer's position
+// is asked for on every read while anything has changed in the last
+// kStillTime (so a pointer that another program warps, which makes no raw
+// event, is followed sample by sample), and after that only when raw motion
+// came or the last answer is 100 ms old. Motion is followed only while the
+// pointer is read, not while moves are played. The connection is read for new raw events at most
 // once a millisecond; a pointer query, and the first read after a sleep,
 // make a round trip and so take in everything that came before its answer.
 //
 // Sleeps keep to a schedule (SleepSchedule), so a list of pauses plays with
 // its rhythm however long the lines between them take to play.
-class X11DesktopInput : public DesktopInput {
+class X11DesktopInput : public DesktopInput, public InputActivity {
  public:
   // `display_name` null means $DISPLAY. Throws TaviloError with a message
   // for the user when there is no display or it lacks XInput 2 or XTest.
@@ -42,6 +45,11 @@ class X11DesktopInput : public DesktopInput {
   void SetCursorPos(int32_t x, int32_t y) override;
   void mouse_event(uint32_t flags) override;
   void Sleep(uint32_t milliseconds) override;
+
+  // InputActivity: the connection's descriptor, and whether nothing has
+  // changed for kStillTime.
+  int ActivityDescriptor() const override;
+  bool Still() override;
 
   // Waits until the server has handled everything this connection sent and
   // takes in every raw event that came before.
@@ -57,9 +65,12 @@ class X11DesktopInput : public DesktopInput {
   void QueryHeldKeys();
   // Applies every raw press and release that has arrived.
   void DrainRawEvents();
+  // Asks the server where the pointer is; notes a change.
+  void QueryPosition(std::chrono::steady_clock::time_point now);
 
   static constexpr std::chrono::milliseconds kReadInterval{1};
   static constexpr std::chrono::milliseconds kPositionMaxAge{100};
+  static constexpr std::chrono::milliseconds kStillTime{kStillTimeMilliseconds};
   Display* display_ = nullptr;
   unsigned long root_ = 0;
   int xi_opcode_ = 0;
@@ -75,6 +86,8 @@ class X11DesktopInput : public DesktopInput {
   bool pointer_moved_ = false;
   CursorPoint position_;
   std::chrono::steady_clock::time_point position_time_{};
+  // When a raw event came or the position was last found changed.
+  std::chrono::steady_clock::time_point last_change_{};
   SleepSchedule sleep_schedule_;
 };
 

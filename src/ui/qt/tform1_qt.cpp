@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -15,6 +16,8 @@
 
 namespace tavilo {
 namespace {
+
+constexpr int kStillProbeInterval = 100;
 
 // A command of the window, posted by a button, a timer or the tray icon.
 class CommandEvent : public QEvent {
@@ -109,6 +112,21 @@ void TForm1::BuildControls() {
   Timer3->setInterval(form1::kTimer3Interval);
   Timer3->installEventFilter(this);
 
+  activity_ = dynamic_cast<InputActivity*>(&commands_.Input());
+  if (activity_ != nullptr) {
+    activity_notifier_ =
+        new QSocketNotifier(activity_->ActivityDescriptor(), QSocketNotifier::Read, this);
+    activity_notifier_->setEnabled(false);
+    connect(activity_notifier_, &QSocketNotifier::activated, this, &TForm1::LookWhileAsleep);
+    still_probe_ = new QTimer(this);
+    still_probe_->setInterval(kStillProbeInterval);
+    connect(still_probe_, &QTimer::timeout, this, &TForm1::LookWhileAsleep);
+    resume_ = new QTimer(this);
+    resume_->setSingleShot(true);
+    resume_->setTimerType(Qt::PreciseTimer);
+    connect(resume_, &QTimer::timeout, this, &TForm1::ResumeTicking);
+  }
+
   TrayIcon1 = new QSystemTrayIcon(this);
   TrayIcon1->setObjectName("TrayIcon1");
   TrayIcon1->setIcon(QApplication::windowIcon());
@@ -139,7 +157,10 @@ bool TForm1::event(QEvent* event) {
 // still reaches the error report, through the same dispatch.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Timer && (watched == Timer1 || watched == Timer3)) {
-    if (watched == Timer1) commands_.Timer1Timer();
+    if (watched == Timer1) {
+      commands_.Timer1Timer();
+      AfterTimer1Tick();
+    }
     if (watched == Timer3) commands_.Timer3Timer();
     return true;
   }
@@ -176,9 +197,45 @@ void TForm1::SetCaption(const std::string& caption) {
 void TForm1::SetTimer1Enabled(bool enabled) {
   if (!enabled) {
     Timer1->stop();
-  } else if (!Timer1->isActive()) {
+    StopSleeping();
+  } else if (!Timer1->isActive() && !idle_ticks_.Sleeping() &&
+             (resume_ == nullptr || !resume_->isActive())) {
     Timer1->start();
   }
+}
+
+void TForm1::AfterTimer1Tick() {
+  last_tick_ = IdleTicks::Clock::now();
+  if (activity_ == nullptr || !Timer1->isActive() || !activity_->Still()) return;
+  Timer1->stop();
+  idle_ticks_.Sleep(last_tick_, std::chrono::milliseconds(Timer1->interval()));
+  activity_notifier_->setEnabled(true);
+  still_probe_->start();
+}
+
+void TForm1::LookWhileAsleep() {
+  if (!idle_ticks_.Sleeping() || activity_->Still()) return;
+  const auto now = IdleTicks::Clock::now();
+  const IdleTicks::Waking waking = idle_ticks_.Wake(now);
+  activity_notifier_->setEnabled(false);
+  still_probe_->stop();
+  commands_.Timer1StillTicks(waking.skipped);
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(waking.next_tick - now);
+  resume_->start(std::max<int>(0, static_cast<int>(wait.count())));
+}
+
+void TForm1::ResumeTicking() {
+  Timer1->start();
+  commands_.Timer1Timer();
+  AfterTimer1Tick();
+}
+
+void TForm1::StopSleeping() {
+  if (activity_ == nullptr) return;
+  idle_ticks_.Cancel();
+  activity_notifier_->setEnabled(false);
+  still_probe_->stop();
+  resume_->stop();
 }
 
 int TForm1::Timer1Interval() const {
