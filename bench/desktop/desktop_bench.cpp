@@ -311,6 +311,61 @@ void RecordingRhythm(double seconds) {
   ReportRhythm("recording", Compare(measured, reference), 1.0, 20.0);
 }
 
+// Another program warps the pointer (no input event) through 20 places, each
+// held about 45 ms, after the recording has been still for a while.
+void WarpedPath() {
+  Program program;
+  XTestUser user(g_display);
+  ClickRecord(user);
+  if (!WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); })) return;
+  user.MoveTo(600, 500);
+  user.Sync();
+  Pause(2000);
+  std::vector<double> warped_at;
+  const auto start = Clock::now();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(45 * i));
+    user.WarpTo(700 + 10 * i, 600);
+    user.Sync();
+    warped_at.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  Pause(500);
+  user.Key("F9", true);
+  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
+  user.Key("F9", false);
+  user.Sync();
+  if (!stopped) return;
+  ClickSave(user);
+  WaitFor([] { return std::filesystem::exists("events.txt"); });
+  Pause(200);
+  const std::vector<TimedEvent> recorded = RecordedTimes(Lines(ReadBytes("events.txt")));
+  std::vector<double> recorded_at(20, NAN);
+  int found = 0;
+  for (const TimedEvent& event : recorded) {
+    for (int i = 0; i < 20; ++i) {
+      if (event.line == "MOVE:" + std::to_string(700 + 10 * i) + ":600") {
+        recorded_at[i] = event.milliseconds;
+        ++found;
+      }
+    }
+  }
+  // The gaps after the first place found: each against the real one.
+  double worst = 0;
+  int first = 0;
+  while (first < 20 && std::isnan(recorded_at[first])) ++first;
+  for (int i = first + 2; i < 20; ++i) {
+    if (std::isnan(recorded_at[i]) || std::isnan(recorded_at[i - 1])) continue;
+    const double error =
+        std::fabs((recorded_at[i] - recorded_at[i - 1]) - (warped_at[i] - warped_at[i - 1]));
+    worst = std::max(worst, error);
+  }
+  Row("warped path (20 places, 45 ms each, after a still stretch): places recorded",
+      std::to_string(found) + " of 20 (first found: place " + std::to_string(first + 1) + ")",
+      "all from the first one found", found == 20 - first);
+  Row("warped path: worst gap error after the first place found", Format("%.0f ms", worst),
+      "within 15 ms", worst <= 15);
+}
+
 // A generated list of moves and clicks with pauses, played by the program
 // while a listener notes when each event reaches the server.
 void PlaybackRhythm(double seconds) {
@@ -565,6 +620,7 @@ int main(int argc, char** argv) {
     return only == nullptr || std::strcmp(only, name) == 0;
   };
   if (wanted("recording")) tavilo::RecordingRhythm(seconds);
+  if (wanted("warped")) tavilo::WarpedPath();
   if (wanted("playback")) tavilo::PlaybackRhythm(seconds);
   if (wanted("after-big-run")) tavilo::RhythmAfterBigRun(100000);
   if (wanted("throughput")) tavilo::Throughput(100000);

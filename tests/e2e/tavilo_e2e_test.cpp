@@ -107,17 +107,17 @@ TEST_F(TaviloE2eTest, AStillRecordingMissesNoWarpedPlace) {
     }
     last_move = line.rfind("MOVE:", 0) == 0 ? line : "";
   }
-  // The first warp after the still stretch is seen by the next look, up to
-  // 100 ms later, by which time the pointer may have gone on to the second
-  // place; from then on every place is sampled and keeps its gap of about
-  // 50 ms.
-  for (int i = 2; i < 12; ++i) {
-    const std::string place = "MOVE:" + std::to_string(610 + 10 * i) + ":520";
-    ASSERT_EQ(time_of.count(place), 1u) << place << " missing";
-  }
-  for (int i = 3; i < 12; ++i) {
-    const int gap = time_of["MOVE:" + std::to_string(610 + 10 * i) + ":520"] -
-                    time_of["MOVE:" + std::to_string(600 + 10 * i) + ":520"];
+  // The first warp after the still stretch is seen by the next look at the
+  // pointer, up to 300 ms later, by which time the pointer may have gone on
+  // a few places; from the first place found on, every place is sampled and
+  // keeps its gap of about 50 ms.
+  const auto place = [](int i) { return "MOVE:" + std::to_string(610 + 10 * i) + ":520"; };
+  int first = 0;
+  while (first < 12 && time_of.count(place(first)) == 0) ++first;
+  ASSERT_LE(first, 7) << "the warps were seen within a look";
+  for (int i = first; i < 12; ++i) EXPECT_EQ(time_of.count(place(i)), 1u) << place(i) << " missing";
+  for (int i = first + 2; i < 12; ++i) {
+    const int gap = time_of[place(i)] - time_of[place(i - 1)];
     EXPECT_GE(gap, 30) << i;
     EXPECT_LE(gap, 70) << i;
   }

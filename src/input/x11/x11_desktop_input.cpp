@@ -131,9 +131,13 @@ int X11DesktopInput::ActivityDescriptor() const {
 // recording's probe, whose last look is a probe interval old: half of
 // kPositionMaxAge tells the two apart whatever the timers' jitter.
 bool X11DesktopInput::Still() {
-  DrainRawEvents();
   const auto now = std::chrono::steady_clock::now();
-  if (pointer_moved_ || now - position_time_ >= kPositionMaxAge / 2) QueryPosition(now);
+  if (now - position_time_ >= kPositionMaxAge / 2) {
+    QueryPosition(now);  // which takes in the raw events too
+  } else {
+    DrainRawEvents();
+    if (pointer_moved_) QueryPosition(now);
+  }
   return now - last_change_ >= kStillTime;
 }
 

@@ -17,7 +17,7 @@
 namespace tavilo {
 namespace {
 
-constexpr int kStillProbeInterval = 100;
+constexpr int kStillProbeInterval = 300;
 
 // A command of the window, posted by a button, a timer or the tray icon.
 class CommandEvent : public QEvent {
