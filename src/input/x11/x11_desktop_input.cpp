@@ -1,9 +1,12 @@
 #include "input/x11/x11_desktop_input.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <thread>
@@ -35,6 +38,7 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
     throw TaviloError("The X11 display has no XTest; Tavilo cannot play the mouse back.");
   }
   root_ = DefaultRootWindow(display_);
+  connection_ = XGetXCBConnection(display_);
   f6_keycode_ = XKeysymToKeycode(display_, XK_F6);
   f9_keycode_ = XKeysymToKeycode(display_, XK_F9);
 
@@ -224,8 +228,11 @@ int16_t X11DesktopInput::GetKeyState(int virtual_key) {
 // motion injected here, and reading them would cost as much as sending.
 void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   if (motion_selected_) SelectRawEvents(false);
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
-  XFlush(display_);
+  // Through XCB on the same connection: a flush is one write, where Xlib's
+  // also tries to read.
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
+                      static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+  xcb_flush(connection_);
 }
 
 void X11DesktopInput::mouse_event(uint32_t flags) {
@@ -240,8 +247,11 @@ void X11DesktopInput::mouse_event(uint32_t flags) {
   };
   for (const auto& transition : kTransitions) {
     if (flags == transition.flag) {
-      XTestFakeButtonEvent(display_, transition.button, transition.press, CurrentTime);
-      XFlush(display_);
+      xcb_test_fake_input(connection_,
+                          transition.press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                          static_cast<uint8_t>(transition.button), XCB_CURRENT_TIME, XCB_NONE, 0,
+                          0, 0);
+      xcb_flush(connection_);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "input/sleep_schedule.h"
 
 typedef struct _XDisplay Display;
+typedef struct xcb_connection_t xcb_connection_t;
 
 namespace tavilo {
 
@@ -72,6 +73,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity {
   static constexpr std::chrono::milliseconds kPositionMaxAge{100};
   static constexpr std::chrono::milliseconds kStillTime{kStillTimeMilliseconds};
   Display* display_ = nullptr;
+  xcb_connection_t* connection_ = nullptr;  // the same connection, for XTest
   unsigned long root_ = 0;
   int xi_opcode_ = 0;
   unsigned char f6_keycode_ = 0;
