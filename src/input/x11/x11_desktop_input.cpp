@@ -247,10 +247,9 @@ void X11DesktopInput::mouse_event(uint32_t flags) {
   };
   for (const auto& transition : kTransitions) {
     if (flags == transition.flag) {
-      xcb_test_fake_input(connection_,
-                          transition.press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
-                          static_cast<uint8_t>(transition.button), XCB_CURRENT_TIME, XCB_NONE, 0,
-                          0, 0);
+      xcb_test_fake_input(connection_, transition.press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                          static_cast<uint8_t>(transition.button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                          0);
       xcb_flush(connection_);
     }
   }
