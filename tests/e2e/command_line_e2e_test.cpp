@@ -19,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Event = XInputListener::Event;
 
 // Runs tavilo with `arguments` through the shell; returns its stderr and
@@ -190,6 +191,13 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
   WriteBytes("events.txt", "MOVE:1:1\r\n");
   EXPECT_THAT(Run("play"), HasSubstr("tavilo: play needs an X11 display"));
   EXPECT_THAT(Run("play"), HasSubstr("exit=1"));
+  // In a Wayland session one warning line comes first; info says nothing.
+  EXPECT_THAT(Tavilo("play", "env -u DISPLAY WAYLAND_DISPLAY=wayland-0"),
+              HasSubstr("tavilo: warning: this is a Wayland session"));
+  EXPECT_THAT(Tavilo("play", "env -u DISPLAY -u WAYLAND_DISPLAY XDG_SESSION_TYPE=wayland"),
+              HasSubstr("tavilo: warning: this is a Wayland session"));
+  EXPECT_THAT(Tavilo("info", "env -u DISPLAY WAYLAND_DISPLAY=wayland-0"),
+              Not(HasSubstr("Wayland")));
 }
 
 TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
