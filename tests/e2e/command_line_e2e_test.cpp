@@ -170,6 +170,22 @@ TEST_F(CommandLineTest, RecordWithDragsThenPlayItBack) {
                                                        "press 200:200 b1", "release 300:200 b1"));
 }
 
+// On a terminal (here a pseudo-terminal from script(1)) record and play
+// show one status line, redrawn in place and cleared at the end; through a
+// pipe, as in the tests above, they print nothing.
+TEST_F(CommandLineTest, AStatusLineOnATerminal) {
+  const std::string recorded = Shell(std::string("script -qec '") + TAVILO_BINARY +
+                                     " record status.txt --duration 0.5' /dev/null");
+  EXPECT_THAT(recorded, HasSubstr("\rrecording 0."));
+  EXPECT_THAT(recorded, HasSubstr("lines; hold F9 to stop\x1b[K"));
+  EXPECT_THAT(recorded, ::testing::EndsWith("\r\x1b[K"));
+  WriteBytes("slow.txt", "MOVE:300:300\r\nPAUSE:290\r\nMOVE:310:300\r\n");
+  const std::string played =
+      Shell(std::string("script -qec '") + TAVILO_BINARY + " play slow.txt' /dev/null");
+  EXPECT_THAT(played, HasSubstr("pass 1, line 1 of 3, 0.3 s left in the pass; hold F6 to stop"));
+  EXPECT_THAT(played, ::testing::EndsWith("\r\x1b[K"));
+}
+
 class CommandLineWithoutDisplayTest : public ::testing::Test {
  protected:
   static std::string Run(const std::string& arguments) {
