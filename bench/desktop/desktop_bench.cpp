@@ -192,6 +192,23 @@ std::vector<TimedEvent> RecordedTimes(const std::vector<std::string>& lines) {
   return events;
 }
 
+// Holds F9 until the recording stops, saves it and reads it back; nothing
+// when F9 did not stop it.
+std::vector<TimedEvent> StopAndSave(XTestUser& user) {
+  user.Key("F9", true);
+  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
+  user.Key("F9", false);
+  user.Sync();
+  if (!stopped) {
+    std::fprintf(stderr, "F9 did not stop the recording\n");
+    return {};
+  }
+  ClickSave(user);
+  WaitFor([] { return std::filesystem::exists("events.txt"); });
+  Pause(200);
+  return RecordedTimes(Lines(ReadBytes("events.txt")));
+}
+
 std::string Position(const Event& event) {
   return std::to_string(event.x) + ":" + std::to_string(event.y);
 }
@@ -274,18 +291,8 @@ void RecordingRhythm(double seconds) {
   for (const Event& event : listener.Collect()) injected.push_back(event);
   Pause(100);
 
-  user.Key("F9", true);
-  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
-  user.Key("F9", false);
-  user.Sync();
-  if (!stopped) {
-    std::fprintf(stderr, "F9 did not stop the recording\n");
-    return;
-  }
-  ClickSave(user);
-  WaitFor([] { return std::filesystem::exists("events.txt"); });
-  Pause(200);
-  const std::vector<TimedEvent> recorded = RecordedTimes(Lines(ReadBytes("events.txt")));
+  const std::vector<TimedEvent> recorded = StopAndSave(user);
+  if (recorded.empty()) return;
 
   // Each injected move is found by its position, each press by its order.
   std::vector<double> measured;
@@ -330,15 +337,8 @@ void WarpedPath() {
     warped_at.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   Pause(500);
-  user.Key("F9", true);
-  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
-  user.Key("F9", false);
-  user.Sync();
-  if (!stopped) return;
-  ClickSave(user);
-  WaitFor([] { return std::filesystem::exists("events.txt"); });
-  Pause(200);
-  const std::vector<TimedEvent> recorded = RecordedTimes(Lines(ReadBytes("events.txt")));
+  const std::vector<TimedEvent> recorded = StopAndSave(user);
+  if (recorded.empty()) return;
   std::vector<double> recorded_at(20, NAN);
   int found = 0;
   for (const TimedEvent& event : recorded) {
@@ -465,15 +465,20 @@ double PlainXTestLoop(int moves) {
   return ms;
 }
 
-// Plays `moves` pause-free MOVE lines through the window; the server
-// milliseconds from the first to the last, or -1.
-double PlayMoves(Program&, int moves) {
-  std::string file;
+// The throughput positions as text: `before` x `between` y `after` each.
+std::string MovesText(int moves, const char* before, const char* between, const char* after) {
+  std::string text;
   for (int i = 0; i < moves; ++i) {
     const auto [x, y] = ThroughputPosition(i);
-    file += "MOVE:" + std::to_string(x) + ":" + std::to_string(y) + "\r\n";
+    text += before + std::to_string(x) + between + std::to_string(y) + after;
   }
-  WriteBytes("events.txt", file);
+  return text;
+}
+
+// Plays `moves` pause-free MOVE lines through the running program's window;
+// the server milliseconds from the first to the last, or -1.
+double PlayMoves(int moves) {
+  WriteBytes("events.txt", MovesText(moves, "MOVE:", ":", "\r\n"));
   XTestUser user(g_display);
   ClickLoad(user);
   Pause(500);
@@ -486,18 +491,13 @@ void Throughput(int moves) {
   double tavilo_ms;
   {
     Program program;
-    tavilo_ms = PlayMoves(program, moves);
+    tavilo_ms = PlayMoves(moves);
   }
   const double xtest_ms = PlainXTestLoop(moves);
   double xdotool_ms;
   {
     TempFolder folder;
-    std::string script;
-    for (int i = 0; i < moves; ++i) {
-      const auto [x, y] = ThroughputPosition(i);
-      script += "mousemove " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    }
-    WriteBytes("moves.xdo", script);
+    WriteBytes("moves.xdo", MovesText(moves, "mousemove ", " ", "\n"));
     XInputListener listener(g_display);
     std::FILE* run = ::popen("xdotool - < moves.xdo > /dev/null 2>&1", "r");
     xdotool_ms = TimeMotions(listener, moves, 600);
@@ -524,7 +524,7 @@ void Throughput(int moves) {
 // whose lines still fill the playback log when Play is clicked.
 void RhythmAfterBigRun(int big_moves) {
   Program program;
-  PlayMoves(program, big_moves);
+  PlayMoves(big_moves);
   // Back from the tray: mapped, with a window manager too.
   WaitFor([] { return ClientOrigin().y < 100; });
   std::string file;

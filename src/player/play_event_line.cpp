@@ -6,20 +6,6 @@
 namespace tavilo {
 namespace {
 
-// Trims characters with codes 32 and below from both ends and upper-cases
-// a to z; no other character changes.
-std::string Normalise(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  std::string result(text.substr(begin, end - begin));
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 // The transitions each button keyword injects after the move: a click both,
 // a press line the down, a release line the up.
 struct ButtonFlags {
@@ -42,9 +28,31 @@ constexpr ButtonFlags kButtonLines[] = {
 
 }  // namespace
 
+// Trims characters with codes 32 and below from both ends and upper-cases
+// a to z; no other character changes.
+std::string NormalisedLine(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  std::string result(text.substr(begin, end - begin));
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::optional<uint32_t> PauseLineWait(std::string_view line) {
+  if (line.find(kPauseKeyword) == std::string_view::npos) return std::nullopt;
+  const std::string number(line.size() > 6 ? line.substr(6) : std::string_view());
+  const int64_t wait = int64_t{StrToInt(number)} + 10;
+  if (wait < 0 || wait > INT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(wait);
+}
+
 void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_view line) {
-  const std::string kind = Normalise(keyword);
-  const std::string event = Normalise(line);
+  const std::string kind = NormalisedLine(keyword);
+  const std::string event = NormalisedLine(line);
   if (event.find(kind) == std::string::npos) return;
 
   // Skips the keyword and the one character after it, whatever that is.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "input/desktop_input.h"
@@ -13,5 +16,15 @@ namespace tavilo {
 // keyword that one transition.
 // A position that is not a valid integer throws before the pointer moves.
 void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_view line);
+
+// A line as the interpreter reads it: characters with codes 32 and below
+// trimmed from both ends, a to z in upper case.
+std::string NormalisedLine(std::string_view line);
+
+// The wait of a line holding "PAUSE": p + 10 ms for the number p from the
+// line's seventh character as stored. Nothing for another line, or when the
+// sum is negative or beyond 32 bits (a hand-edited value: no wait rather
+// than weeks). Throws like StrToInt when the number is not valid.
+std::optional<uint32_t> PauseLineWait(std::string_view line);
 
 }  // namespace tavilo

@@ -1,6 +1,5 @@
 #include "player/player.h"
 
-#include "player/integer_conversion.h"
 #include "player/play_event_line.h"
 #include "script/event_lines.h"
 
@@ -8,20 +7,6 @@ namespace tavilo {
 namespace {
 
 constexpr uint32_t kEmptyCycleGapSlice = 50;
-
-constexpr struct {
-  uint32_t down;
-  uint32_t up;
-} kButtonTransitions[] = {
-    {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
-    {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-};
-
-constexpr const char* kPressAndReleaseKeywords[] = {
-    kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
-    kLeftUpKeyword,   kMiddleUpKeyword,   kRightUpKeyword,
-};
 
 // Only a line that holds "DOWN" or "UP", in any case, can be a press or a
 // release line; the others need not be searched for six more keywords.
@@ -43,14 +28,14 @@ bool MayPressOrRelease(std::string_view line) {
 
 void Player::ButtonTracker::mouse_event(uint32_t flags) {
   input_.mouse_event(flags);
-  for (const auto& button : kButtonTransitions) {
+  for (const MouseButton& button : kMouseButtons) {
     if (flags == button.down) down_ |= button.down;
     if (flags == button.up) down_ &= ~button.down;
   }
 }
 
 void Player::ButtonTracker::ReleaseAll() {
-  for (const auto& button : kButtonTransitions) {
+  for (const MouseButton& button : kMouseButtons) {
     if ((down_ & button.down) != 0) mouse_event(button.up);
   }
 }
@@ -84,9 +69,7 @@ Player::PassEnd Player::RunPass() {
     // The line is fetched anew each time: a command run from the message
     // pump may have changed the list.
     host_.AppendToLog(LogView::Memo2, event_list_->Get(i));
-    if (event_list_->Get(i).find(kPauseKeyword) != std::string::npos) {
-      SleepForPauseLine(event_list_->Get(i));
-    }
+    if (const auto wait = PauseLineWait(event_list_->Get(i))) input_.Sleep(*wait);
     if (!host_.IsChecked(OptionBox::chkSkipMoves)) {
       PlayEventLine(buttons_, kMoveKeyword, event_list_->Get(i));
     }
@@ -121,15 +104,6 @@ void Player::StopOnF6() {
   host_.SetCaption("Stopped");
   host_.RestoreWindow();
   stop_requested_ = true;
-}
-
-// The number starts at the seventh character of the line as stored. The wait
-// is p + 10 ms; a sum that is negative in 32 bits (a hand-edited value) waits
-// nothing rather than weeks.
-void Player::SleepForPauseLine(std::string_view line) {
-  const std::string number(line.size() > 6 ? line.substr(6) : std::string_view());
-  const int64_t wait = int64_t{StrToInt(number)} + 10;
-  if (wait >= 0 && wait <= INT32_MAX) input_.Sleep(static_cast<uint32_t>(wait));
 }
 
 // A pass over an empty list never reaches the message pump or the F6 check,

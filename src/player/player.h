@@ -33,7 +33,6 @@ class Player {
   PassEnd RunPass();
   // F6 stop: caption, restore, and no further pass.
   void StopOnF6();
-  void SleepForPauseLine(std::string_view line);
   // The gap after a pass that played no line, sliced so that the window
   // stays responsive and the run can be stopped.
   PassEnd WaitEmptyCycleGap();

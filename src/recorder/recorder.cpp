@@ -4,6 +4,14 @@
 
 namespace tavilo {
 
+// The log shows the last line written before the one written ahead of it:
+// a pause line above its movement line, a click line above its pause line.
+void Recorder::LogLastTwoLines() {
+  const EventList& list = *event_list_;
+  host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
+  host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
+}
+
 void Recorder::Button1Click() {
   if (!event_list_) return;
   press_ = Press();
@@ -58,8 +66,7 @@ bool Recorder::FollowPress(const CursorPoint& point, const bool (&held)[3]) {
   if (!press_.dragging) return false;
   WritePauseLine();
   list.Add(ClickLine(kButtons[press_.button].up, state_.CurrentPosition));
-  host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
-  host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
+  LogLastTwoLines();
   return true;
 }
 
@@ -102,9 +109,7 @@ void Recorder::Timer1Timer() {
     list.Add(MoveLine(state_.CurrentPosition));
     WritePauseLine();
     wrote_pause = true;
-    // The log shows the pause line above its movement line.
-    host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
-    host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
+    LogLastTwoLines();
   }
   if (record_drags_ && press_.active) wrote_pause |= FollowPress(point, held);
 
@@ -114,8 +119,7 @@ void Recorder::Timer1Timer() {
     WritePauseLine();
     wrote_pause = true;
     list.Add(ClickLine(click_kind, state_.CurrentPosition));
-    host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 1));
-    host_.AppendToLog(LogView::Memo1, list.Get(list.Count() - 2));
+    LogLastTwoLines();
     if (record_drags_) press_ = {true, click_button, point, list.Count() - 1, false};
   }
   if (!wrote_pause) state_.PauseTime += host_.Timer1Interval();

@@ -48,6 +48,8 @@ class Recorder {
  private:
   // Appends a pause line for the time waited since the last written line.
   void WritePauseLine();
+  // Copies the last two lines of the list to the recording log.
+  void LogLastTwoLines();
   // Follows the last press while drags are recorded; true when it wrote a
   // pause line.
   bool FollowPress(const CursorPoint& point, const bool (&held)[3]);

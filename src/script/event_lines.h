@@ -21,6 +21,17 @@ inline constexpr const char* kLeftUpKeyword = "LUP";
 inline constexpr const char* kMiddleUpKeyword = "MUP";
 inline constexpr const char* kRightUpKeyword = "RUP";
 
+inline constexpr const char* kPressAndReleaseKeywords[] = {
+    kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
+    kLeftUpKeyword,   kMiddleUpKeyword,   kRightUpKeyword,
+};
+// Every keyword a line can carry.
+inline constexpr const char* kKeywords[] = {
+    kMoveKeyword,       kPauseKeyword,    kLeftClickKeyword,  kMiddleClickKeyword,
+    kRightClickKeyword, kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
+    kLeftUpKeyword,     kMiddleUpKeyword, kRightUpKeyword,
+};
+
 // "X:Y" in plain decimal, a leading minus for negative values.
 inline std::string PositionText(int32_t x, int32_t y) {
   return std::to_string(x) + ":" + std::to_string(y);

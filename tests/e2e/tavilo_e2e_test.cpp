@@ -30,6 +30,16 @@ void ClickLoad() {
   ClickControl(Control::Load);
 }
 
+// Holds F9 until the recording stops, then saves; false when either fails.
+bool StopWithF9AndSave() {
+  Shell("xdotool keydown F9");
+  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
+  Shell("xdotool keyup F9");
+  if (!stopped) return false;
+  ClickSave();
+  return WaitFor([] { return std::filesystem::exists("events.txt"); });
+}
+
 class TaviloE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,13 +63,7 @@ TEST_F(TaviloE2eTest, RecordStopWithF9AndSave) {
   Pause(100);
   HoldButton(3);
   Pause(100);
-  // Holds F9 until the recording stops.
-  Shell("xdotool keydown F9");
-  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
-  Shell("xdotool keyup F9");
-  ASSERT_TRUE(stopped);
-  ClickSave();
-  ASSERT_TRUE(WaitFor([] { return std::filesystem::exists("events.txt"); }));
+  ASSERT_TRUE(StopWithF9AndSave());
 
   const std::vector<std::string> events = RecordedEvents(CrLfLines(ReadBytes("events.txt")));
   // The pointer's travel from the Record button ends at the last position.
@@ -88,12 +92,7 @@ TEST_F(TaviloE2eTest, AStillRecordingMissesNoWarpedPlace) {
   user.MoveTo(700, 600);
   user.Sync();
   Pause(1500);
-  Shell("xdotool keydown F9");
-  const bool stopped = WaitFor([] { return WindowNamed("Stopped"); });
-  Shell("xdotool keyup F9");
-  ASSERT_TRUE(stopped);
-  ClickSave();
-  ASSERT_TRUE(WaitFor([] { return std::filesystem::exists("events.txt"); }));
+  ASSERT_TRUE(StopWithF9AndSave());
 
   // Each place's time: the waits of the pauses up to its own (the one after
   // its line), p + 10 each.

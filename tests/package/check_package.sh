@@ -16,8 +16,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(basename "$deb")" = "tavilo_${version}_amd64.deb" ] || fail "package name $(basename "$deb")"
 
 echo "lintian:"
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+status=0
+lintian --fail-on error,warning "$deb" > "$work/lintian" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/files"
 for file in /usr/bin/tavilo /usr/share/applications/org.tavilo.Tavilo.desktop \

@@ -9,6 +9,7 @@
 #include <xcb/xtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "base/tavilo_error.h"
@@ -115,6 +116,7 @@ void X11DesktopInput::QueryPosition(std::chrono::steady_clock::time_point now) {
   unsigned int buttons;
   pointer_moved_ = false;
   position_time_ = now;
+  last_read_ = now;  // the answer's round trip reads what came before it
   const bool was_known = position_known_;
   const CursorPoint before = position_;
   position_known_ = XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x,
@@ -123,8 +125,6 @@ void X11DesktopInput::QueryPosition(std::chrono::steady_clock::time_point now) {
   if (position_known_ && (!was_known || before.x != root_x || before.y != root_y)) {
     last_change_ = now;
   }
-  // The answer's round trip may have brought raw events along.
-  DrainRawEvents();
 }
 
 int X11DesktopInput::ActivityDescriptor() const {
@@ -136,12 +136,12 @@ int X11DesktopInput::ActivityDescriptor() const {
 // kPositionMaxAge tells the two apart whatever the timers' jitter.
 bool X11DesktopInput::Still() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - position_time_ >= kPositionMaxAge / 2) {
-    QueryPosition(now);  // which takes in the raw events too
-  } else {
-    DrainRawEvents();
-    if (pointer_moved_) QueryPosition(now);
-  }
+  const bool look = now - position_time_ >= kPositionMaxAge / 2;
+  if (look) QueryPosition(now);
+  // Everything that came, also along with the answer, is taken in: a
+  // recording that goes to sleep now must find the connection empty.
+  DrainRawEvents();
+  if (pointer_moved_ && !look) QueryPosition(now);
   return now - last_change_ >= kStillTime;
 }
 
@@ -235,23 +235,15 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   xcb_flush(connection_);
 }
 
+// X11 numbers the buttons 1, 2 and 3 from the left, the order of
+// kMouseButtons.
 void X11DesktopInput::mouse_event(uint32_t flags) {
-  static constexpr struct {
-    uint32_t flag;
-    unsigned int button;
-    bool press;
-  } kTransitions[] = {
-      {MOUSEEVENTF_LEFTDOWN, 1, true},   {MOUSEEVENTF_LEFTUP, 1, false},
-      {MOUSEEVENTF_MIDDLEDOWN, 2, true}, {MOUSEEVENTF_MIDDLEUP, 2, false},
-      {MOUSEEVENTF_RIGHTDOWN, 3, true},  {MOUSEEVENTF_RIGHTUP, 3, false},
-  };
-  for (const auto& transition : kTransitions) {
-    if (flags == transition.flag) {
-      xcb_test_fake_input(connection_, transition.press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
-                          static_cast<uint8_t>(transition.button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                          0);
-      xcb_flush(connection_);
-    }
+  for (size_t i = 0; i < std::size(kMouseButtons); ++i) {
+    const MouseButton& button = kMouseButtons[i];
+    if (flags != button.down && flags != button.up) continue;
+    xcb_test_fake_input(connection_, flags == button.down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                        static_cast<uint8_t>(i + 1), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection_);
   }
 }
 

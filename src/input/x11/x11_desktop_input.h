@@ -26,9 +26,10 @@ namespace tavilo {
 // kStillTime (so a pointer that another program warps, which makes no raw
 // event, is followed sample by sample), and after that only when raw motion
 // came or the last answer is 100 ms old. Motion is followed only while the
-// pointer is read, not while moves are played. The connection is read for new raw events at most
-// once a millisecond; a pointer query, and the first read after a sleep,
-// make a round trip and so take in everything that came before its answer.
+// pointer is read, not while moves are played. The connection is read for
+// new raw events at most once a millisecond; a pointer query, and the first
+// read after a sleep, make a round trip and so take in everything that came
+// before the answer.
 //
 // Sleeps keep to a schedule (SleepSchedule), so a list of pauses plays with
 // its rhythm however long the lines between them take to play.

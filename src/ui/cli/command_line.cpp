@@ -6,13 +6,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/tavilo_error.h"
-#include "player/integer_conversion.h"
+#include "player/play_event_line.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
 #include "script/event_file.h"
@@ -142,14 +141,10 @@ std::string Seconds(double seconds) {
 std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
   std::vector<uint64_t> from(static_cast<size_t>(list.Count()) + 1, 0);
   for (int i = list.Count() - 1; i >= 0; --i) {
-    uint64_t wait = 0;
-    const std::string_view line = list.Get(i);
-    if (line.find(kPauseKeyword) != std::string_view::npos) {
-      try {
-        const int64_t p = int64_t{StrToInt(std::string(line.size() > 6 ? line.substr(6) : ""))};
-        if (p + 10 >= 0) wait = static_cast<uint64_t>(p + 10);
-      } catch (const TaviloError&) {
-      }
+    uint32_t wait = 0;
+    try {
+      wait = PauseLineWait(list.Get(i)).value_or(0);
+    } catch (const TaviloError&) {
     }
     from[i] = from[i + 1] + wait;
   }
@@ -233,13 +228,10 @@ int Record(const RecordOptions& options, const DesktopOpener& open_desktop) {
     // A file that is there keeps its encoding, as a loaded list does in the
     // window; a new one is written as the window writes a fresh list.
     EventList old;
-    std::ifstream probe(options.file);
-    if (probe.good()) {
-      try {
-        LoadEventFile(options.file, old);
-        list->SetEncoding(old.Encoding());
-      } catch (const TaviloError&) {
-      }
+    try {
+      LoadEventFile(options.file, old);
+      list->SetEncoding(old.Encoding());
+    } catch (const TaviloError&) {
     }
   }
   const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
@@ -293,17 +285,11 @@ int Info(const std::string& file) {
   if (!LoadForCommand(file, *list)) return 1;
 
   // The kind a line carries is the keyword found in it, as the player looks.
-  static constexpr const char* kKinds[] = {
-      kMoveKeyword,       kPauseKeyword,    kLeftClickKeyword,  kMiddleClickKeyword,
-      kRightClickKeyword, kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
-      kLeftUpKeyword,     kMiddleUpKeyword, kRightUpKeyword,
-  };
-  std::vector<int> counts(std::size(kKinds) + 1, 0);
+  std::vector<int> counts(std::size(kKeywords) + 1, 0);
   for (int i = 0; i < list->Count(); ++i) {
-    std::string line(list->Get(i));
-    for (char& c : line) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const std::string line = NormalisedLine(list->Get(i));
     size_t kind = 0;
-    while (kind < std::size(kKinds) && line.find(kKinds[kind]) == std::string::npos) ++kind;
+    while (kind < std::size(kKeywords) && line.find(kKeywords[kind]) == std::string::npos) ++kind;
     ++counts[kind];
   }
 
@@ -320,8 +306,8 @@ int Info(const std::string& file) {
   std::printf("file: %s\n", file.c_str());
   std::printf("encoding: %s\n", EncodingName(list->Encoding()));
   std::printf("lines: %d\n", list->Count());
-  for (size_t kind = 0; kind < std::size(kKinds); ++kind) {
-    if (counts[kind] > 0) std::printf("  %s: %d\n", kKinds[kind], counts[kind]);
+  for (size_t kind = 0; kind < std::size(kKeywords); ++kind) {
+    if (counts[kind] > 0) std::printf("  %s: %d\n", kKeywords[kind], counts[kind]);
   }
   if (counts.back() > 0) std::printf("  without a keyword: %d\n", counts.back());
   std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));
