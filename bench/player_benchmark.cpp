@@ -4,6 +4,7 @@
 #include "input/fake/fake_desktop_input.h"
 #include "player/play_event_line.h"
 #include "player/player.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -28,11 +29,11 @@ void BM_PlaybackRun100kMoves(benchmark::State& state) {
     state.PauseTiming();
     FakeDesktopInput input;
     FakeWindowHost host;
-    auto list = std::make_unique<EventList>();
-    list->Assign(lines);
-    Player player(list, input, host);
+    MainWindowCommands window(input, host);
+    window.FormCreate();
+    window.List()->Assign(lines);
     state.ResumeTiming();
-    player.Button2Click();
+    window.Button2Click();
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }

@@ -4,6 +4,7 @@
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
 #include "recorder/recorder.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -12,12 +13,13 @@ namespace {
 void BM_RecorderTickMoving(benchmark::State& state) {
   FakeDesktopInput input;
   FakeWindowHost host;
-  auto list = std::make_unique<EventList>();
-  Recorder recorder(list, input, host);
+  MainWindowCommands window(input, host);
+  window.FormCreate();
+  EventList* list = window.List();
   int x = 0;
   for (auto _ : state) {
     input.MovePointer(++x & 1023, 5);
-    recorder.Timer1Timer();
+    window.Timer1Timer();
     if (list->Count() > 1000000) {
       state.PauseTiming();
       list->Clear();
@@ -32,30 +34,31 @@ BENCHMARK(BM_RecorderTickMoving);
 void BM_RecorderTickIdle(benchmark::State& state) {
   FakeDesktopInput input;
   FakeWindowHost host;
-  auto list = std::make_unique<EventList>();
-  Recorder recorder(list, input, host);
-  for (auto _ : state) recorder.Timer1Timer();
+  MainWindowCommands window(input, host);
+  window.FormCreate();
+  for (auto _ : state) window.Timer1Timer();
 }
 BENCHMARK(BM_RecorderTickIdle);
 
 // A recording of a million ticks with the pointer moving on each (two
-// million lines): the heap it keeps, per line written. The window's log is
-// left out; the list is what the recording costs.
+// million lines): the heap it keeps, per line written. Nothing looks at the
+// reports; the list is what the recording costs.
 void BM_RecordMillionTicks(benchmark::State& state) {
-  class NoLogHost : public FakeWindowHost {
-    void AppendToLog(LogView, std::string_view) override {}
-  };
+  struct : RecordingReport {
+    void RecordingStarted() override {}
+    void LinesWritten(const EventList&, int) override {}
+    void RecordingStopped(RecordingEnd) override {}
+  } report;
   double bytes_per_line = 0;
   for (auto _ : state) {
     FakeDesktopInput input;
-    NoLogHost host;
     const size_t before = HeapInUse();
     auto list = std::make_unique<EventList>();
-    Recorder recorder(list, input, host);
-    recorder.Button1Click();
+    Recorder recorder(list, input, report);
+    recorder.Record();
     for (int tick = 0; tick < 1000000; ++tick) {
       input.MovePointer(tick % 1920, tick / 1920);
-      recorder.Timer1Timer();
+      recorder.Tick();
     }
     bytes_per_line = static_cast<double>(HeapInUse() - before) / list->Count();
     state.counters["lines"] = list->Count();

@@ -11,6 +11,7 @@
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
 #include "recorder/recorder.h"
+#include "ui/main_window_commands.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ bool StartsWith(const std::string& text, const char* prefix) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tavilo::FakeDesktopInput input;
   tavilo::FakeWindowHost host;
-  auto list = std::make_unique<tavilo::EventList>();
-  tavilo::Recorder recorder(list, input, host);
-  recorder.Button1Click();
+  tavilo::MainWindowCommands window(input, host);
+  window.FormCreate();
+  window.Button1Click();
+  tavilo::EventList* list = window.List();
 
   // Six bytes a tick: pointer steps in x and y, the three buttons' key
   // states, and F9.
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.SetKeyState(tavilo::VK_MBUTTON, static_cast<int8_t>(data[at + 3]));
     input.SetKeyState(tavilo::VK_RBUTTON, static_cast<int8_t>(data[at + 4]));
     input.SetKeyState(tavilo::VK_F9, (data[at + 5] & 1) ? -127 : 0);
-    recorder.Timer1Timer();
+    window.Timer1Timer();
   }
 
   static const std::regex kLine(R"((MOVE|LCLICK|MCLICK|RCLICK):-?\d+:-?\d+|PAUSE:\d+)");

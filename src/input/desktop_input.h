@@ -23,19 +23,6 @@ constexpr uint32_t MOUSEEVENTF_MIDDLEDOWN = 0x0020;
 constexpr uint32_t MOUSEEVENTF_MIDDLEUP = 0x0040;
 #endif
 
-// The three buttons, left, middle and right: the virtual key of each and the
-// flags of its two transitions.
-struct MouseButton {
-  int virtual_key;
-  uint32_t down;
-  uint32_t up;
-};
-inline constexpr MouseButton kMouseButtons[] = {
-    {VK_LBUTTON, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {VK_MBUTTON, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
-    {VK_RBUTTON, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-};
-
 struct CursorPoint {
   int32_t x = 0;
   int32_t y = 0;

@@ -1,32 +1,10 @@
 #include "player/play_event_line.h"
 
+#include "input/mouse_buttons.h"
 #include "player/integer_conversion.h"
 #include "script/event_lines.h"
 
 namespace tavilo {
-namespace {
-
-// The transitions each button keyword injects after the move: a click both,
-// a press line the down, a release line the up.
-struct ButtonFlags {
-  const char* keyword;
-  uint32_t down;
-  uint32_t up;
-};
-
-constexpr ButtonFlags kButtonLines[] = {
-    {kLeftClickKeyword, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {kMiddleClickKeyword, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
-    {kRightClickKeyword, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-    {kLeftDownKeyword, MOUSEEVENTF_LEFTDOWN, 0},
-    {kMiddleDownKeyword, MOUSEEVENTF_MIDDLEDOWN, 0},
-    {kRightDownKeyword, MOUSEEVENTF_RIGHTDOWN, 0},
-    {kLeftUpKeyword, 0, MOUSEEVENTF_LEFTUP},
-    {kMiddleUpKeyword, 0, MOUSEEVENTF_MIDDLEUP},
-    {kRightUpKeyword, 0, MOUSEEVENTF_RIGHTUP},
-};
-
-}  // namespace
 
 // Trims characters with codes 32 and below from both ends and upper-cases
 // a to z; no other character changes.
@@ -66,11 +44,11 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
   const int32_t y = StrToInt(y_text);
 
   input.SetCursorPos(x, y);
-  for (const ButtonFlags& button : kButtonLines) {
-    if (kind == button.keyword) {
-      if (button.down != 0) input.mouse_event(button.down);
-      if (button.up != 0) input.mouse_event(button.up);
-    }
+  // A click injects both transitions after the move, a press line the down,
+  // a release line the up.
+  for (const MouseButton& button : kMouseButtons) {
+    if (kind == button.click || kind == button.down) input.mouse_event(button.down_flag);
+    if (kind == button.click || kind == button.up) input.mouse_event(button.up_flag);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "player/player.h"
 
+#include <exception>
+
+#include "input/mouse_buttons.h"
 #include "player/play_event_line.h"
 #include "script/event_lines.h"
 
@@ -9,7 +12,7 @@ namespace {
 constexpr uint32_t kEmptyCycleGapSlice = 50;
 
 // Only a line that holds "DOWN" or "UP", in any case, can be a press or a
-// release line; the others need not be searched for six more keywords.
+// release line; the others need not be searched for their keywords.
 bool MayPressOrRelease(std::string_view line) {
   for (size_t i = 0; i + 1 < line.size(); ++i) {
     const char a = static_cast<char>(line[i] & ~0x20);
@@ -29,97 +32,111 @@ bool MayPressOrRelease(std::string_view line) {
 void Player::ButtonTracker::mouse_event(uint32_t flags) {
   input_.mouse_event(flags);
   for (const MouseButton& button : kMouseButtons) {
-    if (flags == button.down) down_ |= button.down;
-    if (flags == button.up) down_ &= ~button.down;
+    if (flags == button.down_flag) down_ |= button.down_flag;
+    if (flags == button.up_flag) down_ &= ~button.down_flag;
   }
 }
 
 void Player::ButtonTracker::ReleaseAll() {
   for (const MouseButton& button : kMouseButtons) {
-    if ((down_ & button.down) != 0) mouse_event(button.up);
+    if ((down_ & button.down_flag) != 0) mouse_event(button.up_flag);
   }
 }
 
-void Player::Button2Click() {
+void Player::Play() {
   struct ReleaseOnExit {
     ButtonTracker& buttons;
     ~ReleaseOnExit() { buttons.ReleaseAll(); }
   } release{buttons_};
   // Passes follow each other in a loop, so a long cycling run keeps a flat
   // stack.
-  while (RunPass() == PassEnd::AnotherPass) {
-  }
+  int pass = 1;
+  while (RunPass(pass) == PassEnd::AnotherPass) ++pass;
 }
 
-Player::PassEnd Player::RunPass() {
-  host_.ShowInTray("Playing...", "Press [F6] to stop playback.");
+void Player::Stop(int line) {
+  stop_reported_ = true;
+  const bool key = !stop_requested_;
+  stop_requested_ = true;
+  report_.PlaybackStopped(key ? PlaybackEnd::StopKey : PlaybackEnd::StopRequest, line, {});
+}
+
+Player::PassEnd Player::RunPass(int pass) {
+  report_.PassStarted(pass);
   stop_requested_ = false;
-  host_.ClearLog(LogView::Memo2);
-  host_.SetTimer1Enabled(false);
-  if (!event_list_) return PassEnd::Finished;
+  stop_reported_ = false;
+  if (!event_list_) {
+    report_.PlaybackStopped(PlaybackEnd::ListReleased, 0, {});
+    return PassEnd::Finished;
+  }
 
   const int count = event_list_->Count();
   for (int i = 0; i < count; ++i) {
-    host_.ProcessMessages();
-    if (!event_list_) return PassEnd::Finished;  // the window was closed
-    if (IsHeld(input_.GetKeyState(VK_F6))) {
-      StopOnF6();
+    report_.BetweenLines();
+    if (!event_list_) {
+      report_.PlaybackStopped(PlaybackEnd::ListReleased, i, {});
+      return PassEnd::Finished;
+    }
+    if (stop_requested_ || IsHeld(input_.GetKeyState(options_.stop_key))) {
+      Stop(i);
       break;
     }
-    // The line is fetched anew each time: a command run from the message
-    // pump may have changed the list.
-    host_.AppendToLog(LogView::Memo2, event_list_->Get(i));
-    if (const auto wait = PauseLineWait(event_list_->Get(i))) input_.Sleep(*wait);
-    if (!host_.IsChecked(OptionBox::chkSkipMoves)) {
-      PlayEventLine(buttons_, kMoveKeyword, event_list_->Get(i));
-    }
-    if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(buttons_, kLeftClickKeyword, event_list_->Get(i));
-    }
-    if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(buttons_, kMiddleClickKeyword, event_list_->Get(i));
-    }
-    if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-      PlayEventLine(buttons_, kRightClickKeyword, event_list_->Get(i));
-    }
-    if (MayPressOrRelease(event_list_->Get(i))) {
-      for (const char* keyword : kPressAndReleaseKeywords) {
-        if (!host_.IsChecked(OptionBox::chkSkipClicks)) {
-          PlayEventLine(buttons_, keyword, event_list_->Get(i));
-        }
-      }
+    try {
+      PlayLine(i);
+    } catch (const std::exception& error) {
+      report_.PlaybackStopped(PlaybackEnd::Failed, i + 1, error.what());
+      throw;
     }
   }
 
-  if (!host_.IsChecked(OptionBox::chkCycle)) {
-    host_.RestoreWindow();
+  if (!options_.cycle) {
+    if (!stop_reported_) report_.PlaybackStopped(PlaybackEnd::ListEnd, count, {});
     return PassEnd::Finished;
   }
   if (count == 0) return WaitEmptyCycleGap();
+  // The gap follows every pass, also one that was stopped.
   input_.Sleep(kCycleGapMilliseconds);
-  return stop_requested_ ? PassEnd::Finished : PassEnd::AnotherPass;
+  if (!stop_requested_) return PassEnd::AnotherPass;
+  if (!stop_reported_) Stop(0);
+  return PassEnd::Finished;
 }
 
-void Player::StopOnF6() {
-  host_.SetCaption("Stopped");
-  host_.RestoreWindow();
-  stop_requested_ = true;
+// The line is fetched anew for each step: something run from BetweenLines
+// may have changed the list.
+void Player::PlayLine(int index) {
+  report_.LineTaken(index, event_list_->Get(index));
+  if (const auto wait = PauseLineWait(event_list_->Get(index))) input_.Sleep(*wait);
+  if (!options_.skip_moves) PlayEventLine(buttons_, kMoveKeyword, event_list_->Get(index));
+  if (options_.skip_clicks) return;
+  for (const MouseButton& button : kMouseButtons) {
+    PlayEventLine(buttons_, button.click, event_list_->Get(index));
+  }
+  if (!MayPressOrRelease(event_list_->Get(index))) return;
+  for (const MouseButton& button : kMouseButtons) {
+    PlayEventLine(buttons_, button.down, event_list_->Get(index));
+  }
+  for (const MouseButton& button : kMouseButtons) {
+    PlayEventLine(buttons_, button.up, event_list_->Get(index));
+  }
 }
 
-// A pass over an empty list never reaches the message pump or the F6 check,
-// so the gap itself lets messages through and ends the run when F6 is held,
-// when "Cycle play" is unchecked or when the window is closed.
+// A pass over an empty list never reaches a line, so the gap itself lets the
+// frontend in and ends the run on a stop, when cycling is turned off or when
+// the list is released.
 Player::PassEnd Player::WaitEmptyCycleGap() {
   for (uint32_t waited = 0; waited < kCycleGapMilliseconds; waited += kEmptyCycleGapSlice) {
     input_.Sleep(kEmptyCycleGapSlice);
-    host_.ProcessMessages();
-    if (!event_list_) return PassEnd::Finished;
-    if (IsHeld(input_.GetKeyState(VK_F6))) {
-      StopOnF6();
+    report_.BetweenLines();
+    if (!event_list_) {
+      report_.PlaybackStopped(PlaybackEnd::ListReleased, 0, {});
       return PassEnd::Finished;
     }
-    if (!host_.IsChecked(OptionBox::chkCycle)) {
-      host_.RestoreWindow();
+    if (stop_requested_ || IsHeld(input_.GetKeyState(options_.stop_key))) {
+      Stop(0);
+      return PassEnd::Finished;
+    }
+    if (!options_.cycle) {
+      report_.PlaybackStopped(PlaybackEnd::ListEnd, 0, {});
       return PassEnd::Finished;
     }
   }

@@ -4,25 +4,45 @@
 #include <memory>
 #include <string_view>
 
-#include "host/window_host.h"
 #include "input/desktop_input.h"
+#include "player/playback_report.h"
 #include "script/event_list.h"
 
 namespace tavilo {
 
-// The Play command: walks the event list inside the handler, letting the
-// window process its messages once per line, and stops on F6.
+// How a run plays. The options may change between lines (see
+// PlaybackReport::BetweenLines); each line plays with those in force.
+struct PlayOptions {
+  // Pass after pass, kCycleGapMilliseconds apart, until a stop.
+  bool cycle = false;
+  bool skip_moves = false;
+  // Leaves out clicks, presses and releases.
+  bool skip_clicks = false;
+  // Held at a line, it stops the run; read once per line.
+  int stop_key = VK_F6;
+};
+
+// Plays the event list: every line in turn, pause lines as waits, until the
+// list ends, the stop key is held, the frontend asks for a stop, the list is
+// released or a line fails.
 class Player {
  public:
-  // `event_list` is the window's list slot; when the window is closed during
-  // a run it is emptied, and the run ends at its next message pump.
-  Player(const std::unique_ptr<EventList>& event_list, DesktopInput& input, WindowHost& host)
-      : event_list_(event_list), input_(input), host_(host), buttons_(input) {}
+  // `event_list` is the owner's list slot; when the owner releases it during
+  // a run, the run ends before its next line.
+  Player(const std::unique_ptr<EventList>& event_list, DesktopInput& input, PlaybackReport& report)
+      : event_list_(event_list), input_(input), report_(report), buttons_(input) {}
 
-  // However the run ends (the last line, F6, a failure, the window closing),
-  // it leaves no button down that a press line put down.
-  void Button2Click();
+  void SetOptions(const PlayOptions& options) { options_ = options; }
+  const PlayOptions& Options() const { return options_; }
 
+  // One run. However it ends (the last line, the stop key, a stop request, a
+  // failure, the list released), it leaves no button down that a press line
+  // put down. A failure is reported and then thrown on.
+  void Play();
+  // Asks the run to stop before its next line; a frontend calls it from
+  // BetweenLines or from a wait of its desktop.
+  void RequestStop() { stop_requested_ = true; }
+  // Whether the last run ended on the stop key or a stop request.
   bool StopRequested() const { return stop_requested_; }
 
   static constexpr uint32_t kCycleGapMilliseconds = 5000;
@@ -30,10 +50,12 @@ class Player {
  private:
   enum class PassEnd { Finished, AnotherPass };
 
-  PassEnd RunPass();
-  // F6 stop: caption, restore, and no further pass.
-  void StopOnF6();
-  // The gap after a pass that played no line, sliced so that the window
+  PassEnd RunPass(int pass);
+  // Plays line `index` with the options in force.
+  void PlayLine(int index);
+  // The stop key or a stop request: reported once.
+  void Stop(int line);
+  // The gap after a pass that played no line, sliced so that the frontend
   // stays responsive and the run can be stopped.
   PassEnd WaitEmptyCycleGap();
 
@@ -51,14 +73,16 @@ class Player {
 
    private:
     DesktopInput& input_;
-    uint32_t down_ = 0;  // the MOUSEEVENTF_ down flags of the buttons down
+    uint32_t down_ = 0;  // the down flags of the buttons down
   };
 
   const std::unique_ptr<EventList>& event_list_;
   DesktopInput& input_;
-  WindowHost& host_;
+  PlaybackReport& report_;
   ButtonTracker buttons_;
+  PlayOptions options_;
   bool stop_requested_ = false;
+  bool stop_reported_ = false;
 };
 
 }  // namespace tavilo

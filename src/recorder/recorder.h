@@ -4,11 +4,23 @@
 #include <memory>
 #include <string>
 
-#include "host/window_host.h"
 #include "input/desktop_input.h"
+#include "input/mouse_buttons.h"
+#include "recorder/recording_report.h"
 #include "script/event_list.h"
 
 namespace tavilo {
+
+// How a recording samples and what it writes.
+struct RecordOptions {
+  // A press moved kDragDistance pixels or more while held is written as a
+  // press line and a release line (a drag) instead of a click.
+  bool drags = false;
+  // Held at a tick, it stops the recording.
+  int stop_key = VK_F9;
+  // The time one tick stands for.
+  int tick_milliseconds = 10;
+};
 
 // State carried from tick to tick and from one recording to the next; nothing
 // resets it while the program runs.
@@ -20,27 +32,29 @@ struct RecorderState {
   int32_t PauseTime = 0;
 };
 
-// Turns the polled mouse into event lines: Record starts Timer1, every tick
-// samples the pointer and the three buttons, F9 stops it.
+// Turns the polled mouse into event lines: each tick samples the pointer and
+// the buttons and writes what changed, with the time since the last written
+// line in a pause line. What drives the ticks is a RecordingClock.
 class Recorder {
  public:
-  // `event_list` is the window's list slot; the recorder does nothing once the
-  // window has released the list.
-  Recorder(const std::unique_ptr<EventList>& event_list, DesktopInput& input, WindowHost& host)
-      : event_list_(event_list), input_(input), host_(host) {}
+  // `event_list` is the owner's list slot; the recorder does nothing once the
+  // owner has released the list.
+  Recorder(const std::unique_ptr<EventList>& event_list, DesktopInput& input,
+           RecordingReport& report)
+      : event_list_(event_list), input_(input), report_(report) {}
 
-  void Button1Click();
-  void Timer1Timer();
-  // `count` ticks that found nothing new (F9 up, the pointer where it was,
-  // no new press), run at once: each adds one interval to PauseTime.
-  void StillTicks(int count);
+  void SetOptions(const RecordOptions& options) { options_ = options; }
+  const RecordOptions& Options() const { return options_; }
 
-  // Drags are recorded only when asked for (the command line's --drags): a
-  // press is written as its click line, which becomes a press line in place
-  // once the pointer gets kDragDistance pixels away from it in X or in Y
-  // while the button is held; the release then writes a pause line and a
-  // release line at the release position.
-  void SetRecordDrags(bool record_drags) { record_drags_ = record_drags; }
+  // Empties the list and begins a recording.
+  void Record();
+  // One sample. Returns false when it saw the stop key (it still wrote what
+  // it found), true otherwise.
+  bool Tick();
+  // `count` ticks that found nothing new (the stop key up, the pointer where
+  // it was, no new press), run at once: each adds one tick to PauseTime.
+  void StillTicks(int64_t count);
+
   static constexpr int32_t kDragDistance = 4;
 
   const RecorderState& State() const { return state_; }
@@ -48,16 +62,16 @@ class Recorder {
  private:
   // Appends a pause line for the time waited since the last written line.
   void WritePauseLine();
-  // Copies the last two lines of the list to the recording log.
-  void LogLastTwoLines();
+  // Reports the lines written since `first`.
+  void ReportLines(int first);
   // Follows the last press while drags are recorded; true when it wrote a
   // pause line.
-  bool FollowPress(const CursorPoint& point, const bool (&held)[3]);
+  bool FollowPress(const CursorPoint& point, const bool (&held)[kMouseButtonCount]);
 
   // The last press written while drags are recorded.
   struct Press {
     bool active = false;
-    int button = 0;  // 0 left, 1 middle, 2 right
+    int button = 0;  // a row of kMouseButtons
     CursorPoint point;
     int line = 0;  // of its click line
     bool dragging = false;
@@ -65,9 +79,9 @@ class Recorder {
 
   const std::unique_ptr<EventList>& event_list_;
   DesktopInput& input_;
-  WindowHost& host_;
+  RecordingReport& report_;
+  RecordOptions options_;
   RecorderState state_;
-  bool record_drags_ = false;
   Press press_;
 };
 

@@ -13,24 +13,14 @@ inline constexpr const char* kLeftClickKeyword = "LCLICK";
 inline constexpr const char* kMiddleClickKeyword = "MCLICK";
 inline constexpr const char* kRightClickKeyword = "RCLICK";
 // A drag's press and release (recorded only when asked for): a button down
-// or up at a place. No keyword contains another.
+// or up at a place. No keyword contains another. The table of mouse
+// buttons (input/mouse_buttons.h) lists which keywords each button has.
 inline constexpr const char* kLeftDownKeyword = "LDOWN";
 inline constexpr const char* kMiddleDownKeyword = "MDOWN";
 inline constexpr const char* kRightDownKeyword = "RDOWN";
 inline constexpr const char* kLeftUpKeyword = "LUP";
 inline constexpr const char* kMiddleUpKeyword = "MUP";
 inline constexpr const char* kRightUpKeyword = "RUP";
-
-inline constexpr const char* kPressAndReleaseKeywords[] = {
-    kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
-    kLeftUpKeyword,   kMiddleUpKeyword,   kRightUpKeyword,
-};
-// Every keyword a line can carry.
-inline constexpr const char* kKeywords[] = {
-    kMoveKeyword,       kPauseKeyword,    kLeftClickKeyword,  kMiddleClickKeyword,
-    kRightClickKeyword, kLeftDownKeyword, kMiddleDownKeyword, kRightDownKeyword,
-    kLeftUpKeyword,     kMiddleUpKeyword, kRightUpKeyword,
-};
 
 // "X:Y" in plain decimal, a leading minus for negative values.
 inline std::string PositionText(int32_t x, int32_t y) {

@@ -14,4 +14,14 @@ std::string ReadWholeFile(const std::string& path);
 // was, and TaviloError is thrown.
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes);
 
+// Checks, before anything is written, that ReplaceFileAtomically could put a
+// file at `path`: a new file can be made in its folder, and `path` is no
+// folder. Throws TaviloError with the reason otherwise; changes nothing.
+void CheckCanReplace(const std::string& path);
+
+// Writes `bytes` to a new file, readable by its owner only where the system
+// can say so, in the system's temporary folder; the name starts with
+// `name_prefix` and ends in ".txt". Returns its path; throws TaviloError.
+std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes);
+
 }  // namespace tavilo

@@ -1,8 +1,16 @@
 #include "ui/main_window_commands.h"
 
+#include "input/input_activity.h"
 #include "script/event_file.h"
 
 namespace tavilo {
+
+MainWindowCommands::MainWindowCommands(DesktopInput& input, WindowHost& host)
+    : input_(input),
+      host_(host),
+      recorder_(event_list_, input, *this),
+      clock_(recorder_, dynamic_cast<InputActivity*>(&input)),
+      player_(event_list_, input, *this) {}
 
 void MainWindowCommands::FormCreate() {
   event_list_ = std::make_unique<EventList>();
@@ -18,6 +26,84 @@ void MainWindowCommands::FormClose() {
   host_.SetTimer1Enabled(false);
   host_.SetTimer3Enabled(false);
   host_.HideTrayIcon();
+}
+
+// The window records the mouse with its own tick and no drags.
+void MainWindowCommands::Button1Click() {
+  RecordOptions options;
+  options.tick_milliseconds = host_.Timer1Interval();
+  recorder_.SetOptions(options);
+  recorder_.Record();
+}
+
+void MainWindowCommands::RecordingStarted() {
+  host_.ClearLog(LogView::Memo1);
+  host_.ClearLog(LogView::Memo2);
+  host_.SetTimer1Enabled(true);
+  host_.SetCaption("Recording... Press [F9] to stop.");
+  host_.ShowInTray("Recording...", "Press [F9] to stop recording.");
+}
+
+// The log shows each event's two lines the other way round: a pause line
+// above its movement line, a click line above its pause line.
+void MainWindowCommands::LinesWritten(const EventList& list, int first) {
+  for (int i = list.Count() - 1; i >= first; --i) host_.AppendToLog(LogView::Memo1, list.Get(i));
+}
+
+void MainWindowCommands::RecordingStopped(RecordingEnd) {
+  host_.SetTimer1Enabled(false);
+  host_.SetCaption("Stopped");
+  host_.RestoreWindow();
+}
+
+PlayOptions MainWindowCommands::CheckedOptions() const {
+  PlayOptions options;
+  options.cycle = host_.IsChecked(OptionBox::chkCycle);
+  options.skip_moves = host_.IsChecked(OptionBox::chkSkipMoves);
+  options.skip_clicks = host_.IsChecked(OptionBox::chkSkipClicks);
+  return options;
+}
+
+void MainWindowCommands::Button2Click() {
+  player_.SetOptions(CheckedOptions());
+  player_.Play();
+}
+
+void MainWindowCommands::PassStarted(int) {
+  host_.ShowInTray("Playing...", "Press [F6] to stop playback.");
+  host_.ClearLog(LogView::Memo2);
+  host_.SetTimer1Enabled(false);
+}
+
+void MainWindowCommands::LineTaken(int, std::string_view line) {
+  host_.AppendToLog(LogView::Memo2, line);
+}
+
+// The check boxes may change while the window handles its messages; each
+// line plays with them as they are then.
+void MainWindowCommands::BetweenLines() {
+  host_.ProcessMessages();
+  player_.SetOptions(CheckedOptions());
+}
+
+// A run stopped by F6 is restored at once, and once more when it ends with
+// its pass; a cycling run ends after the gap with the window as it is. A
+// failure leaves the window minimised for the error report.
+void MainWindowCommands::PlaybackStopped(PlaybackEnd why, int, std::string_view) {
+  switch (why) {
+    case PlaybackEnd::StopKey:
+    case PlaybackEnd::StopRequest:
+      host_.SetCaption("Stopped");
+      host_.RestoreWindow();
+      if (!player_.Options().cycle) host_.RestoreWindow();
+      break;
+    case PlaybackEnd::ListEnd:
+      host_.RestoreWindow();
+      break;
+    case PlaybackEnd::ListReleased:
+    case PlaybackEnd::Failed:
+      break;
+  }
 }
 
 void MainWindowCommands::btnClearClick() {

@@ -7,35 +7,32 @@
 #include "input/desktop_input.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_clock.h"
 #include "script/event_list.h"
 
 namespace tavilo {
 
 // Every command of the main window, free of any toolkit. A frontend owns one,
 // wires its buttons, timers and tray icon to these handlers and provides the
-// WindowHost.
-class MainWindowCommands {
+// WindowHost. The recorder's and the player's reports become the window's
+// captions, logs, timers and tray here.
+class MainWindowCommands : private RecordingReport, private PlaybackReport {
  public:
-  MainWindowCommands(DesktopInput& input, WindowHost& host)
-      : input_(input),
-        host_(host),
-        recorder_(event_list_, input, host),
-        player_(event_list_, input, host) {}
+  MainWindowCommands(DesktopInput& input, WindowHost& host);
 
   // Creates the event list, empty.
   void FormCreate();
   // Releases the event list; closing is always allowed. A playback run in
-  // progress sees the released list at its next message pump and ends.
+  // progress sees the released list before its next line and ends.
   bool FormCloseQuery();
   // The window closes: the list is released, both timers stop and the
   // notification-area icon goes.
   void FormClose();
 
-  void Button1Click() { recorder_.Button1Click(); }
-  void Timer1Timer() { recorder_.Timer1Timer(); }
-  // Ticks of Timer1 skipped while the desktop was still (see IdleTicks).
-  void Timer1StillTicks(int count) { recorder_.StillTicks(count); }
-  void Button2Click() { player_.Button2Click(); }
+  void Button1Click();
+  // One tick of the recording, as Timer1 runs it.
+  void Timer1Timer() { recorder_.Tick(); }
+  void Button2Click();
   void btnClearClick();
   void btnSaveClick();
   void btnLoadClick();
@@ -43,15 +40,36 @@ class MainWindowCommands {
   void Timer3Timer();
   void TrayIcon1Click() { host_.RestoreWindow(); }
 
+  // The clock that the frontend's Timer1 drives while it is enabled: the
+  // frontend starts it when Timer1 is enabled, stops it when disabled, and
+  // calls Advance when Timer1 fires (and, while it sleeps, on input).
+  RecordingClock& Timer1Clock() { return clock_; }
+
   DesktopInput& Input() const { return input_; }
   // Null before FormCreate and after FormCloseQuery.
   EventList* List() const { return event_list_.get(); }
+  const Recorder& GetRecorder() const { return recorder_; }
+  const Player& GetPlayer() const { return player_; }
 
  private:
+  // RecordingReport
+  void RecordingStarted() override;
+  void LinesWritten(const EventList& list, int first) override;
+  void RecordingStopped(RecordingEnd why) override;
+  // PlaybackReport
+  void PassStarted(int pass) override;
+  void LineTaken(int index, std::string_view line) override;
+  void BetweenLines() override;
+  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override;
+
+  // The playback options as the check boxes show them now.
+  PlayOptions CheckedOptions() const;
+
   DesktopInput& input_;
   WindowHost& host_;
   std::unique_ptr<EventList> event_list_;
   Recorder recorder_;
+  RecordingClock clock_;
   Player player_;
 };
 

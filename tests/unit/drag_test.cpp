@@ -8,6 +8,7 @@
 #include "input/fake/fake_desktop_input.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -28,20 +29,27 @@ class DragRecordingTest : public ::testing::Test {
   std::vector<std::string> Record(const std::vector<Tick>& ticks) {
     input = FakeDesktopInput();
     list = std::make_unique<EventList>();
-    Recorder recorder{list, input, host};
-    recorder.SetRecordDrags(true);
-    recorder.Button1Click();
+    Recorder recorder{list, input, report};
+    RecordOptions options;
+    options.drags = true;
+    recorder.SetOptions(options);
+    recorder.Record();
     for (const Tick& tick : ticks) {
       input.MovePointer(tick.x, tick.y);
       if (tick.left && !IsHeld(input.GetKeyState(VK_LBUTTON))) input.Press(VK_LBUTTON);
       if (!tick.left && IsHeld(input.GetKeyState(VK_LBUTTON))) input.Release(VK_LBUTTON);
-      recorder.Timer1Timer();
+      recorder.Tick();
     }
     return list->Lines();
   }
 
+  // Drags are the command line's; nothing here looks at the reports.
+  struct : RecordingReport {
+    void RecordingStarted() override {}
+    void LinesWritten(const EventList&, int) override {}
+    void RecordingStopped(RecordingEnd) override {}
+  } report;
   FakeDesktopInput input;
-  FakeWindowHost host;
   std::unique_ptr<EventList> list;
 };
 
@@ -101,15 +109,15 @@ TEST_F(DragRecordingTest, ReleasedFarAwayBetweenTwoTicks) {
 
 TEST_F(DragRecordingTest, WithoutDragsAPressMovedFarStaysAClick) {
   list = std::make_unique<EventList>();
-  Recorder recorder{list, input, host};
-  recorder.Button1Click();
+  Recorder recorder{list, input, report};
+  recorder.Record();
   input.MovePointer(10, 10);
   input.Press(VK_LBUTTON);
-  recorder.Timer1Timer();
+  recorder.Tick();
   input.MovePointer(100, 10);
-  recorder.Timer1Timer();
+  recorder.Tick();
   input.Release(VK_LBUTTON);
-  recorder.Timer1Timer();
+  recorder.Tick();
   EXPECT_THAT(list->Lines(), ElementsAre("MOVE:10:10", "PAUSE:0", "PAUSE:0", "LCLICK:10:10",
                                          "MOVE:100:10", "PAUSE:0"));
 }
@@ -119,7 +127,7 @@ class DragPlaybackTest : public ::testing::Test {
   std::vector<std::string> Play(const std::vector<std::string>& lines) {
     list->Assign(lines);
     try {
-      player.Button2Click();
+      window.Button2Click();
     } catch (const TaviloError&) {
     }
     std::vector<std::string> calls;
@@ -132,8 +140,8 @@ class DragPlaybackTest : public ::testing::Test {
 
   FakeDesktopInput input;
   FakeWindowHost host;
-  std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Player player{list, input, host};
+  MainWindowCommands window = MainWindowCommands(input, host);
+  EventList* list = (window.FormCreate(), window.List());
 };
 
 TEST_F(DragPlaybackTest, PressAndReleaseLinesMoveThenPressOrRelease) {
@@ -169,7 +177,7 @@ TEST_F(DragPlaybackTest, ARunLeavesNoButtonDown) {
   input.Release(VK_F6);
   input.ClearCalls();
   host.on_pump = [&] {
-    if (host.pumps == pumps + 4) list.reset();
+    if (host.pumps == pumps + 4) window.FormCloseQuery();
   };
   EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:2:2"}), ElementsAre("SetCursorPos(1,1)", down, up))
       << "the window closed";

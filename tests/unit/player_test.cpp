@@ -1,3 +1,4 @@
+// The player as the window drives it: Play, the check boxes, F6, closing.
 #include "player/player.h"
 
 #include <gmock/gmock.h>
@@ -6,6 +7,7 @@
 #include "base/tavilo_error.h"
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -34,7 +36,7 @@ class PlayerTest : public ::testing::Test {
   }
   std::string PlayError() {
     try {
-      player.Button2Click();
+      window.Button2Click();
     } catch (const TaviloError& error) {
       return error.what();
     }
@@ -43,14 +45,14 @@ class PlayerTest : public ::testing::Test {
 
   FakeDesktopInput input;
   FakeWindowHost host;
-  std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Player player{list, input, host};
+  MainWindowCommands window = MainWindowCommands(input, host);
+  EventList* list = (window.FormCreate(), window.List());
 };
 
 TEST_F(PlayerTest, PlaysTheExampleListWithItsPauses) {
   host.memo2 = {"old"};
   host.timer1_enabled = true;
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(Calls(),
               ElementsAre("SetCursorPos(100,200)", "Sleep(10)", "SetCursorPos(105,200)",
                           "Sleep(40)", "Sleep(30)", "SetCursorPos(105,200)", kLeftDown, kLeftUp,
@@ -60,19 +62,19 @@ TEST_F(PlayerTest, PlaysTheExampleListWithItsPauses) {
   EXPECT_THAT(host.memo2, ElementsAreArray(kExampleList));
   EXPECT_EQ(host.pumps, 8);
   EXPECT_EQ(host.caption, "Tavilo");
-  EXPECT_FALSE(player.StopRequested());
+  EXPECT_FALSE(window.GetPlayer().StopRequested());
 }
 
 TEST_F(PlayerTest, SkipClicksStillMovesAndWaits) {
   host.checked[OptionBox::chkSkipClicks] = true;
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)", "SetCursorPos(105,200)",
                                    "Sleep(40)", "Sleep(30)", "Sleep(50)"));
 }
 
 TEST_F(PlayerTest, SkipMovesStillClicksAtTheClickPosition) {
   host.checked[OptionBox::chkSkipMoves] = true;
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(Calls(),
               ElementsAre("Sleep(10)", "Sleep(40)", "Sleep(30)", "SetCursorPos(105,200)", kLeftDown,
                           kLeftUp, "Sleep(50)", "SetCursorPos(105,200)", kLeftDown, kLeftUp));
@@ -82,11 +84,11 @@ TEST_F(PlayerTest, F6HeldOnALineEndsThePass) {
   host.on_pump = [&] {
     if (host.pumps == 3) input.Press(VK_F6);
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)"));
   EXPECT_THAT(host.memo2, ElementsAre("MOVE:100:200", "PAUSE:0"));
   EXPECT_EQ(host.caption, "Stopped");
-  EXPECT_TRUE(player.StopRequested());
+  EXPECT_TRUE(window.GetPlayer().StopRequested());
   // Restored by the stop and again by the end of the run.
   EXPECT_EQ(Count("RestoreWindow"), 2);
   EXPECT_FALSE(host.minimised);
@@ -97,14 +99,14 @@ TEST_F(PlayerTest, CyclePlayRepeatsWithAGapUntilF6) {
   host.on_pump = [&] {
     if (host.pumps == 2 * 8 + 1) input.Press(VK_F6);  // first line of the third pass
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_EQ(Count("ShowInTray(Playing...|Press [F6] to stop playback.)"), 3);
   EXPECT_EQ(Count("ClearLog(Memo2)"), 3);
   const auto calls = Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Sleep(5000)"), 3)
       << "the gap follows every pass, also the stopped one";
   EXPECT_EQ(calls.back(), "Sleep(5000)");
-  EXPECT_TRUE(player.StopRequested());
+  EXPECT_TRUE(window.GetPlayer().StopRequested());
   EXPECT_EQ(host.caption, "Stopped");
 }
 
@@ -122,7 +124,7 @@ TEST_F(PlayerTest, LongCyclingRunIsALoopNotARecursion) {
       input.Press(VK_F6);
     }
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_EQ(first_depth, last_depth);
   EXPECT_EQ(Count("RestoreWindow"), 1);
   EXPECT_EQ(input.Calls().size(), 2u * 9999 + 1);
@@ -132,7 +134,7 @@ TEST_F(PlayerTest, OptionsAreReadAtEachStep) {
   host.on_pump = [&] {
     if (host.pumps == 7) host.checked[OptionBox::chkSkipClicks] = true;
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)", "SetCursorPos(105,200)",
                                    "Sleep(40)", "Sleep(30)", "SetCursorPos(105,200)", kLeftDown,
                                    kLeftUp, "Sleep(50)"));
@@ -168,7 +170,7 @@ TEST_F(PlayerTest, AnErrorEndsTheRunWithTheWindowStillMinimised) {
   EXPECT_EQ(PlayError(), "''2:3'' is not a valid integer value");
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(1,1)"));
   EXPECT_TRUE(host.minimised);
-  EXPECT_FALSE(player.StopRequested());
+  EXPECT_FALSE(window.GetPlayer().StopRequested());
 }
 
 TEST_F(PlayerTest, ListEmptiedFromThePumpIsAnIndexError) {
@@ -182,15 +184,15 @@ TEST_F(PlayerTest, ListEmptiedFromThePumpIsAnIndexError) {
 TEST_F(PlayerTest, ClosingTheWindowEndsTheRunAtItsNextPump) {
   host.checked[OptionBox::chkCycle] = true;
   host.on_pump = [&] {
-    if (host.pumps == 3) list.reset();
+    if (host.pumps == 3) window.FormCloseQuery();
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)"));
 }
 
 TEST_F(PlayerTest, EmptyListWithoutCycleRestoresAtOnce) {
   list->Clear();
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_THAT(host.events, ElementsAre("ShowInTray(Playing...|Press [F6] to stop playback.)",
                                        "ClearLog(Memo2)", "Timer1(off)", "RestoreWindow"));
 }
@@ -202,10 +204,10 @@ TEST_F(PlayerTest, EmptyCyclingRunStaysResponsiveAndStops) {
   host.on_pump = [&] {
     if (host.pumps == 100 + 10) input.Press(VK_F6);
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_EQ(Count("ShowInTray(Playing...|Press [F6] to stop playback.)"), 2);
   EXPECT_EQ(host.caption, "Stopped");
-  EXPECT_TRUE(player.StopRequested());
+  EXPECT_TRUE(window.GetPlayer().StopRequested());
   EXPECT_FALSE(host.minimised);
 
   // Unchecking "Cycle play" during the gap ends the run too.
@@ -215,10 +217,10 @@ TEST_F(PlayerTest, EmptyCyclingRunStaysResponsiveAndStops) {
   host.on_pump = [&] {
     if (host.pumps == 3) host.checked[OptionBox::chkCycle] = false;
   };
-  player.Button2Click();
+  window.Button2Click();
   EXPECT_FALSE(host.minimised);
   EXPECT_EQ(host.caption, "Tavilo");
-  EXPECT_FALSE(player.StopRequested());
+  EXPECT_FALSE(window.GetPlayer().StopRequested());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The recorder as the window drives it: Record, Timer1's ticks, F9.
 #include "recorder/recorder.h"
 
 #include <gmock/gmock.h>
@@ -7,6 +8,7 @@
 
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -21,15 +23,15 @@ class RecorderTest : public ::testing::Test {
 
   FakeDesktopInput input;
   FakeWindowHost host;
-  std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Recorder recorder{list, input, host};
+  MainWindowCommands window{input, host};
+  EventList* list = (window.FormCreate(), window.List());
 };
 
 TEST_F(RecorderTest, RecordEmptiesListAndLogsStartsTimerAndGoesToTray) {
   list->Add("MOVE:1:1");
   host.memo1 = {"old"};
   host.memo2 = {"old"};
-  recorder.Button1Click();
+  window.Button1Click();
   EXPECT_EQ(list->Count(), 0);
   EXPECT_THAT(host.memo1, IsEmpty());
   EXPECT_THAT(host.memo2, IsEmpty());
@@ -63,21 +65,21 @@ TEST_F(RecorderTest, WorkedExampleOfEightTicks) {
     input.MovePointer(ticks[k].x, 200);
     input.SetKeyState(VK_LBUTTON, ticks[k].left);
     input.SetKeyState(VK_RBUTTON, ticks[k].right);
-    recorder.Timer1Timer();
+    window.Timer1Timer();
     expected.insert(expected.end(), ticks[k].lines.begin(), ticks[k].lines.end());
     EXPECT_THAT(Lines(), ElementsAreArray(expected)) << "tick " << k + 1;
-    EXPECT_EQ(recorder.State().PauseTime, ticks[k].pause_after) << "tick " << k + 1;
+    EXPECT_EQ(window.GetRecorder().State().PauseTime, ticks[k].pause_after) << "tick " << k + 1;
   }
   EXPECT_THAT(host.memo1, ElementsAre("PAUSE:0", "MOVE:100:200", "PAUSE:10", "MOVE:105:200",
                                       "LCLICK:105:200", "PAUSE:0", "LCLICK:105:200", "PAUSE:30"));
 }
 
 TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
-  recorder.Button1Click();
+  window.Button1Click();
   host.events.clear();
   input.MovePointer(3, 4);
   input.Press(VK_F9);
-  recorder.Timer1Timer();
+  window.Timer1Timer();
   EXPECT_FALSE(host.timer1_enabled);
   EXPECT_EQ(host.caption, "Stopped");
   EXPECT_THAT(host.events, ElementsAre("Timer1(off)", "SetCaption(Stopped)", "RestoreWindow"));
@@ -88,19 +90,19 @@ TEST_F(RecorderTest, RightButtonWinsWhenSeveralAreHeld) {
   input.Press(VK_LBUTTON);
   input.Press(VK_MBUTTON);
   input.Press(VK_RBUTTON);
-  recorder.Timer1Timer();
+  window.Timer1Timer();
   EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "RCLICK:0:0"));
-  EXPECT_EQ(recorder.State().ButtonState, -127);
+  EXPECT_EQ(window.GetRecorder().State().ButtonState, -127);
 }
 
 TEST_F(RecorderTest, EachNewPressIsRecordedOnceHoweverLongItIsHeld) {
-  recorder.Timer1Timer();
+  window.Timer1Timer();
   for (int press = 0; press < 3; ++press) {
     input.Press(VK_LBUTTON);
-    recorder.Timer1Timer();
-    recorder.Timer1Timer();
+    window.Timer1Timer();
+    window.Timer1Timer();
     input.Release(VK_LBUTTON);
-    recorder.Timer1Timer();
+    window.Timer1Timer();
   }
   EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:20",
                                    "LCLICK:0:0", "PAUSE:20", "LCLICK:0:0"));
@@ -108,36 +110,36 @@ TEST_F(RecorderTest, EachNewPressIsRecordedOnceHoweverLongItIsHeld) {
 
 TEST_F(RecorderTest, FailedPointerQueryReadsAsOrigin) {
   input.MovePointer(50, 60);
-  recorder.Timer1Timer();
+  window.Timer1Timer();
   input.FailCursorQuery(true);
-  recorder.Timer1Timer();
+  window.Timer1Timer();
   EXPECT_THAT(Lines(), ElementsAre("MOVE:50:60", "PAUSE:0", "MOVE:0:0", "PAUSE:0"));
 }
 
 TEST_F(RecorderTest, NextRecordingCarriesThePreviousState) {
   input.MovePointer(5, 5);
-  recorder.Timer1Timer();
-  recorder.Timer1Timer();
-  recorder.Timer1Timer();
-  recorder.Button1Click();
-  recorder.Timer1Timer();  // pointer still: nothing written
+  window.Timer1Timer();
+  window.Timer1Timer();
+  window.Timer1Timer();
+  window.Button1Click();
+  window.Timer1Timer();  // pointer still: nothing written
   EXPECT_THAT(Lines(), IsEmpty());
   input.MovePointer(6, 6);
-  recorder.Timer1Timer();
+  window.Timer1Timer();
   EXPECT_THAT(Lines(), ElementsAre("MOVE:6:6", "PAUSE:30"));
 }
 
 TEST_F(RecorderTest, IdleTicksCountOneIntervalEach) {
-  recorder.Timer1Timer();
-  for (int k = 0; k < 100; ++k) recorder.Timer1Timer();
-  EXPECT_EQ(recorder.State().PauseTime, 1000);
+  window.Timer1Timer();
+  for (int k = 0; k < 100; ++k) window.Timer1Timer();
+  EXPECT_EQ(window.GetRecorder().State().PauseTime, 1000);
   EXPECT_EQ(list->Count(), 2);
 }
 
 TEST_F(RecorderTest, DoesNothingOnceTheListIsReleased) {
-  list.reset();
-  recorder.Timer1Timer();
-  recorder.Button1Click();
+  window.FormCloseQuery();
+  window.Timer1Timer();
+  window.Button1Click();
   EXPECT_THAT(host.events, IsEmpty());
 }
 
@@ -149,9 +151,10 @@ TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
   std::mt19937 random(20261215);
   for (int session = 0; session < 50; ++session) {
     FakeDesktopInput desk;
-    FakeWindowHost window;
-    auto events = std::make_unique<EventList>();
-    Recorder fresh(events, desk, window);
+    FakeWindowHost desk_window;
+    MainWindowCommands fresh(desk, desk_window);
+    fresh.FormCreate();
+    EventList* events = fresh.List();
     struct Written {
       std::string line;
       int tick_time;

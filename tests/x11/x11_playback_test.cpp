@@ -5,6 +5,7 @@
 #include "player/player.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -14,13 +15,13 @@ using Event = XInputListener::Event;
 TEST(X11PlaybackTest, ReplaysMovesAndClicksOnTheRealServer) {
   X11DesktopInput input;
   FakeWindowHost host;
-  auto list = std::make_unique<EventList>();
-  list->Assign({"MOVE:10:20", "PAUSE:40", "LCLICK:110:120", "PAUSE:0", "MCLICK:210:220", "PAUSE:90",
-                "RCLICK:310:320", "MOVE:400:410"});
-  Player player(list, input, host);
+  MainWindowCommands window(input, host);
+  window.FormCreate();
+  window.List()->Assign({"MOVE:10:20", "PAUSE:40", "LCLICK:110:120", "PAUSE:0", "MCLICK:210:220",
+                         "PAUSE:90", "RCLICK:310:320", "MOVE:400:410"});
   XInputListener listener(X11TestEnvironment::DisplayName());
 
-  player.Button2Click();
+  window.Button2Click();
   input.Sync();  // the server has handled all injected input
 
   std::vector<Event> buttons;

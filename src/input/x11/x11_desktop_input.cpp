@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/tavilo_error.h"
+#include "input/mouse_buttons.h"
 
 namespace tavilo {
 
@@ -70,21 +71,14 @@ X11DesktopInput::~X11DesktopInput() {
   if (display_ != nullptr) XCloseDisplay(display_);
 }
 
+// The buttons take the first places, in the order of kMouseButtons.
 int X11DesktopInput::TrackedIndex(int virtual_key) {
-  switch (virtual_key) {
-    case VK_LBUTTON:
-      return kLeft;
-    case VK_MBUTTON:
-      return kMiddle;
-    case VK_RBUTTON:
-      return kRight;
-    case VK_F6:
-      return kF6;
-    case VK_F9:
-      return kF9;
-    default:
-      return -1;
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    if (kMouseButtons[i].virtual_key == virtual_key) return i;
   }
+  if (virtual_key == VK_F6) return kF6;
+  if (virtual_key == VK_F9) return kF9;
+  return -1;
 }
 
 // The pointer is asked for while things change (every sample for
@@ -163,9 +157,11 @@ void X11DesktopInput::QueryHeldKeys() {
   int root_x, root_y, window_x, window_y;
   unsigned int buttons = 0;
   XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
-  held_[kLeft] = (buttons & Button1Mask) != 0;
-  held_[kMiddle] = (buttons & Button2Mask) != 0;
-  held_[kRight] = (buttons & Button3Mask) != 0;
+  // The pointer's state has a bit for each of the buttons 1 to 5.
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    const int number = kMouseButtons[i].x11_button;
+    held_[i] = number <= 5 && (buttons & (Button1Mask << (number - 1))) != 0;
+  }
   // Events that came before the answers are already counted in them.
   while (XPending(display_) > 0) {
     XEvent event;
@@ -202,9 +198,11 @@ void X11DesktopInput::DrainRawEvents() {
         cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawButtonRelease;
     const bool press = cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress;
     int tracked = -1;
-    if (button && raw->detail >= 1 && raw->detail <= 3) {
-      tracked = raw->detail - 1;  // buttons 1, 2, 3 are left, middle, right
-    } else if (!button) {
+    if (button) {
+      for (int i = 0; i < kMouseButtonCount; ++i) {
+        if (raw->detail == kMouseButtons[i].x11_button) tracked = i;
+      }
+    } else {
       if (raw->detail == f6_keycode_) tracked = kF6;
       if (raw->detail == f9_keycode_) tracked = kF9;
     }
@@ -235,14 +233,12 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   xcb_flush(connection_);
 }
 
-// X11 numbers the buttons 1, 2 and 3 from the left, the order of
-// kMouseButtons.
 void X11DesktopInput::mouse_event(uint32_t flags) {
-  for (size_t i = 0; i < std::size(kMouseButtons); ++i) {
-    const MouseButton& button = kMouseButtons[i];
-    if (flags != button.down && flags != button.up) continue;
-    xcb_test_fake_input(connection_, flags == button.down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
-                        static_cast<uint8_t>(i + 1), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  for (const MouseButton& button : kMouseButtons) {
+    if (flags != button.down_flag && flags != button.up_flag) continue;
+    xcb_test_fake_input(
+        connection_, flags == button.down_flag ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+        static_cast<uint8_t>(button.x11_button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(connection_);
   }
 }

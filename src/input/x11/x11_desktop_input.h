@@ -6,6 +6,7 @@
 
 #include "input/desktop_input.h"
 #include "input/input_activity.h"
+#include "input/mouse_buttons.h"
 #include "input/sleep_schedule.h"
 
 typedef struct _XDisplay Display;
@@ -17,7 +18,7 @@ namespace tavilo {
 // XQueryKeymap; moving and clicking go through XTest so that XInput2
 // listeners see them as real input. Opens its own display connection.
 //
-// X11 keeps no toggle bit, so the backend follows the three buttons, F6 and
+// X11 keeps no toggle bit, so the backend follows the mouse buttons, F6 and
 // F9 itself through XInput2 raw events on the master devices: each press
 // flips the low bit of that key's state, also when press and release both
 // fall between two reads, and press and release set the held state. Reading
@@ -58,7 +59,8 @@ class X11DesktopInput : public DesktopInput, public InputActivity {
   void Sync();
 
  private:
-  enum Tracked { kLeft, kMiddle, kRight, kF6, kF9, kTrackedCount };
+  // The mouse buttons (kMouseButtons), then the stop keys.
+  enum Tracked { kF6 = kMouseButtonCount, kF9, kTrackedCount };
   static int TrackedIndex(int virtual_key);
   // Selects the raw presses and releases of buttons and keys, and raw
   // motion when `with_motion`.

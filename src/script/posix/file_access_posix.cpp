@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/tavilo_error.h"
@@ -20,6 +21,20 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes all of `bytes`, then flushes them to the disk.
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write", path);
+    }
+    done += static_cast<size_t>(put);
+  }
+  if (::fsync(fd) != 0) Fail("Cannot flush", path);
 }
 
 class FileDescriptor {
@@ -78,16 +93,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(file.get(), 0666 & ~mask) != 0) Fail("Cannot set the mode of", temp_path);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        Fail("Cannot write", temp_path);
-      }
-      done += static_cast<size_t>(put);
-    }
-    if (::fsync(file.get()) != 0) Fail("Cannot flush", temp_path);
+    WriteAll(file.get(), bytes, temp_path);
     if (!file.Close()) Fail("Cannot close", temp_path);
     if (::rename(temp_path.c_str(), path.c_str()) != 0) Fail("Cannot replace", path);
     written = true;
@@ -98,6 +104,36 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   // Makes the new name itself durable; the data is already safe.
   FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+void CheckCanReplace(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    Fail("Cannot replace", path);
+  }
+  std::string temp_path = path + ".XXXXXX";
+  FileDescriptor file(::mkstemp(temp_path.data()));
+  if (file.get() < 0) Fail("Cannot create a file beside", path);
+  file.Close();
+  ::unlink(temp_path.c_str());
+}
+
+std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
+                     name_prefix + "-XXXXXX.txt";
+  // mkstemps makes the file readable and writable by its owner only.
+  FileDescriptor file(::mkstemps(path.data(), 4));
+  if (file.get() < 0) Fail("Cannot create a file like", path);
+  try {
+    WriteAll(file.get(), bytes, path);
+    if (!file.Close()) Fail("Cannot close", path);
+  } catch (...) {
+    ::unlink(path.c_str());
+    throw;
+  }
+  return path;
 }
 
 }  // namespace tavilo

@@ -94,4 +94,48 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   }
 }
 
+void CheckCanReplace(const std::string& path) {
+  const std::wstring target = Widen(path);
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::SetLastError(ERROR_DIRECTORY);
+    Fail("Cannot replace", path);
+  }
+  const std::wstring temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L".check";
+  FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot create a file beside", path);
+}
+
+// The file keeps the permissions of the temporary folder, which is the
+// user's own.
+std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes) {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) Fail("Cannot find the temporary folder for", name_prefix);
+  std::wstring path;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    path = std::wstring(folder, length) + Widen(name_prefix) + L"-" +
+           std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".txt";
+    handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  FileHandle file(handle);
+  const std::string narrow_path = Narrow(path);
+  if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot create", narrow_path);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+    DWORD put = 0;
+    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr) || put == 0) {
+      Fail("Cannot write", narrow_path);
+    }
+    done += put;
+  }
+  if (!::FlushFileBuffers(file.get()) || !file.Close()) Fail("Cannot flush", narrow_path);
+  return narrow_path;
+}
+
 }  // namespace tavilo

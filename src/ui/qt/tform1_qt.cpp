@@ -11,13 +11,12 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "input/input_activity.h"
 #include "ui/form1_description.h"
 #include "ui/qt/memo_view.h"
 
 namespace tavilo {
 namespace {
-
-constexpr int kStillProbeInterval = 300;
 
 // A command of the window, posted by a button, a timer or the tray icon.
 class CommandEvent : public QEvent {
@@ -112,20 +111,19 @@ void TForm1::BuildControls() {
   Timer3->setInterval(form1::kTimer3Interval);
   Timer3->installEventFilter(this);
 
-  activity_ = dynamic_cast<InputActivity*>(&commands_.Input());
-  if (activity_ != nullptr) {
+  if (const auto* activity = dynamic_cast<InputActivity*>(&commands_.Input())) {
     activity_notifier_ =
-        new QSocketNotifier(activity_->ActivityDescriptor(), QSocketNotifier::Read, this);
+        new QSocketNotifier(activity->ActivityDescriptor(), QSocketNotifier::Read, this);
     activity_notifier_->setEnabled(false);
-    connect(activity_notifier_, &QSocketNotifier::activated, this, &TForm1::LookWhileAsleep);
-    still_probe_ = new QTimer(this);
-    still_probe_->setInterval(kStillProbeInterval);
-    connect(still_probe_, &QTimer::timeout, this, &TForm1::LookWhileAsleep);
-    resume_ = new QTimer(this);
-    resume_->setSingleShot(true);
-    resume_->setTimerType(Qt::PreciseTimer);
-    connect(resume_, &QTimer::timeout, this, &TForm1::ResumeTicking);
+    connect(activity_notifier_, &QSocketNotifier::activated, this, &TForm1::AdvanceClock);
   }
+  look_ = new QTimer(this);
+  look_->setSingleShot(true);
+  connect(look_, &QTimer::timeout, this, &TForm1::AdvanceClock);
+  resume_ = new QTimer(this);
+  resume_->setSingleShot(true);
+  resume_->setTimerType(Qt::PreciseTimer);
+  connect(resume_, &QTimer::timeout, this, &TForm1::ResumeTicking);
 
   TrayIcon1 = new QSystemTrayIcon(this);
   TrayIcon1->setObjectName("TrayIcon1");
@@ -157,10 +155,7 @@ bool TForm1::event(QEvent* event) {
 // still reaches the error report, through the same dispatch.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Timer && (watched == Timer1 || watched == Timer3)) {
-    if (watched == Timer1) {
-      commands_.Timer1Timer();
-      AfterTimer1Tick();
-    }
+    if (watched == Timer1) AdvanceClock();
     if (watched == Timer3) commands_.Timer3Timer();
     return true;
   }
@@ -195,46 +190,52 @@ void TForm1::SetCaption(const std::string& caption) {
 }
 
 void TForm1::SetTimer1Enabled(bool enabled) {
+  RecordingClock& clock = commands_.Timer1Clock();
   if (!enabled) {
+    clock.Stop();
     Timer1->stop();
     StopSleeping();
-  } else if (!Timer1->isActive() && !idle_ticks_.Sleeping() &&
-             (resume_ == nullptr || !resume_->isActive())) {
+  } else if (!clock.Running()) {
+    // The grid starts before Timer1 does, so each of its ticks comes at or
+    // after the grid's.
+    clock.Start(RecordingClock::Clock::now());
     Timer1->start();
   }
 }
 
-void TForm1::AfterTimer1Tick() {
-  last_tick_ = IdleTicks::Clock::now();
-  if (activity_ == nullptr || !Timer1->isActive() || !activity_->Still()) return;
-  Timer1->stop();
-  idle_ticks_.Sleep(last_tick_, std::chrono::milliseconds(Timer1->interval()));
-  activity_notifier_->setEnabled(true);
-  still_probe_->start();
+void TForm1::AdvanceClock() {
+  RecordingClock& clock = commands_.Timer1Clock();
+  clock.Advance(RecordingClock::Clock::now());
+  AfterClockAdvanced();
 }
 
-void TForm1::LookWhileAsleep() {
-  if (!idle_ticks_.Sleeping() || activity_->Still()) return;
-  const auto now = IdleTicks::Clock::now();
-  const IdleTicks::Waking waking = idle_ticks_.Wake(now);
-  activity_notifier_->setEnabled(false);
-  still_probe_->stop();
-  commands_.Timer1StillTicks(waking.skipped);
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(waking.next_tick - now);
-  resume_->start(std::max<int>(0, static_cast<int>(wait.count())));
+void TForm1::AfterClockAdvanced() {
+  RecordingClock& clock = commands_.Timer1Clock();
+  if (!clock.Running()) return;
+  const auto now = RecordingClock::Clock::now();
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(clock.NextCall() - now);
+  const int milliseconds = std::max<int>(0, static_cast<int>(wait.count()));
+  if (clock.Asleep()) {
+    Timer1->stop();
+    resume_->stop();
+    if (activity_notifier_ != nullptr) activity_notifier_->setEnabled(true);
+    look_->start(milliseconds);
+  } else if (!Timer1->isActive() && !resume_->isActive()) {
+    // Just woken: ticking resumes at the next tick of the grid.
+    if (activity_notifier_ != nullptr) activity_notifier_->setEnabled(false);
+    look_->stop();
+    resume_->start(milliseconds);
+  }
 }
 
 void TForm1::ResumeTicking() {
   Timer1->start();
-  commands_.Timer1Timer();
-  AfterTimer1Tick();
+  AdvanceClock();
 }
 
 void TForm1::StopSleeping() {
-  if (activity_ == nullptr) return;
-  idle_ticks_.Cancel();
-  activity_notifier_->setEnabled(false);
-  still_probe_->stop();
+  if (activity_notifier_ != nullptr) activity_notifier_->setEnabled(false);
+  look_->stop();
   resume_->stop();
 }
 

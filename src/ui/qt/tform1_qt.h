@@ -5,8 +5,6 @@
 
 #include "host/window_host.h"
 #include "input/desktop_input.h"
-#include "input/input_activity.h"
-#include "recorder/idle_ticks.h"
 #include "ui/form1_description.h"
 #include "ui/main_window_commands.h"
 
@@ -61,13 +59,11 @@ class TForm1 : public QWidget, public WindowHost {
   using Command = void (MainWindowCommands::*)();
   void Post(Command command);
   void BuildControls();
-  // A recording sleeps while the desktop is still, when the desktop can
-  // tell (InputActivity): Timer1 stops, and a look at the desktop when input
-  // arrives or every kStillProbeInterval decides when it wakes. The skipped
-  // ticks then run as the unchanged ticks they were, and ticking resumes on
-  // the same grid.
-  void AfterTimer1Tick();
-  void LookWhileAsleep();
+  // Timer1 drives the recording clock. While the clock sleeps, Timer1 stops
+  // and input arriving or the clock's next look calls it instead; on waking,
+  // Timer1 starts again at the clock's next tick.
+  void AdvanceClock();
+  void AfterClockAdvanced();
   void ResumeTicking();
   void StopSleeping();
   MemoView* LogOf(LogView view) const;
@@ -83,12 +79,9 @@ class TForm1 : public QWidget, public WindowHost {
   MemoView* Memo2;
   QTimer* Timer1;
   QTimer* Timer3;
-  InputActivity* activity_ = nullptr;
   QSocketNotifier* activity_notifier_ = nullptr;
-  QTimer* still_probe_ = nullptr;
+  QTimer* look_ = nullptr;
   QTimer* resume_ = nullptr;
-  IdleTicks idle_ticks_;
-  IdleTicks::Clock::time_point last_tick_{};
   QSystemTrayIcon* TrayIcon1;
   QString balloon_title_;
   QString balloon_text_;

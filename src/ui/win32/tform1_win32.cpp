@@ -221,7 +221,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (HIWORD(wparam) == BN_CLICKED) OnCommand(LOWORD(wparam));
       return 0;
     case WM_TIMER:
-      if (wparam == kTimer1Id) commands_.Timer1Timer();
+      // Timer1 keeps ticking; the clock runs the ticks due, so a late or
+      // dropped WM_TIMER costs no recorded time.
+      if (wparam == kTimer1Id && timer1_enabled_) {
+        commands_.Timer1Clock().Advance(RecordingClock::Clock::now());
+      }
       if (wparam == kTimer3Id) commands_.Timer3Timer();
       if (wparam == kLogFlushTimerId) FlushLogs();
       return 0;
@@ -324,8 +328,12 @@ void TForm1::SetTimer1Enabled(bool enabled) {
   timer1_enabled_ = enabled;
   if (enabled) {
     ::timeBeginPeriod(1);
+    // The grid starts before the timer does, so each WM_TIMER comes at or
+    // after the grid's tick.
+    commands_.Timer1Clock().Start(RecordingClock::Clock::now());
     ::SetTimer(handle_, kTimer1Id, form1::kTimer1Interval, nullptr);
   } else {
+    commands_.Timer1Clock().Stop();
     ::KillTimer(handle_, kTimer1Id);
     ::timeEndPeriod(1);
   }

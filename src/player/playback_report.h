@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavilo {
+
+// Why a playback run ended.
+enum class PlaybackEnd {
+  ListEnd,       // the last line was played and no further pass follows
+  StopKey,       // the stop key was held at a line
+  StopRequest,   // the frontend asked for the stop (Player::RequestStop)
+  ListReleased,  // the owner released the list (its window closed)
+  Failed,        // a line could not be played; the failure goes on to the caller
+};
+
+// What a playback run tells the frontend that runs it. The player calls these
+// from inside Play.
+class PlaybackReport {
+ public:
+  virtual ~PlaybackReport() = default;
+
+  // A pass over the list begins; passes count from 1 within a run.
+  virtual void PassStarted(int pass) = 0;
+  // Line `index` (from 0) is taken, before it plays.
+  virtual void LineTaken(int index, std::string_view line) = 0;
+  // Before each line, and every slice of the gap after a pass over an empty
+  // list: the frontend handles its own events here. It may change the
+  // player's options, request a stop or release the list.
+  virtual void BetweenLines() = 0;
+  // The run ends, or (a stop while cycling) will end after the gap that
+  // follows every pass. `line` counts from 1 and is the line being played,
+  // 0 before the first; `message` is the failure's, empty otherwise.
+  virtual void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) = 0;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "script/event_list.h"
+
+namespace tavilo {
+
+// Why a recording stopped, as the recorder sees it. A frontend may end one
+// for reasons of its own too (a signal, a time limit, its window closing).
+enum class RecordingEnd { StopKey };
+
+// What a recording tells the frontend that runs it. The recorder calls these
+// from inside its own operations.
+class RecordingReport {
+ public:
+  virtual ~RecordingReport() = default;
+
+  // The list was emptied and the recording begins.
+  virtual void RecordingStarted() = 0;
+  // The lines from `first` to the list's end were just written: one event
+  // with its pause line (after a movement line, before a click, press or
+  // release line).
+  virtual void LinesWritten(const EventList& list, int first) = 0;
+  // The recording stops. The tick that saw the stop key still samples once
+  // more after this report, so a last move is not lost.
+  virtual void RecordingStopped(RecordingEnd why) = 0;
+};
+
+}  // namespace tavilo

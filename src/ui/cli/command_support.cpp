@@ -1,0 +1,68 @@
+#include "ui/cli/command_support.h"
+
+#include <cstdio>
+
+#include "base/tavilo_error.h"
+#include "script/event_file.h"
+#include "ui/application_texts.h"
+#include "ui/cli/console.h"
+
+namespace tavilo {
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "tavilo: %s\n", message.c_str());
+}
+
+bool LoadForCommand(const std::string& file, EventList& list) {
+  try {
+    LoadEventFile(file, list);
+    return true;
+  } catch (const TaviloError& error) {
+    Complain(error.what());
+    return false;
+  }
+}
+
+std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command) {
+  try {
+    return open_desktop();
+  } catch (const TaviloError& error) {
+    Complain(std::string(command) + " needs an X11 display: " + error.what());
+    return nullptr;
+  }
+}
+
+std::string LineFailure(const std::string& file, int line, const std::string& message) {
+  return file + ":" + std::to_string(line) + ": " + ErrorReportText(message);
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
+}
+
+StatusLine::StatusLine() : enabled_(ErrorOutputIsTerminal()) {}
+
+bool StatusLine::Due() {
+  if (!enabled_) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (shown_ && now - last_ < std::chrono::milliseconds(100)) return false;
+  last_ = now;
+  return true;
+}
+
+void StatusLine::Show(const std::string& text) {
+  std::fprintf(stderr, "\r%s\033[K", text.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void StatusLine::Clear() {
+  if (!shown_) return;
+  std::fprintf(stderr, "\r\033[K");
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+}  // namespace tavilo

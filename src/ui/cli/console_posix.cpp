@@ -1,0 +1,68 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "ui/cli/console.h"
+
+namespace tavilo {
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+// A signal also writes a byte here, so a wait that began just before it
+// still ends at once.
+int g_signal_pipe[2] = {-1, -1};
+
+extern "C" void OnStopSignal(int) {
+  g_stop_signal = 1;
+  const int saved = errno;
+  if (g_signal_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+bool ErrorOutputIsTerminal() {
+  return ::isatty(STDERR_FILENO) != 0;
+}
+
+void CatchStopSignals() {
+  if (g_signal_pipe[0] < 0 && ::pipe(g_signal_pipe) == 0) {
+    for (int end : g_signal_pipe) {
+      ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+      ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+bool StopSignalled() {
+  return g_stop_signal != 0;
+}
+
+void WaitUntil(std::chrono::steady_clock::time_point until, int descriptor) {
+  while (!StopSignalled()) {
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                           static_cast<long>(nanoseconds % 1000000000)};
+    pollfd watched[2] = {{g_signal_pipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
+    const int ready = ::ppoll(watched, 2, &timeout, nullptr);
+    if (ready > 0 && (watched[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) return;
+    if (ready < 0 && errno != EINTR) return;
+  }
+}
+
+}  // namespace tavilo

@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/tavilo_error.h"
+#include "input/mouse_buttons.h"
+#include "player/play_event_line.h"
+#include "player/player.h"
+#include "script/event_file.h"
+#include "script/event_lines.h"
+#include "ui/cli/command.h"
+#include "ui/cli/command_support.h"
+
+namespace tavilo {
+namespace {
+
+// A desktop that plays nothing: it adds up the waits and notes the places
+// the pointer would go, so `info` checks a file as the player would.
+class DryDesktop : public DesktopInput {
+ public:
+  bool GetCursorPos(CursorPoint&) override { return false; }
+  int16_t GetKeyState(int) override { return 0; }
+  void SetCursorPos(int32_t x, int32_t y) override {
+    if (!placed) {
+      low = high = {x, y};
+      placed = true;
+    }
+    low = {std::min(low.x, x), std::min(low.y, y)};
+    high = {std::max(high.x, x), std::max(high.y, y)};
+  }
+  void mouse_event(uint32_t) override {}
+  void Sleep(uint32_t milliseconds) override { waited += milliseconds; }
+
+  uint64_t waited = 0;
+  bool placed = false;
+  CursorPoint low;
+  CursorPoint high;
+};
+
+// The kinds of line in the order the player looks for them: moves, pauses,
+// then every button's clicks, presses and releases.
+std::vector<const char*> LineKinds() {
+  std::vector<const char*> kinds = {kMoveKeyword, kPauseKeyword};
+  for (const MouseButton& button : kMouseButtons) kinds.push_back(button.click);
+  for (const MouseButton& button : kMouseButtons) kinds.push_back(button.down);
+  for (const MouseButton& button : kMouseButtons) kinds.push_back(button.up);
+  return kinds;
+}
+
+const char* EncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Ansi:
+      return "ANSI (Windows-1252, no byte-order mark)";
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16LE:
+      return "UTF-16 LE";
+    case TextEncoding::Utf16BE:
+      return "UTF-16 BE";
+  }
+  return "";
+}
+
+class InfoCommand : public Command, private PlaybackReport {
+ public:
+  CLI::App* Add(CLI::App& app) override {
+    CLI::App* info = app.add_subcommand(
+        "info",
+        "Describe a recording without playing it: its encoding, its lines of each kind, its "
+        "playback time and where the pointer goes; fails on a line that would stop a playback.");
+    info->add_option("FILE", file_, "the recording to describe");
+    return info;
+  }
+
+  int Run(const DesktopOpener&) override {
+    auto list = std::make_unique<EventList>();
+    if (!LoadForCommand(file_, *list)) return 1;
+
+    // The kind a line carries is the first keyword found in it.
+    const std::vector<const char*> kinds = LineKinds();
+    std::vector<int> counts(kinds.size() + 1, 0);
+    for (int i = 0; i < list->Count(); ++i) {
+      const std::string line = NormalisedLine(list->Get(i));
+      size_t kind = 0;
+      while (kind < kinds.size() && line.find(kinds[kind]) == std::string::npos) ++kind;
+      ++counts[kind];
+    }
+
+    DryDesktop desktop;
+    Player player(list, desktop, *this);
+    try {
+      player.Play();
+    } catch (const TaviloError&) {
+      Complain(LineFailure(file_, failed_line_, failure_));
+      return 1;
+    }
+
+    std::printf("file: %s\n", file_.c_str());
+    std::printf("encoding: %s\n", EncodingName(list->Encoding()));
+    std::printf("lines: %d\n", list->Count());
+    for (size_t kind = 0; kind < kinds.size(); ++kind) {
+      if (counts[kind] > 0) std::printf("  %s: %d\n", kinds[kind], counts[kind]);
+    }
+    if (counts.back() > 0) std::printf("  without a keyword: %d\n", counts.back());
+    std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));
+    if (desktop.placed) {
+      std::printf("positions: %d:%d to %d:%d\n", desktop.low.x, desktop.low.y, desktop.high.x,
+                  desktop.high.y);
+    } else {
+      std::printf("positions: none\n");
+    }
+    return 0;
+  }
+
+ private:
+  void PassStarted(int) override {}
+  void LineTaken(int, std::string_view) override {}
+  void BetweenLines() override {}
+  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
+    if (why != PlaybackEnd::Failed) return;
+    failed_line_ = line;
+    failure_ = std::string(message);
+  }
+
+  std::string file_ = kEventFileName;
+  int failed_line_ = 0;
+  std::string failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeInfoCommand() {
+  return std::make_unique<InfoCommand>();
+}
+
+}  // namespace tavilo

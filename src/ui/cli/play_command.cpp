@@ -1,0 +1,175 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/tavilo_error.h"
+#include "player/play_event_line.h"
+#include "player/player.h"
+#include "script/event_file.h"
+#include "ui/cli/command.h"
+#include "ui/cli/command_support.h"
+#include "ui/cli/console.h"
+
+namespace tavilo {
+namespace {
+
+// The desktop as a command-line run sees it: waits are divided by the speed
+// and taken in short slices, and after each slice it looks for a stop: the
+// stop key held or pressed since the run began (its low bit flips on every
+// press, however short), or a stop signal. On a stop the wait ends at once
+// and the player is asked to stop, so a long pause or the cycle gap ends
+// within a slice.
+class StoppableDesktop : public DesktopInput {
+ public:
+  StoppableDesktop(DesktopInput& input, double speed, int stop_key)
+      : input_(input), speed_(speed), stop_key_(stop_key) {
+    toggle_ = input_.GetKeyState(stop_key_) & 1;
+  }
+
+  // Called once, when a stop is first seen during a wait.
+  std::function<void()> on_stop;
+
+  bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
+  int16_t GetKeyState(int virtual_key) override { return input_.GetKeyState(virtual_key); }
+  void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
+  void mouse_event(uint32_t flags) override { input_.mouse_event(flags); }
+  void Sleep(uint32_t milliseconds) override {
+    auto left = static_cast<uint32_t>(std::lround(milliseconds / speed_));
+    while (left > 0 && !stopped_) {
+      const uint32_t slice = std::min(left, kSlice);
+      input_.Sleep(slice);
+      left -= slice;
+      LookForStop();
+    }
+  }
+
+ private:
+  static constexpr uint32_t kSlice = 20;
+
+  void LookForStop() {
+    const int16_t state = input_.GetKeyState(stop_key_);
+    if (!StopSignalled() && !IsHeld(state) && (state & 1) == toggle_) return;
+    stopped_ = true;
+    if (on_stop) on_stop();
+  }
+
+  DesktopInput& input_;
+  double speed_;
+  int stop_key_;
+  int toggle_;
+  bool stopped_ = false;
+};
+
+// The wait of each line as the player makes it (p + 10 for a pause line),
+// summed from each line to the end. The sums stop at the first line whose
+// pause cannot be read: the run ends there.
+std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
+  std::vector<uint64_t> waits(static_cast<size_t>(list.Count()), 0);
+  for (int i = 0; i < list.Count(); ++i) {
+    try {
+      waits[i] = PauseLineWait(list.Get(i)).value_or(0);
+    } catch (const TaviloError&) {
+      waits.resize(static_cast<size_t>(i));
+      break;
+    }
+  }
+  std::vector<uint64_t> from(static_cast<size_t>(list.Count()) + 1, 0);
+  for (size_t i = waits.size(); i-- > 0;) from[i] = from[i + 1] + waits[i];
+  return from;
+}
+
+class PlayCommand : public Command, private PlaybackReport {
+ public:
+  CLI::App* Add(CLI::App& app) override {
+    CLI::App* play = app.add_subcommand(
+        "play",
+        "Play a recording: the pointer retraces it, clicks and drags land where they were made, "
+        "pauses keep the rhythm. Hold F6 or press Ctrl+C to stop.");
+    play->add_option("FILE", file_, "the recording to play");
+    CLI::Option* repeat = play->add_option("--repeat", repeat_, "play it N times, back to back")
+                              ->type_name("N")
+                              ->check(CLI::PositiveNumber);
+    play->add_flag("--cycle", options_.cycle, "play it over and over, 5 seconds apart, until F6")
+        ->excludes(repeat);
+    play->add_flag("--skip-moves", options_.skip_moves, "leave out the pointer's moves");
+    play->add_flag("--skip-clicks", options_.skip_clicks,
+                   "leave out the clicks, presses and releases");
+    play->add_option("--speed", speed_, "play X times as fast (0.1 to 100): every wait / X")
+        ->type_name("X")
+        ->check(CLI::Range(0.1, 100.0));
+    return play;
+  }
+
+  int Run(const DesktopOpener& open_desktop) override {
+    if (!LoadForCommand(file_, *list_)) return 1;
+    const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
+    if (!desktop) return 1;
+    StoppableDesktop input(*desktop, speed_, options_.stop_key);
+    waits_ = WaitsFromEachLine(*list_);
+
+    Player player(list_, input, *this);
+    player_ = &player;
+    input.on_stop = [&player] { player.RequestStop(); };
+    player.SetOptions(options_);
+    try {
+      const int runs = options_.cycle ? 1 : repeat_;
+      for (int run = 0; run < runs && !player.StopRequested(); ++run) player.Play();
+    } catch (const TaviloError&) {
+      status_.Clear();
+      Complain(LineFailure(file_, failed_line_, failure_));
+      return 1;
+    }
+    return 0;
+  }
+
+ private:
+  // PlaybackReport
+  void PassStarted(int) override {
+    ++passes_;
+    line_ = 1;
+  }
+  void LineTaken(int index, std::string_view) override {
+    line_ = index + 1;
+    ShowProgress();
+  }
+  void BetweenLines() override {
+    if (StopSignalled()) player_->RequestStop();
+    ShowProgress();
+  }
+  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
+    if (why != PlaybackEnd::Failed) return;
+    failed_line_ = line;
+    failure_ = std::string(message);
+  }
+
+  void ShowProgress() {
+    if (!status_.Due()) return;
+    const size_t from = std::min(static_cast<size_t>(line_ - 1), waits_.size() - 1);
+    status_.Show("pass " + std::to_string(passes_) + ", line " + std::to_string(line_) + " of " +
+                 std::to_string(list_->Count()) + ", " +
+                 Seconds(static_cast<double>(waits_[from]) / speed_ / 1000.0) +
+                 " left in the pass; hold F6 to stop");
+  }
+
+  std::string file_ = kEventFileName;
+  int repeat_ = 1;
+  double speed_ = 1.0;
+  PlayOptions options_;
+  std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
+  std::vector<uint64_t> waits_;
+  Player* player_ = nullptr;
+  StatusLine status_;
+  int passes_ = 0;
+  int line_ = 1;
+  int failed_line_ = 0;
+  std::string failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakePlayCommand() {
+  return std::make_unique<PlayCommand>();
+}
+
+}  // namespace tavilo

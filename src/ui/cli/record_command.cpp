@@ -1,0 +1,130 @@
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "base/tavilo_error.h"
+#include "input/input_activity.h"
+#include "recorder/recorder.h"
+#include "recorder/recording_clock.h"
+#include "script/event_file.h"
+#include "script/file_access.h"
+#include "ui/cli/command.h"
+#include "ui/cli/command_support.h"
+#include "ui/cli/console.h"
+
+namespace tavilo {
+namespace {
+
+using Clock = RecordingClock::Clock;
+
+class RecordCommand : public Command, private RecordingReport {
+ public:
+  CLI::App* Add(CLI::App& app) override {
+    CLI::App* record = app.add_subcommand(
+        "record",
+        "Record the mouse every 10 ms until you hold F9 (or press Ctrl+C, or the duration is "
+        "over), then save the recording, replacing FILE safely.");
+    record->add_option("FILE", file_, "where to save the recording");
+    record->add_flag("--drags", options_.drags,
+                     "record a press moved 4 pixels or more while held as a drag "
+                     "(press and release lines) instead of a click");
+    record->add_option("--duration", duration_, "stop after this many seconds")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber);
+    return record;
+  }
+
+  int Run(const DesktopOpener& open_desktop) override {
+    // A recording that could not be saved would be lost: the place is
+    // checked before anything is recorded.
+    try {
+      CheckCanReplace(file_);
+    } catch (const TaviloError& error) {
+      Complain(error.what());
+      return 1;
+    }
+    KeepEncodingOfTheFileThere();
+    const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
+    if (!desktop) return 1;
+
+    Recorder recorder(list_, *desktop, *this);
+    recorder.SetOptions(options_);
+    InputActivity* activity = dynamic_cast<InputActivity*>(desktop.get());
+    RecordingClock clock(recorder, activity);
+    recorder.Record();
+    const auto start = Clock::now();
+    clock.Start(start);
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(duration_));
+    const auto over = [&](Clock::time_point now) { return duration_ > 0 && now >= end; };
+    while (clock.Running() && !StopSignalled()) {
+      const auto next = duration_ > 0 ? std::min(clock.NextCall(), end) : clock.NextCall();
+      WaitUntil(next, clock.Asleep() ? activity->ActivityDescriptor() : -1);
+      const auto now = Clock::now();
+      if (StopSignalled() || over(now)) break;
+      clock.Advance(now);
+      if (status_.Due()) {
+        status_.Show("recording " + Seconds(std::chrono::duration<double>(now - start).count()) +
+                     ", " + std::to_string(list_->Count()) + " lines; hold F9 to stop");
+      }
+    }
+    status_.Clear();
+    return Save();
+  }
+
+ private:
+  // RecordingReport: the status line shows the lines as they come; the
+  // clock ends on the stop key by itself.
+  void RecordingStarted() override {}
+  void LinesWritten(const EventList&, int) override {}
+  void RecordingStopped(RecordingEnd) override {}
+
+  // A file that is there keeps its encoding, as a loaded list does in the
+  // window; a new one is written as the window writes a fresh list.
+  void KeepEncodingOfTheFileThere() {
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) return;
+    EventList old;
+    try {
+      LoadEventFile(file_, old);
+      list_->SetEncoding(old.Encoding());
+    } catch (const TaviloError& failure) {
+      Complain(std::string("warning: ") + failure.what() +
+               "; the recording replaces it as a new file");
+    }
+  }
+
+  // Saves, replacing the file; if that fails now, the recording goes to a
+  // new file in the temporary folder rather than being lost.
+  int Save() {
+    try {
+      SaveEventFile(file_, *list_);
+      return 0;
+    } catch (const TaviloError& error) {
+      Complain(error.what());
+    }
+    try {
+      const std::string path =
+          WriteNewTemporaryFile("tavilo-recording", EncodeEventText(*list_, list_->Encoding()));
+      Complain("the recording is saved in " + path + " instead");
+    } catch (const TaviloError& error) {
+      Complain(error.what());
+      Complain("the recording is lost");
+    }
+    return 1;
+  }
+
+  std::string file_ = kEventFileName;
+  RecordOptions options_;
+  double duration_ = 0;  // seconds; 0 until F9 or a signal
+  std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
+  StatusLine status_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeRecordCommand() {
+  return std::make_unique<RecordCommand>();
+}
+
+}  // namespace tavilo
