@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_TESTS=OFF
-cmake --build build -j"$(nproc)" --target tavilo
-exec build/tavilo
+# A folder of its own: the test command's build/ keeps its tests.
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_TESTS=OFF
+cmake --build build-run -j"$(nproc)" --target tavilo
+exec build-run/tavilo

@@ -9,11 +9,8 @@ jobs=$(nproc)
 
 tools/install-deps.sh test
 
-# The folders depend downward only: no core folder reaches the frontends.
-if grep -rnE '#include +"ui/' src/base src/script src/input src/host src/recorder src/player; then
-  echo "A core folder includes ui/ (above)." >&2
-  exit 1
-fi
+# The folders depend downward only, in the order the README states.
+tools/check-includes.sh
 # Formatting, as .clang-format says.
 find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
@@ -21,18 +18,20 @@ cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DTAVILO_BUILD_TESTS=OFF
 cmake --build build-win32 -j"$jobs"
 cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_BENCHMARKS=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_TESTS=ON -DTAVILO_BUILD_BENCHMARKS=ON
 cmake --build build-win64 -j"$jobs"
 
 # clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVILO_SANITIZE=ON -DTAVILO_BUILD_FUZZERS=ON
+  -DTAVILO_BUILD_TESTS=ON -DTAVILO_SANITIZE=ON -DTAVILO_BUILD_FUZZERS=ON
 cmake --build build-asan -j"$jobs"
 
 # The Linux build; its test run covers the other builds too.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_BENCHMARKS=ON \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVILO_BUILD_TESTS=ON \
+  -DTAVILO_BUILD_BENCHMARKS=ON \
   -DTAVILO_WIN32_BUILD_DIR="$root/build-win32" -DTAVILO_WIN64_BUILD_DIR="$root/build-win64" \
   -DTAVILO_SANITIZED_BUILD_DIR="$root/build-asan"
 cmake --build build -j"$jobs"
 cd build
-ctest --output-on-failure -j"$jobs"
+# A run that found no test fails rather than passing empty.
+ctest --output-on-failure --no-tests=error -j"$jobs"
