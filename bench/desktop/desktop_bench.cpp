@@ -1,13 +1,17 @@
 // Measures the real program on an X server of its own: the rhythm of a
 // recording against what was injected, the rhythm of playback against the
 // list (also right after a big run), playback throughput beside a plain XTest
-// loop and an xdotool script, and the idle cost of a recording. Prints one Markdown table row per
-// figure, with its goal.
+// loop and an xdotool script, the idle cost of a recording (the window's and
+// the command line's), and how soon a command-line run ends on its stop key.
+// Prints one Markdown table row per figure, with its goal.
 //
 // Usage: desktop_bench TAVILO_BINARY [seconds of each rhythm session]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,10 +118,16 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-// The real program in a folder of its own.
+// The real program in a folder of its own: its window, or with `command`
+// the command line running that command over events.txt there.
 class Program {
  public:
-  Program() {
+  explicit Program(const char* command = nullptr) {
+    if (command != nullptr) {
+      pid_ = StartProgram(g_tavilo, command);
+      Pause(300);
+      return;
+    }
     pid_ = StartProgram(g_tavilo);
     if (!WaitFor([] { return WindowNamed("Tavilo", true); })) {
       std::fprintf(stderr, "the window did not appear\n");
@@ -127,6 +137,12 @@ class Program {
   }
   ~Program() { StopProgram(pid_); }
   int Pid() const { return pid_; }
+  // Ends the command line's run as Ctrl+C does and waits for it.
+  void Interrupt() {
+    ::kill(pid_, SIGINT);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
   // CPU seconds used so far by all its threads, from the scheduler's own
   // nanosecond count (the tick-sampled user and system times misjudge a
@@ -246,15 +262,20 @@ void ReportRhythm(const char* what, const Rhythm& rhythm, double drift_goal, dou
 }
 
 // A person's session: strokes of moves every 20-60 ms, clicks held 40-120 ms
-// with the pointer still, and idle stretches of a few seconds.
-void RecordingRhythm(double seconds) {
-  Program program;
+// with the pointer still, and still stretches of one to five seconds (the
+// recording sleeps in each). Recorded by the window, or with `command_line`
+// by `tavilo record`.
+void RecordingRhythm(double seconds, bool command_line) {
+  Program program(command_line ? "record" : nullptr);
   XTestUser user(g_display);
-  ClickRecord(user);
-  if (!WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); })) {
-    std::fprintf(stderr, "recording did not start\n");
-    return;
+  if (!command_line) {
+    ClickRecord(user);
+    if (!WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); })) {
+      std::fprintf(stderr, "recording did not start\n");
+      return;
+    }
   }
+  const std::string what = command_line ? "tavilo record" : "recording";
   XInputListener listener(g_display);
   std::mt19937 random(7);
   auto between = [&](int low, int high) {
@@ -281,7 +302,7 @@ void RecordingRhythm(double seconds) {
     std::this_thread::sleep_until(at);
     user.Button(1 + 2 * (strokes % 2), false);
     ++strokes;
-    at += std::chrono::milliseconds(strokes % 4 == 0 ? between(2000, 4000) : between(100, 400));
+    at += std::chrono::milliseconds(strokes % 3 == 0 ? between(1000, 5000) : between(100, 400));
     for (const Event& event : listener.Collect()) injected.push_back(event);
   }
   // One last move after an idle stretch, so the drift spans the session.
@@ -291,7 +312,13 @@ void RecordingRhythm(double seconds) {
   for (const Event& event : listener.Collect()) injected.push_back(event);
   Pause(100);
 
-  const std::vector<TimedEvent> recorded = StopAndSave(user);
+  std::vector<TimedEvent> recorded;
+  if (command_line) {
+    program.Interrupt();
+    recorded = RecordedTimes(Lines(ReadBytes("events.txt")));
+  } else {
+    recorded = StopAndSave(user);
+  }
   if (recorded.empty()) return;
 
   // Each injected move is found by its position, each press by its order.
@@ -313,9 +340,9 @@ void RecordingRhythm(double seconds) {
   }
   const size_t injected_events = std::count_if(
       injected.begin(), injected.end(), [](const Event& e) { return e.kind != Event::Release; });
-  Row("recording: injected events found in the recording",
+  Row(what + ": injected events found in the recording",
       std::to_string(measured.size()) + " of " + std::to_string(injected_events), "", true);
-  ReportRhythm("recording", Compare(measured, reference), 1.0, 20.0);
+  ReportRhythm(what.c_str(), Compare(measured, reference), 0.1, 10.0);
 }
 
 // Another program warps the pointer (no input event) through 20 places, each
@@ -560,14 +587,17 @@ void RhythmAfterBigRun(int big_moves) {
                Compare(arrived, expected), 0.5, 5.0);
 }
 
-void IdleCost(double seconds) {
-  Program program;
-  Pause(1000);
-  Row("idle window: resident memory", std::to_string(program.ResidentKilobytes() / 1024) + " MB",
-      "", true);
+void IdleCost(double seconds, bool command_line) {
+  Program program(command_line ? "record" : nullptr);
   XTestUser user(g_display);
-  ClickRecord(user);
-  WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); });
+  const std::string what = command_line ? "idle tavilo record" : "idle recording";
+  if (!command_line) {
+    Pause(1000);
+    Row("idle window: resident memory", std::to_string(program.ResidentKilobytes() / 1024) + " MB",
+        "", true);
+    ClickRecord(user);
+    WaitFor([] { return WindowNamed("Recording... Press [F9] to stop."); });
+  }
   user.MoveTo(900, 700);
   user.Sync();
   Pause(1000);
@@ -579,10 +609,82 @@ void IdleCost(double seconds) {
   const long switches = program.ContextSwitches() - switches_before;
   const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
   const double percent = 100.0 * cpu / wall;
-  Row("idle recording (pointer still): CPU of one core (schedstat, all threads)",
+  Row(what + " (pointer still): CPU of one core (schedstat, all threads)",
       Format("%.2f %%", percent), "at most 0.1 %", percent <= 0.1);
-  Row("idle recording: wake-ups (context switches, all threads)",
+  Row(what + ": wake-ups (context switches, all threads)",
       Format("%.0f per second", switches / wall), "at most 12 per second", switches / wall <= 12);
+}
+
+// Milliseconds from pressing `key` (held 100 ms, as a quick tap) to the
+// command line's exit, `after` milliseconds into `arguments`; -1 when it did
+// not end within a second.
+double StopLatency(const std::vector<std::string>& arguments, int after, const char* key) {
+  TempFolder folder;
+  WriteBytes("long.txt", "MOVE:600:500\r\nPAUSE:8000\r\nMOVE:610:500\r\n");
+  WriteBytes("short.txt", "MOVE:600:500\r\nPAUSE:20\r\nMOVE:610:500\r\n");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    std::vector<char*> argv{g_tavilo.data()};
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(g_tavilo.c_str(), argv.data());
+    ::_exit(127);
+  }
+  Pause(after);
+  XTestUser user(g_display);
+  user.Key(key, true);
+  user.Sync();
+  const auto pressed = Clock::now();
+  double latency = -1;
+  bool released = false;
+  while (Clock::now() - pressed < std::chrono::seconds(1)) {
+    if (!released && Clock::now() - pressed >= std::chrono::milliseconds(100)) {
+      user.Key(key, false);
+      user.Sync();
+      released = true;
+    }
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+      latency = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  if (!released) {
+    user.Key(key, false);
+    user.Sync();
+  }
+  if (latency < 0) StopProgram(pid);
+  return latency;
+}
+
+// A command-line run ends within 100 ms of a quick tap of its stop key,
+// also within a long pause, within the cycle gap, and while a recording
+// sleeps.
+void StopLatencies() {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    int after;
+    const char* key;
+  } cases[] = {
+      {"play: F6 tapped within an 8 s pause", {"play", "long.txt"}, 1500, "F6"},
+      {"play --cycle: F6 tapped within the 5 s gap", {"play", "short.txt", "--cycle"}, 1500, "F6"},
+      {"tavilo record: F9 tapped while it sleeps", {"record", "x.txt"}, 2500, "F9"},
+  };
+  for (const auto& test : cases) {
+    double worst = 0;
+    for (int run = 0; run < 5 && worst >= 0; ++run) {
+      const double latency = StopLatency(test.arguments, test.after + 37 * run, test.key);
+      worst = latency < 0 ? -1 : std::max(worst, latency);
+    }
+    Row(std::string(test.what) + ": time to exit, worst of 5",
+        worst < 0 ? "did not stop" : Format("%.0f ms", worst), "at most 100 ms",
+        worst >= 0 && worst <= 100);
+  }
 }
 
 }  // namespace
@@ -619,12 +721,15 @@ int main(int argc, char** argv) {
   const auto wanted = [only](const char* name) {
     return only == nullptr || std::strcmp(only, name) == 0;
   };
-  if (wanted("recording")) tavilo::RecordingRhythm(seconds);
+  if (wanted("recording")) tavilo::RecordingRhythm(seconds, false);
+  if (wanted("record-command")) tavilo::RecordingRhythm(seconds, true);
   if (wanted("warped")) tavilo::WarpedPath();
   if (wanted("playback")) tavilo::PlaybackRhythm(seconds);
   if (wanted("after-big-run")) tavilo::RhythmAfterBigRun(100000);
   if (wanted("throughput")) tavilo::Throughput(100000);
-  if (wanted("idle")) tavilo::IdleCost(20);
+  if (wanted("idle")) tavilo::IdleCost(20, false);
+  if (wanted("idle-command")) tavilo::IdleCost(20, true);
+  if (wanted("stop")) tavilo::StopLatencies();
   XCloseDisplay(desk_display);
   tavilo::StopProgram(window_manager);
   return 0;

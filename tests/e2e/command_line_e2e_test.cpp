@@ -133,6 +133,67 @@ TEST_F(CommandLineTest, CtrlCDuringADragLeavesNoButtonDown) {
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("release 300:300 b1"));
 }
 
+// A quick press, as a person taps a key: held for 100 ms.
+void TapKey(const std::string& key) {
+  Shell("xdotool keydown " + key + "; sleep 0.1; xdotool keyup " + key);
+}
+
+// F6 tapped within a long pause or within the cycle gap ends the run at
+// once, as Ctrl+C does, rather than at the next line seconds later.
+TEST_F(CommandLineTest, ATapOfF6EndsARunWithinAPauseOrTheGap) {
+  WriteBytes("long.txt", "MOVE:200:200\r\nPAUSE:8000\r\nMOVE:210:200\r\n");
+  WriteBytes("cycle.txt", "MOVE:200:200\r\nPAUSE:20\r\nMOVE:210:200\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"play", "long.txt"}, {"play", "cycle.txt", "--cycle"}}) {
+    SCOPED_TRACE(arguments[1]);
+    const pid_t pid = StartTavilo(arguments);
+    Pause(700);  // within the pause, or the first gap
+    TapKey("F6");
+    EXPECT_EQ(WaitForExit(pid, 1000), 0);
+  }
+}
+
+// F9 tapped while the recording sleeps (the pointer still for over a
+// second) ends it at once and saves it; so does the terminal closing.
+TEST_F(CommandLineTest, ATapOfF9OrAHangUpEndsARecordingAndSavesIt) {
+  Shell("xdotool mousemove 120 130");
+  pid_t pid = StartTavilo({"record", "tap.txt"});
+  Pause(1800);
+  TapKey("F9");
+  EXPECT_EQ(WaitForExit(pid, 1000), 0);
+  EXPECT_THAT(ReadBytes("tap.txt"), HasSubstr("MOVE:120:130\r\n"));
+
+  pid = StartTavilo({"record", "hangup.txt"});
+  Pause(500);
+  ::kill(pid, SIGHUP);
+  EXPECT_EQ(WaitForExit(pid, 1000), 0);
+  EXPECT_THAT(ReadBytes("hangup.txt"), HasSubstr("MOVE:120:130\r\n"));
+}
+
+// A place that cannot take the file is refused before anything is
+// recorded; a folder that goes away while recording costs the file its
+// place, not the recording: it goes to the temporary folder, for its owner
+// only.
+TEST_F(CommandLineTest, ARecordingIsNeverLost) {
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Tavilo("record no/such/dir/x.txt --duration 30"),
+            "tavilo: Cannot create a file beside no/such/dir/x.txt: No such file or directory\n"
+            "exit=1");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+      << "refused before recording for the 30 seconds";
+
+  Shell("mkdir gone");
+  const std::string output =
+      Tavilo("record gone/x.txt --duration 1", "(sleep 0.3; rm -r gone) & TMPDIR=\"$PWD\"");
+  EXPECT_THAT(output, HasSubstr("tavilo: Cannot create a file beside gone/x.txt"));
+  EXPECT_THAT(output, HasSubstr("tavilo: the recording is saved in " + folder.Path().string() +
+                                "/tavilo-recording-"));
+  EXPECT_THAT(output, ::testing::EndsWith(".txt instead\nexit=1"));
+  const std::string saved = Shell("ls tavilo-recording-*.txt");
+  EXPECT_THAT(ReadBytes(saved), HasSubstr("MOVE:"));
+  EXPECT_EQ(Shell("stat -c %a " + saved), "600");
+}
+
 // A still click, a press moved 100 pixels while held and its release; then
 // the recording played back.
 TEST_F(CommandLineTest, RecordWithDragsThenPlayItBack) {

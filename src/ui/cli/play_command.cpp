@@ -105,16 +105,15 @@ class PlayCommand : public Command, private PlaybackReport {
     if (!LoadForCommand(file_, *list_)) return 1;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
     if (!desktop) return 1;
-    StoppableDesktop input(*desktop, speed_, options_.stop_key);
+    input_ = std::make_unique<StoppableDesktop>(*desktop, speed_, options_.stop_key);
     waits_ = WaitsFromEachLine(*list_);
 
-    Player player(list_, input, *this);
-    player_ = &player;
-    input.on_stop = [&player] { player.RequestStop(); };
-    player.SetOptions(options_);
+    player_ = std::make_unique<Player>(list_, *input_, static_cast<PlaybackReport&>(*this));
+    input_->on_stop = [this] { player_->RequestStop(); };
+    player_->SetOptions(options_);
     try {
       const int runs = options_.cycle ? 1 : repeat_;
-      for (int run = 0; run < runs && !player.StopRequested(); ++run) player.Play();
+      for (int run = 0; run < runs && !player_->StopRequested(); ++run) player_->Play();
     } catch (const TaviloError&) {
       status_.Clear();
       Complain(LineFailure(file_, failed_line_, failure_));
@@ -158,7 +157,8 @@ class PlayCommand : public Command, private PlaybackReport {
   PlayOptions options_;
   std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
   std::vector<uint64_t> waits_;
-  Player* player_ = nullptr;
+  std::unique_ptr<StoppableDesktop> input_;
+  std::unique_ptr<Player> player_;
   StatusLine status_;
   int passes_ = 0;
   int line_ = 1;
