@@ -34,6 +34,16 @@ class StillnessDesktop : public FakeDesktopInput, public InputActivity {
   std::function<bool()> still;
 };
 
+// The window's commands over `input`, recording.
+struct RecordingWindow {
+  explicit RecordingWindow(FakeDesktopInput& input) : window(input, host) {
+    window.FormCreate();
+    window.Button1Click();
+  }
+  FakeWindowHost host;
+  MainWindowCommands window;
+};
+
 // A session: at each listed millisecond the pointer, a button or F9
 // changes.
 struct Change {
@@ -115,10 +125,8 @@ Recording Record(const std::vector<Change>& session, bool sleeping, uint32_t see
   int64_t last_change = 0;
   stillness.still = [&] { return now - last_change >= InputActivity::kStillTimeMilliseconds; };
 
-  FakeWindowHost host;
-  MainWindowCommands window(input, host);
-  window.FormCreate();
-  window.Button1Click();
+  RecordingWindow recording_window(input);
+  MainWindowCommands& window = recording_window.window;
   RecordingClock& clock = window.Timer1Clock();
   clock.Start(At(0));
   size_t next = 0;
@@ -141,9 +149,9 @@ Recording Record(const std::vector<Change>& session, bool sleeping, uint32_t see
     ++recording.calls;
   }
   recording.lines = window.List()->Lines();
-  recording.log = host.memo1;
+  recording.log = recording_window.host.memo1;
   EXPECT_FALSE(clock.Running()) << "F9 stopped it";
-  EXPECT_FALSE(host.timer1_enabled);
+  EXPECT_FALSE(recording_window.host.timer1_enabled);
   return recording;
 }
 
@@ -169,10 +177,8 @@ TEST(RecordingClockTest, SleepingAndCatchingUpWritesWhatTickingWrites) {
 TEST(RecordingClockTest, LateCallsLoseNoTime) {
   std::mt19937 random(7);
   FakeDesktopInput input;
-  FakeWindowHost host;
-  MainWindowCommands window(input, host);
-  window.FormCreate();
-  window.Button1Click();
+  RecordingWindow recording_window(input);
+  MainWindowCommands& window = recording_window.window;
   RecordingClock& clock = window.Timer1Clock();
   clock.Start(At(0));
   std::vector<int64_t> moved_at;

@@ -13,6 +13,20 @@ namespace {
   throw TaviloError(what + " " + path + " (error " + std::to_string(::GetLastError()) + ")");
 }
 
+// Writes all of `bytes`, then flushes them to the disk.
+void WriteAll(HANDLE file, const std::string& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+    DWORD put = 0;
+    if (!::WriteFile(file, bytes.data() + done, chunk, &put, nullptr) || put == 0) {
+      Fail("Cannot write", path);
+    }
+    done += put;
+  }
+  if (!::FlushFileBuffers(file)) Fail("Cannot flush", path);
+}
+
 class FileHandle {
  public:
   explicit FileHandle(HANDLE handle) : handle_(handle) {}
@@ -69,16 +83,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot create a file beside", path);
   bool replaced = false;
   try {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
-      DWORD put = 0;
-      if (!::WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr) || put == 0) {
-        Fail("Cannot write", path);
-      }
-      done += put;
-    }
-    if (!::FlushFileBuffers(file.get())) Fail("Cannot flush", path);
+    WriteAll(file.get(), bytes, path);
     if (!file.Close()) Fail("Cannot close", path);
     if (!::MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -125,16 +130,8 @@ std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::str
   FileHandle file(handle);
   const std::string narrow_path = Narrow(path);
   if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot create", narrow_path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
-    DWORD put = 0;
-    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr) || put == 0) {
-      Fail("Cannot write", narrow_path);
-    }
-    done += put;
-  }
-  if (!::FlushFileBuffers(file.get()) || !file.Close()) Fail("Cannot flush", narrow_path);
+  WriteAll(file.get(), bytes, narrow_path);
+  if (!file.Close()) Fail("Cannot close", narrow_path);
   return narrow_path;
 }
 

@@ -32,8 +32,14 @@ std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, con
   }
 }
 
-std::string LineFailure(const std::string& file, int line, const std::string& message) {
-  return file + ":" + std::to_string(line) + ": " + ErrorReportText(message);
+void LineFailure::Note(PlaybackEnd why, int line, std::string_view message) {
+  if (why != PlaybackEnd::Failed) return;
+  line_ = line;
+  message_ = std::string(message);
+}
+
+std::string LineFailure::Text(const std::string& file) const {
+  return file + ":" + std::to_string(line_) + ": " + ErrorReportText(message_);
 }
 
 std::string Seconds(double seconds) {

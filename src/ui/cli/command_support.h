@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/desktop_input.h"
+#include "player/playback_report.h"
 #include "script/event_list.h"
 #include "ui/cli/command_line.h"
 
@@ -21,8 +22,17 @@ bool LoadForCommand(const std::string& file, EventList& list);
 // Opens the desktop for `command`; on failure says why and returns null.
 std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command);
 
-// "FILE:LINE: MESSAGE" for a line that failed.
-std::string LineFailure(const std::string& file, int line, const std::string& message);
+// The line that stopped a playback, as the player reports it, told as
+// "FILE:LINE: MESSAGE".
+class LineFailure {
+ public:
+  void Note(PlaybackEnd why, int line, std::string_view message);
+  std::string Text(const std::string& file) const;
+
+ private:
+  int line_ = 0;
+  std::string message_;
+};
 
 // "1.5 s".
 std::string Seconds(double seconds);

@@ -92,7 +92,7 @@ class InfoCommand : public Command, private PlaybackReport {
     try {
       player.Play();
     } catch (const TaviloError&) {
-      Complain(LineFailure(file_, failed_line_, failure_));
+      Complain(failure_.Text(file_));
       return 1;
     }
 
@@ -118,14 +118,11 @@ class InfoCommand : public Command, private PlaybackReport {
   void LineTaken(int, std::string_view) override {}
   void BetweenLines() override {}
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    if (why != PlaybackEnd::Failed) return;
-    failed_line_ = line;
-    failure_ = std::string(message);
+    failure_.Note(why, line, message);
   }
 
   std::string file_ = kEventFileName;
-  int failed_line_ = 0;
-  std::string failure_;
+  LineFailure failure_;
 };
 
 }  // namespace

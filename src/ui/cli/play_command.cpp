@@ -116,7 +116,7 @@ class PlayCommand : public Command, private PlaybackReport {
       for (int run = 0; run < runs && !player_->StopRequested(); ++run) player_->Play();
     } catch (const TaviloError&) {
       status_.Clear();
-      Complain(LineFailure(file_, failed_line_, failure_));
+      Complain(failure_.Text(file_));
       return 1;
     }
     return 0;
@@ -137,9 +137,7 @@ class PlayCommand : public Command, private PlaybackReport {
     ShowProgress();
   }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    if (why != PlaybackEnd::Failed) return;
-    failed_line_ = line;
-    failure_ = std::string(message);
+    failure_.Note(why, line, message);
   }
 
   void ShowProgress() {
@@ -162,8 +160,7 @@ class PlayCommand : public Command, private PlaybackReport {
   StatusLine status_;
   int passes_ = 0;
   int line_ = 1;
-  int failed_line_ = 0;
-  std::string failure_;
+  LineFailure failure_;
 };
 
 }  // namespace
