@@ -22,15 +22,23 @@ struct MouseButton {
   uint32_t down_flag;
   uint32_t up_flag;
   int x11_button;
+  // A side button: its lines are found by their leading keyword only, and
+  // a recording takes it from the input events (with the wheel), not from
+  // the samples.
+  bool side;
 };
 
 inline constexpr MouseButton kMouseButtons[] = {
     {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, VK_LBUTTON, MOUSEEVENTF_LEFTDOWN,
-     MOUSEEVENTF_LEFTUP, 1},
+     MOUSEEVENTF_LEFTUP, 1, false},
     {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, VK_MBUTTON, MOUSEEVENTF_MIDDLEDOWN,
-     MOUSEEVENTF_MIDDLEUP, 2},
+     MOUSEEVENTF_MIDDLEUP, 2, false},
     {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, VK_RBUTTON, MOUSEEVENTF_RIGHTDOWN,
-     MOUSEEVENTF_RIGHTUP, 3},
+     MOUSEEVENTF_RIGHTUP, 3, false},
+    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, VK_XBUTTON1, MOUSEEVENTF_X1DOWN,
+     MOUSEEVENTF_X1UP, 8, true},
+    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, VK_XBUTTON2, MOUSEEVENTF_X2DOWN,
+     MOUSEEVENTF_X2UP, 9, true},
 };
 inline constexpr int kMouseButtonCount = static_cast<int>(std::size(kMouseButtons));
 

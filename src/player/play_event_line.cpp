@@ -1,5 +1,6 @@
 #include "player/play_event_line.h"
 
+#include "base/tavilo_error.h"
 #include "input/mouse_buttons.h"
 #include "player/integer_conversion.h"
 #include "script/event_lines.h"
@@ -50,6 +51,57 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
     if (kind == button.click || kind == button.down) input.mouse_event(button.down_flag);
     if (kind == button.click || kind == button.up) input.mouse_event(button.up_flag);
   }
+}
+
+const char* WholeDeskKeyword(std::string_view line) {
+  const std::string event = NormalisedLine(line);
+  const std::string_view lead = std::string_view(event).substr(0, event.find(':'));
+  for (const char* keyword : kWholeDeskKeywords) {
+    if (lead == keyword) return keyword;
+  }
+  return nullptr;
+}
+
+void PlayWholeDeskLine(DesktopInput& input, const char* keyword, std::string_view line) {
+  const std::string_view keyword_view(keyword);
+  if (keyword_view == kKeyDownKeyword || keyword_view == kKeyUpKeyword) {
+    // The name keeps its case: X tells egrave from Egrave.
+    size_t begin = 0;
+    size_t end = line.size();
+    while (begin < end && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
+    while (end > begin && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
+    const std::string_view trimmed = line.substr(begin, end - begin);
+    const std::string_view name = trimmed.substr(std::min(trimmed.size(), trimmed.find(':') + 1));
+    if (!input.KeyEvent(name, keyword_view == kKeyDownKeyword)) {
+      throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
+    }
+    return;
+  }
+  if (keyword_view == kWheelKeyword || keyword_view == kHorizontalWheelKeyword) {
+    const std::string event = NormalisedLine(line);
+    const std::string rest = event.substr(keyword_view.size() + 1);
+    const size_t first = rest.find(':');
+    const size_t second = first == std::string::npos ? first : rest.find(':', first + 1);
+    // Without its colons a number is empty, which the conversion rejects.
+    const auto part = [&rest](size_t from, size_t to) {
+      if (from == std::string::npos) return std::string();
+      return rest.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    };
+    const int32_t x = StrToInt(part(0, first));
+    const int32_t y =
+        StrToInt(first == std::string::npos ? std::string() : part(first + 1, second));
+    const int32_t notches =
+        StrToInt(second == std::string::npos ? std::string() : part(second + 1, std::string::npos));
+    // A hand-edited count of millions would turn the wheel for hours.
+    if (notches > kMaxWheelNotches || notches < -kMaxWheelNotches) {
+      throw TaviloError("''" + std::to_string(notches) + "'' notches is more than " +
+                        std::to_string(kMaxWheelNotches) + " in one line");
+    }
+    input.SetCursorPos(x, y);
+    if (notches != 0) input.Wheel(keyword_view == kHorizontalWheelKeyword, notches);
+    return;
+  }
+  PlayEventLine(input, keyword, line);
 }
 
 }  // namespace tavilo

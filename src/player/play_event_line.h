@@ -27,4 +27,17 @@ std::string NormalisedLine(std::string_view line);
 // than weeks). Throws like StrToInt when the number is not valid.
 std::optional<uint32_t> PauseLineWait(std::string_view line);
 
+// The whole-desk keyword a line leads with (kWholeDeskKeywords): the text
+// before its first colon, as the interpreter reads it, when that is exactly
+// one of them; null otherwise.
+const char* WholeDeskKeyword(std::string_view line);
+
+// Replays a line that leads with a whole-desk keyword: a key line presses or
+// releases its key, a wheel line moves the pointer to its place and turns
+// the wheel, a side button's line acts as a click, press or release line.
+// Throws TaviloError for a number that is not valid and for a key name
+// that the desktop does not know, before anything is injected.
+void PlayWholeDeskLine(DesktopInput& input, const char* keyword, std::string_view line);
+inline constexpr int32_t kMaxWheelNotches = 10000;
+
 }  // namespace tavilo

@@ -1,7 +1,9 @@
 #include "player/player.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "input/key_names.h"
 #include "input/mouse_buttons.h"
 #include "player/play_event_line.h"
 #include "script/event_lines.h"
@@ -32,14 +34,27 @@ bool MayPressOrRelease(std::string_view line) {
 void Player::ButtonTracker::mouse_event(uint32_t flags) {
   input_.mouse_event(flags);
   for (const MouseButton& button : kMouseButtons) {
-    if (flags == button.down_flag) down_ |= button.down_flag;
-    if (flags == button.up_flag) down_ &= ~button.down_flag;
+    const auto held = std::find(buttons_down_.begin(), buttons_down_.end(), button.down_flag);
+    if (flags == button.down_flag && held == buttons_down_.end()) buttons_down_.push_back(flags);
+    if (flags == button.up_flag && held != buttons_down_.end()) buttons_down_.erase(held);
   }
 }
 
+bool Player::ButtonTracker::KeyEvent(std::string_view name, bool down) {
+  if (!input_.KeyEvent(name, down)) return false;
+  const auto held = std::find_if(keys_down_.begin(), keys_down_.end(),
+                                 [name](const std::string& key) { return SameKeyName(key, name); });
+  if (down && held == keys_down_.end()) keys_down_.emplace_back(name);
+  if (!down && held != keys_down_.end()) keys_down_.erase(held);
+  return true;
+}
+
 void Player::ButtonTracker::ReleaseAll() {
-  for (const MouseButton& button : kMouseButtons) {
-    if ((down_ & button.down_flag) != 0) mouse_event(button.up_flag);
+  for (; !keys_down_.empty(); keys_down_.pop_back()) input_.KeyEvent(keys_down_.back(), false);
+  for (; !buttons_down_.empty(); buttons_down_.pop_back()) {
+    for (const MouseButton& button : kMouseButtons) {
+      if (button.down_flag == buttons_down_.back()) input_.mouse_event(button.up_flag);
+    }
   }
 }
 
@@ -102,21 +117,31 @@ Player::PassEnd Player::RunPass(int pass) {
 }
 
 // The line is fetched anew for each step: something run from BetweenLines
-// may have changed the list.
+// may have changed the list. A line that leads with a whole-desk keyword is
+// that kind and nothing else; any other line is searched for the window's
+// keywords as ever.
 void Player::PlayLine(int index) {
   report_.LineTaken(index, event_list_->Get(index));
+  if (const char* keyword = WholeDeskKeyword(event_list_->Get(index))) {
+    const std::string_view kind(keyword);
+    const bool key = kind == kKeyDownKeyword || kind == kKeyUpKeyword;
+    if (key ? !options_.skip_keys : !options_.skip_clicks) {
+      PlayWholeDeskLine(buttons_, keyword, event_list_->Get(index));
+    }
+    return;
+  }
   if (const auto wait = PauseLineWait(event_list_->Get(index))) input_.Sleep(*wait);
   if (!options_.skip_moves) PlayEventLine(buttons_, kMoveKeyword, event_list_->Get(index));
   if (options_.skip_clicks) return;
   for (const MouseButton& button : kMouseButtons) {
-    PlayEventLine(buttons_, button.click, event_list_->Get(index));
+    if (!button.side) PlayEventLine(buttons_, button.click, event_list_->Get(index));
   }
   if (!MayPressOrRelease(event_list_->Get(index))) return;
   for (const MouseButton& button : kMouseButtons) {
-    PlayEventLine(buttons_, button.down, event_list_->Get(index));
+    if (!button.side) PlayEventLine(buttons_, button.down, event_list_->Get(index));
   }
   for (const MouseButton& button : kMouseButtons) {
-    PlayEventLine(buttons_, button.up, event_list_->Get(index));
+    if (!button.side) PlayEventLine(buttons_, button.up, event_list_->Get(index));
   }
 }
 

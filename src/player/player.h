@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/desktop_input.h"
 #include "player/playback_report.h"
@@ -16,8 +18,11 @@ struct PlayOptions {
   // Pass after pass, kCycleGapMilliseconds apart, until a stop.
   bool cycle = false;
   bool skip_moves = false;
-  // Leaves out clicks, presses and releases.
+  // Leaves out clicks, presses and releases, the wheels and the side
+  // buttons.
   bool skip_clicks = false;
+  // Leaves out the keys.
+  bool skip_keys = false;
   // Held at a line, it stops the run; read once per line.
   int stop_key = VK_F6;
 };
@@ -59,7 +64,8 @@ class Player {
   // stays responsive and the run can be stopped.
   PassEnd WaitEmptyCycleGap();
 
-  // The desktop as the lines play it, noting which buttons are down.
+  // The desktop as the lines play it, noting which buttons and keys are
+  // down.
   class ButtonTracker : public DesktopInput {
    public:
     explicit ButtonTracker(DesktopInput& input) : input_(input) {}
@@ -68,12 +74,16 @@ class Player {
     void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
     void mouse_event(uint32_t flags) override;
     void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
-    // Injects the up of every button still down.
+    bool KeyEvent(std::string_view name, bool down) override;
+    void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
+    // Injects the up of every key still down, the last pressed first, then
+    // of every button still down.
     void ReleaseAll();
 
    private:
     DesktopInput& input_;
-    uint32_t down_ = 0;  // the down flags of the buttons down
+    std::vector<uint32_t> buttons_down_;  // the down flags of the buttons down
+    std::vector<std::string> keys_down_;  // as the lines name them
   };
 
   const std::unique_ptr<EventList>& event_list_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/key_names.h"
 #include "script/event_lines.h"
 
 namespace tavilo {
@@ -13,8 +14,139 @@ void Recorder::ReportLines(int first) {
 void Recorder::Record() {
   if (!event_list_) return;
   press_ = Press();
+  keys_down_.clear();
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    if (kMouseButtons[i].side) held_[i] = false;
+  }
+  events_ = options_.keys || options_.wheel ? dynamic_cast<InputEvents*>(&input_) : nullptr;
+  if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
   event_list_->Clear();
   report_.RecordingStarted();
+}
+
+void Recorder::WriteEventLine(const std::string& line) {
+  const int first = event_list_->Count();
+  WritePauseLine();
+  event_list_->Add(line);
+  ReportLines(first);
+}
+
+bool Recorder::IsStopKey(const std::string& name) const {
+  const KeyName* key = FindKeyName(name);
+  return key != nullptr && key->virtual_key == options_.stop_key;
+}
+
+// Wheel notches in a row, on one wheel, add up into one line.
+bool Recorder::WriteEvents(const CursorPoint& point) {
+  pending_.clear();
+  events_->TakeEvents(pending_);
+  bool wrote = false;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const InputEvent& event = pending_[i];
+    switch (event.kind) {
+      case InputEvent::Kind::KeyDown:
+      case InputEvent::Kind::KeyUp: {
+        if (!options_.keys || IsStopKey(event.key)) break;
+        const bool down = event.kind == InputEvent::Kind::KeyDown;
+        const auto held =
+            std::find_if(keys_down_.begin(), keys_down_.end(),
+                         [&event](const std::string& key) { return SameKeyName(key, event.key); });
+        // A repeat, or the release of a key pressed before the recording.
+        if (down == (held != keys_down_.end())) break;
+        if (down) {
+          keys_down_.push_back(event.key);
+        } else {
+          keys_down_.erase(held);
+        }
+        WriteEventLine(KeyLine(down ? kKeyDownKeyword : kKeyUpKeyword, event.key));
+        wrote = true;
+        break;
+      }
+      case InputEvent::Kind::Wheel:
+      case InputEvent::Kind::HorizontalWheel: {
+        int64_t notches = event.notches;
+        while (i + 1 < pending_.size() && pending_[i + 1].kind == event.kind) {
+          notches += pending_[++i].notches;
+        }
+        if (!options_.wheel || notches == 0) break;
+        const bool vertical = event.kind == InputEvent::Kind::Wheel;
+        WriteEventLine(WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword,
+                                 state_.CurrentPosition,
+                                 static_cast<int32_t>(std::clamp<int64_t>(
+                                     notches, -kMaxRecordedNotches, kMaxRecordedNotches))));
+        wrote = true;
+        break;
+      }
+      case InputEvent::Kind::ButtonDown:
+        if (!options_.wheel || held_[event.button]) break;
+        held_[event.button] = true;
+        WriteEventLine(ClickLine(kMouseButtons[event.button].click, state_.CurrentPosition));
+        if (options_.drags) {
+          press_ = {true, event.button, point, event_list_->Count() - 1, false};
+        }
+        wrote = true;
+        break;
+      case InputEvent::Kind::ButtonUp:
+        if (!options_.wheel || !held_[event.button]) break;
+        held_[event.button] = false;
+        if (options_.drags && press_.active && press_.button == event.button) {
+          wrote |= FollowPress(point);
+        }
+        break;
+    }
+  }
+  return wrote;
+}
+
+namespace {
+
+// The keys of the Ctrl+C that ends a recording from its terminal.
+bool IsInterruptKeyLine(std::string_view line) {
+  for (const char* keyword : {kKeyDownKeyword, kKeyUpKeyword}) {
+    const std::string_view lead(keyword);
+    if (line.substr(0, lead.size()) != lead || line.size() <= lead.size()) continue;
+    const std::string_view name = line.substr(lead.size() + 1);
+    return SameKeyName(name, "c") || SameKeyName(name, "Control_L") ||
+           SameKeyName(name, "Control_R");
+  }
+  return false;
+}
+
+}  // namespace
+
+void Recorder::Finish(bool interrupted) {
+  if (!event_list_) return;
+  EventList& list = *event_list_;
+  if (interrupted) {
+    // What came after the last tick is the Ctrl+C itself.
+    if (events_ != nullptr) {
+      pending_.clear();
+      events_->TakeEvents(pending_);
+    }
+    while (list.Count() >= 2 && IsInterruptKeyLine(list.Get(list.Count() - 1))) {
+      const std::string line(list.Get(list.Count() - 1));
+      list.RemoveLast();
+      list.RemoveLast();  // its pause line
+      const std::string name = line.substr(line.find(':') + 1);
+      const auto held =
+          std::find_if(keys_down_.begin(), keys_down_.end(),
+                       [&name](const std::string& key) { return SameKeyName(key, name); });
+      if (line.rfind(kKeyDownKeyword, 0) == 0 && held != keys_down_.end()) keys_down_.erase(held);
+    }
+  } else if (events_ != nullptr) {
+    CursorPoint point;
+    input_.GetCursorPos(point);
+    WriteEvents(point);
+  }
+  for (; !keys_down_.empty(); keys_down_.pop_back()) {
+    WriteEventLine(KeyLine(kKeyUpKeyword, keys_down_.back()));
+  }
+  if (press_.active && press_.dragging) {
+    WriteEventLine(ClickLine(kMouseButtons[press_.button].up, state_.CurrentPosition));
+    press_.active = false;
+  }
+  if (events_ != nullptr) events_->FollowEvents(false, false);
+  events_ = nullptr;
 }
 
 // Playback waits p + 10 ms for a pause line holding p, so the line holds the
@@ -30,7 +162,7 @@ void Recorder::WritePauseLine() {
 // (or by the time the release is seen) is a drag: its click line becomes a
 // press line where it stands, and the release is written like a click, a
 // pause line first, so the pauses keep the release's real time.
-bool Recorder::FollowPress(const CursorPoint& point, const bool (&held)[kMouseButtonCount]) {
+bool Recorder::FollowPress(const CursorPoint& point) {
   EventList& list = *event_list_;
   const auto far = [](int32_t a, int32_t b) {
     return int64_t{a} - b >= kDragDistance || int64_t{b} - a >= kDragDistance;
@@ -40,7 +172,7 @@ bool Recorder::FollowPress(const CursorPoint& point, const bool (&held)[kMouseBu
     list.Replace(press_.line, ClickLine(button.down, PositionText(press_.point.x, press_.point.y)));
     press_.dragging = true;
   }
-  if (held[press_.button]) return false;
+  if (held_[press_.button]) return false;
   press_.active = false;
   if (!press_.dragging) return false;
   const int first = list.Count();
@@ -74,11 +206,11 @@ bool Recorder::Tick() {
   // Later buttons win: right over middle over left.
   std::string click_kind;
   int click_button = -1;
-  bool held[kMouseButtonCount] = {};
   for (int i = 0; i < kMouseButtonCount; ++i) {
+    if (kMouseButtons[i].side) continue;  // taken from the events
     const int16_t key_state = input_.GetKeyState(kMouseButtons[i].virtual_key);
-    held[i] = IsHeld(key_state);
-    if (held[i]) {
+    held_[i] = IsHeld(key_state);
+    if (held_[i]) {
       state_.ButtonState = key_state;
       click_kind = kMouseButtons[i].click;
       click_button = i;
@@ -93,7 +225,7 @@ bool Recorder::Tick() {
     wrote_pause = true;
     ReportLines(first);
   }
-  if (options_.drags && press_.active) wrote_pause |= FollowPress(point, held);
+  if (options_.drags && press_.active) wrote_pause |= FollowPress(point);
 
   // A click is a change of the stored key state to a negative value; the low
   // bit flips on every press, so each new press is seen once.
@@ -105,6 +237,7 @@ bool Recorder::Tick() {
     ReportLines(first);
     if (options_.drags) press_ = {true, click_button, point, list.Count() - 1, false};
   }
+  if (events_ != nullptr) wrote_pause |= WriteEvents(point);
   if (!wrote_pause) state_.PauseTime += options_.tick_milliseconds;
 
   state_.PreviousButtonState = state_.ButtonState;

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/desktop_input.h"
+#include "input/input_events.h"
 #include "input/mouse_buttons.h"
 #include "recorder/recording_report.h"
 #include "script/event_list.h"
@@ -16,7 +18,12 @@ struct RecordOptions {
   // A press moved kDragDistance pixels or more while held is written as a
   // press line and a release line (a drag) instead of a click.
   bool drags = false;
-  // Held at a tick, it stops the recording.
+  // Keys as KEYDOWN and KEYUP lines, taken in order from the desktop's
+  // input events.
+  bool keys = false;
+  // The two wheels (WHEEL, HWHEEL) and the side buttons, likewise.
+  bool wheel = false;
+  // Held at a tick, it stops the recording; its presses are never written.
   int stop_key = VK_F9;
   // The time one tick stands for.
   int tick_milliseconds = 10;
@@ -48,6 +55,10 @@ class Recorder {
 
   // Empties the list and begins a recording.
   void Record();
+  // Ends a recording: keys still down and a press still held get their
+  // release lines, so a playback leaves nothing held. `interrupted`: Ctrl+C
+  // ended it, and the key lines of that Ctrl+C at the end are taken out.
+  void Finish(bool interrupted);
   // One sample. Returns false when it saw the stop key (it still wrote what
   // it found), true otherwise.
   bool Tick();
@@ -56,6 +67,8 @@ class Recorder {
   void StillTicks(int64_t count);
 
   static constexpr int32_t kDragDistance = 4;
+  // A wheel line holds at most this many notches.
+  static constexpr int64_t kMaxRecordedNotches = 10000;
 
   const RecorderState& State() const { return state_; }
 
@@ -66,7 +79,13 @@ class Recorder {
   void ReportLines(int first);
   // Follows the last press while drags are recorded; true when it wrote a
   // pause line.
-  bool FollowPress(const CursorPoint& point, const bool (&held)[kMouseButtonCount]);
+  bool FollowPress(const CursorPoint& point);
+  // Writes the input events that came since the last tick, in order; true
+  // when it wrote a line.
+  bool WriteEvents(const CursorPoint& point);
+  // A pause line for the time since the last line, then `line`.
+  void WriteEventLine(const std::string& line);
+  bool IsStopKey(const std::string& name) const;
 
   // The last press written while drags are recorded.
   struct Press {
@@ -83,6 +102,11 @@ class Recorder {
   RecordOptions options_;
   RecorderState state_;
   Press press_;
+  // Which buttons are held: sampled, or from the events for side buttons.
+  bool held_[kMouseButtonCount] = {};
+  InputEvents* events_ = nullptr;  // while a recording takes events
+  std::vector<InputEvent> pending_;
+  std::vector<std::string> keys_down_;
 };
 
 }  // namespace tavilo

@@ -110,8 +110,8 @@ std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
   return IsAscii(text) ? text : Utf8ToAnsi(text);
 }
 
-void SaveEventFile(const std::string& path, const EventList& list) {
-  ReplaceFileAtomically(path, EncodeEventText(list, list.Encoding()));
+void SaveEventFile(const std::string& path, const EventList& list, bool owner_only) {
+  ReplaceFileAtomically(path, EncodeEventText(list, list.Encoding()), owner_only);
 }
 
 void LoadEventFile(const std::string& path, EventList& list) {

@@ -30,8 +30,10 @@ std::string JoinedEventLines(const EventList& list);
 std::string EncodeEventText(const EventList& list, TextEncoding encoding);
 
 // Writes the list to `path` in its remembered encoding, replacing the old file
-// atomically. Throws TaviloError and leaves the old file intact on failure.
-void SaveEventFile(const std::string& path, const EventList& list);
+// atomically; with `owner_only` (a recording of keys, which may hold a
+// password) readable by its owner only. Throws TaviloError and leaves the
+// old file intact on failure.
+void SaveEventFile(const std::string& path, const EventList& list, bool owner_only = false);
 
 // Reads `path` into the list, which also remembers the file's encoding.
 // Throws TaviloError and leaves the list untouched on failure.

@@ -22,6 +22,26 @@ inline constexpr const char* kLeftUpKeyword = "LUP";
 inline constexpr const char* kMiddleUpKeyword = "MUP";
 inline constexpr const char* kRightUpKeyword = "RUP";
 
+// The whole desk, beyond the window's mouse: keys, the two wheels and the
+// side buttons. A line is one of these when the text before its first colon
+// is exactly its keyword, in any case; that is decided before the keywords
+// above are looked for anywhere in a line (key names hold "Pause", "Up" and
+// "Down", and "HWHEEL" holds "WHEEL").
+inline constexpr const char* kKeyDownKeyword = "KEYDOWN";
+inline constexpr const char* kKeyUpKeyword = "KEYUP";
+inline constexpr const char* kWheelKeyword = "WHEEL";
+inline constexpr const char* kHorizontalWheelKeyword = "HWHEEL";
+inline constexpr const char* kX1ClickKeyword = "X1CLICK";
+inline constexpr const char* kX1DownKeyword = "X1DOWN";
+inline constexpr const char* kX1UpKeyword = "X1UP";
+inline constexpr const char* kX2ClickKeyword = "X2CLICK";
+inline constexpr const char* kX2DownKeyword = "X2DOWN";
+inline constexpr const char* kX2UpKeyword = "X2UP";
+inline constexpr const char* kWholeDeskKeywords[] = {
+    kKeyDownKeyword, kKeyUpKeyword, kWheelKeyword,   kHorizontalWheelKeyword, kX1ClickKeyword,
+    kX1DownKeyword,  kX1UpKeyword,  kX2ClickKeyword, kX2DownKeyword,          kX2UpKeyword,
+};
+
 // "X:Y" in plain decimal, a leading minus for negative values.
 inline std::string PositionText(int32_t x, int32_t y) {
   return std::to_string(x) + ":" + std::to_string(y);
@@ -36,6 +56,15 @@ inline std::string PauseLine(int32_t milliseconds) {
 // A click, press or release line.
 inline std::string ClickLine(const std::string& keyword, const std::string& position) {
   return keyword + ":" + position;
+}
+
+// "KEYDOWN:NAME" or "KEYUP:NAME".
+inline std::string KeyLine(const char* keyword, const std::string& name) {
+  return std::string(keyword) + ":" + name;
+}
+// "WHEEL:X:Y:N" or "HWHEEL:X:Y:N".
+inline std::string WheelLine(const char* keyword, const std::string& position, int32_t notches) {
+  return std::string(keyword) + ":" + position + ":" + std::to_string(notches);
 }
 
 }  // namespace tavilo

@@ -29,6 +29,11 @@ class EventList {
   // Puts `line` in place of the line at `index`; throws like Get.
   void Replace(int index, std::string_view line);
 
+  // Takes the last line away; nothing when the list is empty.
+  void RemoveLast() {
+    if (Count() > 0) lines_.RemoveLast();
+  }
+
   // Replaces the whole content.
   void AssignPacked(PackedLines lines) { lines_ = std::move(lines); }
   void Assign(const std::vector<std::string>& lines);

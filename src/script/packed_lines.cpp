@@ -31,4 +31,9 @@ bool PackedLines::Replace(size_t index, std::string_view line) {
   return true;
 }
 
+void PackedLines::RemoveLast() {
+  ends_.pop_back();
+  text_.resize(ends_.empty() ? 0 : ends_.back());
+}
+
 }  // namespace tavilo

@@ -33,6 +33,8 @@ class PackedLines {
   // Count(); the lines after it move. False, and nothing changed, when the
   // text would pass kMaxPackedTextSize.
   bool Replace(size_t index, std::string_view line);
+  // Takes the last line away; there must be one.
+  void RemoveLast();
 
  private:
   std::string text_;

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "input/key_names.h"
+
 namespace tavilo {
 
 bool Win32DesktopInput::GetCursorPos(CursorPoint& point) {
@@ -20,8 +22,47 @@ void Win32DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   ::SetCursorPos(x, y);
 }
 
+// A side button's flags carry the button (XBUTTON1 or 2) in the high word,
+// which Windows takes as the event's data.
 void Win32DesktopInput::mouse_event(uint32_t flags) {
-  ::mouse_event(flags, 0, 0, 0, 0);
+  ::mouse_event(flags & 0xFFFF, 0, 0, flags >> 16, 0);
+}
+
+bool IsKeyName(std::string_view name) {
+  return FindKeyName(name) != nullptr;
+}
+
+namespace {
+
+// Keys whose scan code comes after the 0xE0 prefix.
+bool IsExtendedKey(const KeyName& key) {
+  const int vk = key.virtual_key;
+  return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_LWIN ||
+         vk == VK_RWIN || vk == VK_APPS || vk == VK_RCONTROL || vk == VK_RMENU || vk == VK_DIVIDE ||
+         vk == VK_NUMLOCK || std::string_view(key.name) == "KP_Enter";
+}
+
+}  // namespace
+
+bool Win32DesktopInput::KeyEvent(std::string_view name, bool down) {
+  const KeyName* key = FindKeyName(name);
+  if (key == nullptr) return false;
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = static_cast<WORD>(key->virtual_key);
+  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key->virtual_key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags =
+      (down ? 0 : KEYEVENTF_KEYUP) | (IsExtendedKey(*key) ? KEYEVENTF_EXTENDEDKEY : 0);
+  ::SendInput(1, &input, sizeof input);
+  return true;
+}
+
+// A notch is WHEEL_DELTA; Windows counts the vertical wheel positive away
+// from the user.
+void Win32DesktopInput::Wheel(bool horizontal, int32_t notches) {
+  const int64_t delta = int64_t{notches} * WHEEL_DELTA * (horizontal ? 1 : -1);
+  ::mouse_event(horizontal ? MOUSEEVENTF_HWHEEL : MOUSEEVENTF_WHEEL, 0, 0,
+                static_cast<DWORD>(static_cast<int32_t>(delta)), 0);
 }
 
 // Sleeps keep to a schedule (see SleepSchedule), so the time that playing a

@@ -1,5 +1,6 @@
 #include "input/x11/x11_desktop_input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -13,9 +14,36 @@
 #include <thread>
 
 #include "base/tavilo_error.h"
+#include "input/key_names.h"
 #include "input/mouse_buttons.h"
 
 namespace tavilo {
+namespace {
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The table's spelling first (so "A" is the key of a, not the shifted
+// symbol), then the name as written, then in lower case.
+KeySym KeysymOfName(std::string_view name) {
+  KeySym keysym = NoSymbol;
+  for (const std::string& spelling :
+       {CanonicalKeyName(name), std::string(name), LowerCase(std::string(name))}) {
+    if (keysym == NoSymbol) keysym = XStringToKeysym(spelling.c_str());
+  }
+  return keysym;
+}
+
+}  // namespace
+
+// X11 knows a name without a display: the keysym names are Xlib's own.
+bool IsKeyName(std::string_view name) {
+  return KeysymOfName(name) != NoSymbol;
+}
 
 X11DesktopInput::X11DesktopInput(const char* display_name) {
   display_ = XOpenDisplay(display_name);
@@ -41,8 +69,6 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
   }
   root_ = DefaultRootWindow(display_);
   connection_ = XGetXCBConnection(display_);
-  f6_keycode_ = XKeysymToKeycode(display_, XK_F6);
-  f9_keycode_ = XKeysymToKeycode(display_, XK_F9);
 
   SelectRawEvents(true);
   XSync(display_, False);
@@ -68,17 +94,47 @@ void X11DesktopInput::SelectRawEvents(bool with_motion) {
 }
 
 X11DesktopInput::~X11DesktopInput() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ == nullptr) return;
+  for (Lent& lent : lent_) lent.held = false;
+  ReturnSpareKeycodes();
+  XCloseDisplay(display_);
 }
 
-// The buttons take the first places, in the order of kMouseButtons.
+// The buttons take the first places, in the order of kMouseButtons; a key
+// of the key-name table is found by its keysym's keycode.
 int X11DesktopInput::TrackedIndex(int virtual_key) {
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (kMouseButtons[i].virtual_key == virtual_key) return i;
   }
-  if (virtual_key == VK_F6) return kF6;
-  if (virtual_key == VK_F9) return kF9;
+  for (size_t i = 0; i < kKeyNameCount; ++i) {
+    if (kKeyNames[i].virtual_key != virtual_key) continue;
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(kKeyNames[i].name));
+    if (code == 0) return -1;
+    asked_[kFirstKey + code] = true;
+    return kFirstKey + code;
+  }
   return -1;
+}
+
+std::string X11DesktopInput::KeyNameOf(unsigned char keycode) {
+  const KeySym keysym = XkbKeycodeToKeysym(display_, keycode, 0, 0);
+  const char* name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
+  if (name == nullptr) return {};
+  // Letters are written in lower case, whatever the first level holds.
+  return name[0] != '\0' && name[1] == '\0' ? LowerCase(name) : std::string(name);
+}
+
+void X11DesktopInput::FollowEvents(bool keys, bool wheel) {
+  DrainRawEvents();
+  events_.clear();
+  follow_keys_ = keys;
+  follow_wheel_ = wheel;
+}
+
+void X11DesktopInput::TakeEvents(std::vector<InputEvent>& events) {
+  DrainRawEvents();
+  events.insert(events.end(), events_.begin(), events_.end());
+  events_.clear();
 }
 
 // The pointer is asked for while things change (every sample for
@@ -151,8 +207,7 @@ void X11DesktopInput::QueryHeldKeys() {
   const auto key_down = [&keys](unsigned char code) {
     return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
   };
-  held_[kF6] = key_down(f6_keycode_);
-  held_[kF9] = key_down(f9_keycode_);
+  for (int code = 1; code < 256; ++code) held_[kFirstKey + code] = key_down(code);
   Window root, child;
   int root_x, root_y, window_x, window_y;
   unsigned int buttons = 0;
@@ -202,13 +257,34 @@ void X11DesktopInput::DrainRawEvents() {
       for (int i = 0; i < kMouseButtonCount; ++i) {
         if (raw->detail == kMouseButtons[i].x11_button) tracked = i;
       }
-    } else {
-      if (raw->detail == f6_keycode_) tracked = kF6;
-      if (raw->detail == f9_keycode_) tracked = kF9;
+      if (tracked >= 0 && kMouseButtons[tracked].side && follow_wheel_) {
+        events_.push_back(
+            {press ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, {}, tracked, 0});
+      }
+      // Buttons 4 and 5 turn the vertical wheel (up, down), 6 and 7 the
+      // horizontal one (left, right), a press a notch.
+      if (press && raw->detail >= 4 && raw->detail <= 7 && follow_wheel_) {
+        events_.push_back(
+            {raw->detail <= 5 ? InputEvent::Kind::Wheel : InputEvent::Kind::HorizontalWheel,
+             {},
+             0,
+             raw->detail % 2 == 0 ? -1 : 1});
+        last_change_ = now;
+      }
+    } else if (raw->detail > 0 && raw->detail < 256) {
+      tracked = kFirstKey + raw->detail;
+      // A held key repeats as presses without releases: one is noted.
+      if (follow_keys_ && press != held_[tracked]) {
+        std::string name = KeyNameOf(static_cast<unsigned char>(raw->detail));
+        if (!name.empty()) {
+          events_.push_back(
+              {press ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, std::move(name), 0, 0});
+        }
+      }
     }
     if (tracked >= 0) {
-      last_change_ = now;
-      if (press) toggles_[tracked] ^= 1;
+      if (tracked < kFirstKey || follow_keys_ || asked_[tracked]) last_change_ = now;
+      if (press && !held_[tracked]) toggles_[tracked] ^= 1;
       held_[tracked] = press;
     }
     XFreeEventData(display_, cookie);
@@ -247,6 +323,85 @@ void X11DesktopInput::Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_until(
       sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
   slept_ = true;
+}
+
+unsigned char X11DesktopInput::KeycodeFor(unsigned long keysym) {
+  for (Lent& lent : lent_) {
+    if (lent.keysym == keysym) return lent.keycode;
+  }
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code != 0 && XkbKeycodeToKeysym(display_, code, 0, 0) == keysym) return code;
+
+  // A keycode with no symbol at all is spare.
+  int first = 0;
+  int last = 0;
+  XDisplayKeycodes(display_, &first, &last);
+  int per_code = 0;
+  KeySym* map =
+      XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &per_code);
+  if (map == nullptr) return 0;
+  unsigned char spare = 0;
+  for (int code_index = last - first; code_index >= 0 && spare == 0; --code_index) {
+    bool empty = true;
+    for (int i = 0; i < per_code; ++i) empty = empty && map[code_index * per_code + i] == NoSymbol;
+    const auto candidate = static_cast<unsigned char>(first + code_index);
+    bool taken = false;
+    for (const Lent& lent : lent_) taken = taken || lent.keycode == candidate;
+    if (empty && !taken) spare = candidate;
+  }
+  XFree(map);
+  if (spare == 0) return 0;
+  KeySym symbols[2] = {keysym, keysym};
+  XChangeKeyboardMapping(display_, spare, 2, symbols, 1);
+  XSync(display_, False);
+  lent_.push_back({keysym, spare, false});
+  return spare;
+}
+
+void X11DesktopInput::ReturnSpareKeycodes() {
+  bool changed = false;
+  for (auto lent = lent_.begin(); lent != lent_.end();) {
+    if (lent->held) {
+      ++lent;
+      continue;
+    }
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(display_, lent->keycode, 2, none, 1);
+    lent = lent_.erase(lent);
+    changed = true;
+  }
+  if (changed) XSync(display_, False);
+}
+
+bool X11DesktopInput::KeyEvent(std::string_view name, bool down) {
+  const KeySym keysym = KeysymOfName(name);
+  if (keysym == NoSymbol) return false;
+  const unsigned char code = KeycodeFor(keysym);
+  if (code == 0) {
+    throw TaviloError("No free keycode to type the key ''" + std::string(name) + "''");
+  }
+  xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
+                      XCB_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+  for (Lent& lent : lent_) {
+    if (lent.keycode == code) lent.held = down;
+  }
+  // A lent keycode goes back once its key is up; the server has the
+  // release before the mapping changes, as both go through this connection.
+  if (!down && !lent_.empty()) ReturnSpareKeycodes();
+  return true;
+}
+
+// X11 turns the wheels with buttons: 4 up, 5 down, 6 left, 7 right, one
+// press and release a notch.
+void X11DesktopInput::Wheel(bool horizontal, int32_t notches) {
+  const uint8_t button = static_cast<uint8_t>((horizontal ? 6 : 4) + (notches > 0 ? 1 : 0));
+  for (int64_t left = notches > 0 ? int64_t{notches} : -int64_t{notches}; left > 0; --left) {
+    xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+  }
+  xcb_flush(connection_);
 }
 
 }  // namespace tavilo

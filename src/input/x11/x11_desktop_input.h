@@ -3,9 +3,12 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "input/desktop_input.h"
 #include "input/input_activity.h"
+#include "input/input_events.h"
 #include "input/mouse_buttons.h"
 #include "input/sleep_schedule.h"
 
@@ -18,8 +21,8 @@ namespace tavilo {
 // XQueryKeymap; moving and clicking go through XTest so that XInput2
 // listeners see them as real input. Opens its own display connection.
 //
-// X11 keeps no toggle bit, so the backend follows the mouse buttons, F6 and
-// F9 itself through XInput2 raw events on the master devices: each press
+// X11 keeps no toggle bit, so the backend follows the mouse buttons and the
+// keys itself through XInput2 raw events on the master devices: each press
 // flips the low bit of that key's state, also when press and release both
 // fall between two reads, and press and release set the held state. Reading
 // a key state so costs no round trip to the server. The pointer's position
@@ -34,7 +37,7 @@ namespace tavilo {
 //
 // Sleeps keep to a schedule (SleepSchedule), so a list of pauses plays with
 // its rhythm however long the lines between them take to play.
-class X11DesktopInput : public DesktopInput, public InputActivity {
+class X11DesktopInput : public DesktopInput, public InputActivity, public InputEvents {
  public:
   // `display_name` null means $DISPLAY. Throws TaviloError with a message
   // for the user when there is no display or it lacks XInput 2 or XTest.
@@ -48,20 +51,36 @@ class X11DesktopInput : public DesktopInput, public InputActivity {
   void SetCursorPos(int32_t x, int32_t y) override;
   void mouse_event(uint32_t flags) override;
   void Sleep(uint32_t milliseconds) override;
+  // A key whose unshifted symbol is the named one is pressed; when the
+  // keyboard has none, a spare keycode is given the symbol for as long as
+  // it is held (as xdotool does), so the key types what it names and
+  // nothing else.
+  bool KeyEvent(std::string_view name, bool down) override;
+  void Wheel(bool horizontal, int32_t notches) override;
 
   // InputActivity: the connection's descriptor, and whether nothing has
   // changed for kStillTime.
   int ActivityDescriptor() const override;
   bool Still() override;
 
+  // InputEvents: raw key presses and releases by the keysym of the key's
+  // first level, raw buttons 4 to 7 as wheel notches, 8 and 9 as the side
+  // buttons.
+  void FollowEvents(bool keys, bool wheel) override;
+  void TakeEvents(std::vector<InputEvent>& events) override;
+
   // Waits until the server has handled everything this connection sent and
   // takes in every raw event that came before.
   void Sync();
 
  private:
-  // The mouse buttons (kMouseButtons), then the stop keys.
-  enum Tracked { kF6 = kMouseButtonCount, kF9, kTrackedCount };
-  static int TrackedIndex(int virtual_key);
+  // The mouse buttons (kMouseButtons), then every keycode.
+  static constexpr int kFirstKey = kMouseButtonCount;
+  static constexpr int kTrackedCount = kFirstKey + 256;
+  // The place of a button or key in the tracked states; -1 for none.
+  int TrackedIndex(int virtual_key);
+  // The name lines give the key of `keycode`; empty when it has none.
+  std::string KeyNameOf(unsigned char keycode);
   // Selects the raw presses and releases of buttons and keys, and raw
   // motion when `with_motion`.
   void SelectRawEvents(bool with_motion);
@@ -75,12 +94,25 @@ class X11DesktopInput : public DesktopInput, public InputActivity {
   static constexpr std::chrono::milliseconds kReadInterval{1};
   static constexpr std::chrono::milliseconds kPositionMaxAge{100};
   static constexpr std::chrono::milliseconds kStillTime{kStillTimeMilliseconds};
+  // The keycode to press for `keysym`, lending a spare one when no key has
+  // it unshifted; 0 when there is none to lend.
+  unsigned char KeycodeFor(unsigned long keysym);
+  // Gives lent keycodes that are no longer held back their empty mapping.
+  void ReturnSpareKeycodes();
+
   Display* display_ = nullptr;
+  // Keycodes lent to symbols the keyboard lacks, and whether each is held.
+  struct Lent {
+    unsigned long keysym;
+    unsigned char keycode;
+    bool held;
+  };
+  std::vector<Lent> lent_;
   xcb_connection_t* connection_ = nullptr;  // the same connection, for XTest
   unsigned long root_ = 0;
   int xi_opcode_ = 0;
-  unsigned char f6_keycode_ = 0;
-  unsigned char f9_keycode_ = 0;
+  // Keys whose state was asked for: their changes end a still stretch.
+  std::array<bool, kTrackedCount> asked_{};
   std::array<int16_t, kTrackedCount> toggles_{};
   std::array<bool, kTrackedCount> held_{};
   std::chrono::steady_clock::time_point last_read_{};
@@ -94,6 +126,9 @@ class X11DesktopInput : public DesktopInput, public InputActivity {
   // When a raw event came or the position was last found changed.
   std::chrono::steady_clock::time_point last_change_{};
   SleepSchedule sleep_schedule_;
+  bool follow_keys_ = false;
+  bool follow_wheel_ = false;
+  std::vector<InputEvent> events_;
 };
 
 }  // namespace tavilo

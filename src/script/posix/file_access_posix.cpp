@@ -83,16 +83,18 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes, bool owner_only) {
   std::string temp_path = path + ".XXXXXX";
   FileDescriptor file(::mkstemp(temp_path.data()));
   if (file.get() < 0) Fail("Cannot create a file beside", path);
   bool written = false;
   try {
-    // mkstemp makes the file private; give it the mode a new file would get.
+    // mkstemp makes the file private; unless it is to stay so, give it the
+    // mode a new file would get.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(file.get(), 0666 & ~mask) != 0) Fail("Cannot set the mode of", temp_path);
+    const mode_t mode = owner_only ? 0600 : 0666 & ~mask;
+    if (::fchmod(file.get(), mode) != 0) Fail("Cannot set the mode of", temp_path);
     WriteAll(file.get(), bytes, temp_path);
     if (!file.Close()) Fail("Cannot close", temp_path);
     if (::rename(temp_path.c_str(), path.c_str()) != 0) Fail("Cannot replace", path);

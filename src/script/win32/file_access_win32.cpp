@@ -68,7 +68,8 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+// The file keeps the folder's permissions, owner-only or not.
+void ReplaceFileAtomically(const std::string& path, const std::string& bytes, bool) {
   const std::wstring target = Widen(path);
   std::wstring temp;
   HANDLE handle = INVALID_HANDLE_VALUE;

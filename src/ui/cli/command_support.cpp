@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/tavilo_error.h"
+#include "input/key_names.h"
 #include "script/event_file.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
@@ -40,6 +41,16 @@ void LineFailure::Note(PlaybackEnd why, int line, std::string_view message) {
 
 std::string LineFailure::Text(const std::string& file) const {
   return file + ":" + std::to_string(line_) + ": " + ErrorReportText(message_);
+}
+
+int StopKeyOf(const std::string& name) {
+  const KeyName* key = FindKeyName(name);
+  return key == nullptr ? -1 : key->virtual_key;
+}
+
+std::string StopKeyProblem(const std::string& name) {
+  if (StopKeyOf(name) >= 0) return {};
+  return "'" + name + "' is not a key name (F1 to F24, Pause, Scroll_Lock, a letter, ...)";
 }
 
 std::string Seconds(double seconds) {

@@ -34,6 +34,12 @@ class LineFailure {
   std::string message_;
 };
 
+// The virtual key of a key name given on the command line (--stop-key);
+// -1 when no key has that name.
+int StopKeyOf(const std::string& name);
+// A check of such a name for CLI11: the reason it is not one, or nothing.
+std::string StopKeyProblem(const std::string& name);
+
 // "1.5 s".
 std::string Seconds(double seconds);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/tavilo_error.h"
+#include "input/key_names.h"
 #include "input/mouse_buttons.h"
 #include "player/play_event_line.h"
 #include "player/player.h"
@@ -31,6 +32,9 @@ class DryDesktop : public DesktopInput {
   }
   void mouse_event(uint32_t) override {}
   void Sleep(uint32_t milliseconds) override { waited += milliseconds; }
+  // A key is checked against the platform's names, as a playback would.
+  bool KeyEvent(std::string_view name, bool) override { return IsKeyName(name); }
+  void Wheel(bool, int32_t) override {}
 
   uint64_t waited = 0;
   bool placed = false;
@@ -38,13 +42,20 @@ class DryDesktop : public DesktopInput {
   CursorPoint high;
 };
 
-// The kinds of line in the order the player looks for them: moves, pauses,
-// then every button's clicks, presses and releases.
-std::vector<const char*> LineKinds() {
+// The kinds of line that are found anywhere in a line, in the order the
+// player looks for them: moves, pauses, then the window's buttons' clicks,
+// presses and releases.
+std::vector<const char*> KindsFoundAnywhere() {
   std::vector<const char*> kinds = {kMoveKeyword, kPauseKeyword};
-  for (const MouseButton& button : kMouseButtons) kinds.push_back(button.click);
-  for (const MouseButton& button : kMouseButtons) kinds.push_back(button.down);
-  for (const MouseButton& button : kMouseButtons) kinds.push_back(button.up);
+  for (const MouseButton& button : kMouseButtons) {
+    if (!button.side) kinds.push_back(button.click);
+  }
+  for (const MouseButton& button : kMouseButtons) {
+    if (!button.side) kinds.push_back(button.down);
+  }
+  for (const MouseButton& button : kMouseButtons) {
+    if (!button.side) kinds.push_back(button.up);
+  }
   return kinds;
 }
 
@@ -77,13 +88,21 @@ class InfoCommand : public Command, private PlaybackReport {
     auto list = std::make_unique<EventList>();
     if (!LoadForCommand(file_, *list)) return 1;
 
-    // The kind a line carries is the first keyword found in it.
-    const std::vector<const char*> kinds = LineKinds();
+    // A line's kind is the whole-desk keyword it leads with, or else the
+    // first keyword found in it, as the player decides.
+    std::vector<const char*> kinds = KindsFoundAnywhere();
+    const size_t anywhere = kinds.size();
+    kinds.insert(kinds.end(), std::begin(kWholeDeskKeywords), std::end(kWholeDeskKeywords));
     std::vector<int> counts(kinds.size() + 1, 0);
     for (int i = 0; i < list->Count(); ++i) {
       const std::string line = NormalisedLine(list->Get(i));
       size_t kind = 0;
-      while (kind < kinds.size() && line.find(kinds[kind]) == std::string::npos) ++kind;
+      if (const char* lead = WholeDeskKeyword(line)) {
+        while (std::string_view(kinds[kind]) != lead) ++kind;
+      } else {
+        while (kind < anywhere && line.find(kinds[kind]) == std::string::npos) ++kind;
+        if (kind == anywhere) kind = kinds.size();
+      }
       ++counts[kind];
     }
 

@@ -34,6 +34,8 @@ class StoppableDesktop : public DesktopInput {
   int16_t GetKeyState(int virtual_key) override { return input_.GetKeyState(virtual_key); }
   void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
   void mouse_event(uint32_t flags) override { input_.mouse_event(flags); }
+  bool KeyEvent(std::string_view name, bool down) override { return input_.KeyEvent(name, down); }
+  void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
   void Sleep(uint32_t milliseconds) override {
     auto left = static_cast<uint32_t>(std::lround(milliseconds / speed_));
     while (left > 0 && !stopped_) {
@@ -94,7 +96,11 @@ class PlayCommand : public Command, private PlaybackReport {
         ->excludes(repeat);
     play->add_flag("--skip-moves", options_.skip_moves, "leave out the pointer's moves");
     play->add_flag("--skip-clicks", options_.skip_clicks,
-                   "leave out the clicks, presses and releases");
+                   "leave out the clicks, presses and releases, the wheels and the side buttons");
+    play->add_flag("--skip-keys", options_.skip_keys, "leave out the keys");
+    play->add_option("--stop-key", stop_key_name_, "the key that stops the playback (default F6)")
+        ->type_name("NAME")
+        ->check(StopKeyProblem, "a key name");
     play->add_option("--speed", speed_, "play X times as fast (0.1 to 100): every wait / X")
         ->type_name("X")
         ->check(CLI::Range(0.1, 100.0));
@@ -102,6 +108,7 @@ class PlayCommand : public Command, private PlaybackReport {
   }
 
   int Run(const DesktopOpener& open_desktop) override {
+    options_.stop_key = StopKeyOf(stop_key_name_);
     if (!LoadForCommand(file_, *list_)) return 1;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
     if (!desktop) return 1;
@@ -146,13 +153,14 @@ class PlayCommand : public Command, private PlaybackReport {
     status_.Show("pass " + std::to_string(passes_) + ", line " + std::to_string(line_) + " of " +
                  std::to_string(list_->Count()) + ", " +
                  Seconds(static_cast<double>(waits_[from]) / speed_ / 1000.0) +
-                 " left in the pass; hold F6 to stop");
+                 " left in the pass; hold " + stop_key_name_ + " to stop");
   }
 
   std::string file_ = kEventFileName;
   int repeat_ = 1;
   double speed_ = 1.0;
   PlayOptions options_;
+  std::string stop_key_name_ = "F6";
   std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
   std::vector<uint64_t> waits_;
   std::unique_ptr<StoppableDesktop> input_;

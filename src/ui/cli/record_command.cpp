@@ -25,9 +25,22 @@ class RecordCommand : public Command, private RecordingReport {
         "Record the mouse every 10 ms until you hold F9 (or press Ctrl+C, or the duration is "
         "over), then save the recording, replacing FILE safely.");
     record->add_option("FILE", file_, "where to save the recording");
-    record->add_flag("--drags", options_.drags,
-                     "record a press moved 4 pixels or more while held as a drag "
-                     "(press and release lines) instead of a click");
+    CLI::Option* drags = record->add_flag("--drags", options_.drags,
+                                          "record a press moved 4 pixels or more while held as a "
+                                          "drag (press and release lines) instead of a click");
+    CLI::Option* keys = record->add_flag(
+        "--keys", options_.keys,
+        "record the keyboard too. The file then holds whatever you type, passwords too: it is "
+        "made readable by you only");
+    CLI::Option* wheel = record->add_flag("--wheel", options_.wheel,
+                                          "record both scroll wheels and the side buttons");
+    record->add_flag("--all", all_, "the same as --drags --keys --wheel")
+        ->excludes(drags)
+        ->excludes(keys)
+        ->excludes(wheel);
+    record->add_option("--stop-key", stop_key_name_, "the key that ends the recording (default F9)")
+        ->type_name("NAME")
+        ->check(StopKeyProblem, "a key name");
     record->add_option("--duration", duration_, "stop after this many seconds")
         ->type_name("SECONDS")
         ->check(CLI::PositiveNumber);
@@ -43,6 +56,8 @@ class RecordCommand : public Command, private RecordingReport {
       Complain(error.what());
       return 1;
     }
+    if (all_) options_.drags = options_.keys = options_.wheel = true;
+    options_.stop_key = StopKeyOf(stop_key_name_);
     KeepEncodingOfTheFileThere();
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
     if (!desktop) return 1;
@@ -57,18 +72,22 @@ class RecordCommand : public Command, private RecordingReport {
     const auto end = start + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(duration_));
     const auto over = [&](Clock::time_point now) { return duration_ > 0 && now >= end; };
-    while (clock.Running() && !StopSignalled()) {
+    bool interrupted = false;
+    while (clock.Running() && !(interrupted = StopSignalled())) {
       const auto next = duration_ > 0 ? std::min(clock.NextCall(), end) : clock.NextCall();
       WaitUntil(next, clock.Asleep() ? activity->ActivityDescriptor() : -1);
       const auto now = Clock::now();
-      if (StopSignalled() || over(now)) break;
+      interrupted = StopSignalled();
+      if (interrupted || over(now)) break;
       clock.Advance(now);
       if (status_.Due()) {
         status_.Show("recording " + Seconds(std::chrono::duration<double>(now - start).count()) +
-                     ", " + std::to_string(list_->Count()) + " lines; hold F9 to stop");
+                     ", " + std::to_string(list_->Count()) + " lines; hold " + stop_key_name_ +
+                     " to stop");
       }
     }
     status_.Clear();
+    recorder.Finish(interrupted);
     return Save();
   }
 
@@ -98,7 +117,7 @@ class RecordCommand : public Command, private RecordingReport {
   // new file in the temporary folder rather than being lost.
   int Save() {
     try {
-      SaveEventFile(file_, *list_);
+      SaveEventFile(file_, *list_, options_.keys);
       return 0;
     } catch (const TaviloError& error) {
       Complain(error.what());
@@ -116,6 +135,8 @@ class RecordCommand : public Command, private RecordingReport {
 
   std::string file_ = kEventFileName;
   RecordOptions options_;
+  bool all_ = false;
+  std::string stop_key_name_ = "F9";
   double duration_ = 0;  // seconds; 0 until F9 or a signal
   std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
   StatusLine status_;
