@@ -76,8 +76,8 @@ class Player {
     void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
     bool KeyEvent(std::string_view name, bool down) override;
     void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
-    // Injects the up of every key still down, the last pressed first, then
-    // of every button still down.
+    // Injects the up of every key still down, then of every button still
+    // down, each the last pressed first.
     void ReleaseAll();
 
    private:

@@ -8,7 +8,7 @@
 
 namespace tavilo {
 
-XInputListener::XInputListener(const std::string& display_name)
+XInputListener::XInputListener(const std::string& display_name, bool keys)
     : display_(XOpenDisplay(display_name.c_str())) {
   if (display_ == nullptr) throw std::runtime_error("listener: no display " + display_name);
   int event_base, error_base;
@@ -19,6 +19,10 @@ XInputListener::XInputListener(const std::string& display_name)
   XISetMask(bits, XI_ButtonPress);
   XISetMask(bits, XI_ButtonRelease);
   XISetMask(bits, XI_Motion);
+  if (keys) {
+    XISetMask(bits, XI_KeyPress);
+    XISetMask(bits, XI_KeyRelease);
+  }
   XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
   XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
   XSync(display_, False);
@@ -41,7 +45,8 @@ std::vector<XInputListener::Event> XInputListener::Collect() {
     }
     // Device-changed events come unasked when the pointer's source changes.
     if (cookie->evtype != XI_Motion && cookie->evtype != XI_ButtonPress &&
-        cookie->evtype != XI_ButtonRelease) {
+        cookie->evtype != XI_ButtonRelease && cookie->evtype != XI_KeyPress &&
+        cookie->evtype != XI_KeyRelease) {
       XFreeEventData(display_, cookie);
       continue;
     }
@@ -50,6 +55,8 @@ std::vector<XInputListener::Event> XInputListener::Collect() {
                device->time};
     if (cookie->evtype == XI_ButtonPress) seen.kind = Event::Press;
     if (cookie->evtype == XI_ButtonRelease) seen.kind = Event::Release;
+    if (cookie->evtype == XI_KeyPress) seen.kind = Event::KeyDown;
+    if (cookie->evtype == XI_KeyRelease) seen.kind = Event::KeyUp;
     if (seen.kind != Event::Motion) seen.button = device->detail;
     events.push_back(seen);
     XFreeEventData(display_, cookie);

@@ -8,18 +8,19 @@ typedef struct _XDisplay Display;
 namespace tavilo {
 
 // What a separate client sees: pointer motion and button presses and
-// releases on the master pointer, with root positions and server times.
+// releases on the master pointer, with root positions and server times; with
+// `keys`, key presses and releases too.
 class XInputListener {
  public:
   struct Event {
-    enum Kind { Motion, Press, Release } kind;
-    int button = 0;
+    enum Kind { Motion, Press, Release, KeyDown, KeyUp } kind;
+    int button = 0;  // the keycode for a key
     int x = 0;
     int y = 0;
     unsigned long time = 0;
   };
 
-  explicit XInputListener(const std::string& display_name);
+  explicit XInputListener(const std::string& display_name, bool keys = false);
   ~XInputListener();
   XInputListener(const XInputListener&) = delete;
   XInputListener& operator=(const XInputListener&) = delete;

@@ -10,6 +10,10 @@
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
 
+// Last: Xlib defines names that clash with GoogleTest's.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace tavilo {
 namespace {
 
@@ -165,6 +169,101 @@ TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
     EXPECT_EQ(events[0].x, 20);
     EXPECT_EQ(events[0].y, 30);
   }
+}
+
+// Keys, wheel notches and side buttons come in the order they happened, a
+// key by the keysym of its first level, a letter in lower case.
+TEST_F(X11DesktopInputTest, FollowsKeysWheelsAndSideButtonsInOrder) {
+  input.FollowEvents(true, true);
+  user.Key("Shift_L", true);
+  user.Key("a", true);
+  user.Key("Shift_L", false);
+  user.Key("a", false);
+  user.Click(5);
+  user.Click(6);
+  user.Button(8, true);
+  user.Key("Return", true);
+  user.Button(8, false);
+  user.Key("Return", false);
+  WaitForServer();
+  std::vector<InputEvent> events;
+  input.TakeEvents(events);
+  std::vector<std::string> seen;
+  for (const InputEvent& event : events) {
+    switch (event.kind) {
+      case InputEvent::Kind::KeyDown:
+        seen.push_back("down " + event.key);
+        break;
+      case InputEvent::Kind::KeyUp:
+        seen.push_back("up " + event.key);
+        break;
+      case InputEvent::Kind::Wheel:
+        seen.push_back("wheel " + std::to_string(event.notches));
+        break;
+      case InputEvent::Kind::HorizontalWheel:
+        seen.push_back("hwheel " + std::to_string(event.notches));
+        break;
+      case InputEvent::Kind::ButtonDown:
+        seen.push_back(std::string("press ") + kMouseButtons[event.button].click);
+        break;
+      case InputEvent::Kind::ButtonUp:
+        seen.push_back(std::string("release ") + kMouseButtons[event.button].click);
+        break;
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"down Shift_L", "down a", "up Shift_L", "up a",
+                                            "wheel 1", "hwheel -1", "press X1CLICK", "down Return",
+                                            "release X1CLICK", "up Return"}));
+  input.FollowEvents(false, false);
+}
+
+// A key is pressed by a keycode whose first level is its symbol; a symbol
+// the keyboard has only shifted, or not at all, is typed on a spare keycode
+// lent for as long as the key is held. Wheels turn by buttons 4 to 7.
+TEST_F(X11DesktopInputTest, PlaysKeysAsNamedAndTurnsTheWheels) {
+  XInputListener listener(X11TestEnvironment::DisplayName(), true);
+  Display* display = XOpenDisplay(X11TestEnvironment::DisplayName().c_str());
+  ASSERT_NE(display, nullptr);
+  const auto first_level = [display](int keycode) {
+    int per_code = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(keycode), 1, &per_code);
+    const KeySym keysym = map == nullptr ? NoSymbol : map[0];
+    if (map != nullptr) XFree(map);
+    return keysym;
+  };
+  const auto pressed = [&listener] {
+    for (const auto& event : listener.Collect()) {
+      if (event.kind == XInputListener::Event::KeyDown) return event.button;
+    }
+    return 0;
+  };
+  for (const char* name : {"a", "A", "Return", "exclam", "egrave"}) {
+    SCOPED_TRACE(name);
+    listener.Collect();
+    ASSERT_TRUE(input.KeyEvent(name, true));
+    WaitForServer();
+    const int keycode = pressed();
+    ASSERT_NE(keycode, 0);
+    EXPECT_EQ(first_level(keycode), XStringToKeysym(std::string(name) == "A" ? "a" : name));
+    ASSERT_TRUE(input.KeyEvent(name, false));
+    WaitForServer();
+  }
+  EXPECT_EQ(first_level(XKeysymToKeycode(display, XStringToKeysym("1"))), XK_1)
+      << "the shifted key is not changed";
+  EXPECT_EQ(XKeysymToKeycode(display, XStringToKeysym("egrave")), 0)
+      << "the lent keycode is empty again";
+  EXPECT_FALSE(input.KeyEvent("no_such_key", true));
+  XCloseDisplay(display);
+
+  listener.Collect();
+  input.Wheel(false, 2);
+  input.Wheel(true, -1);
+  WaitForServer();
+  std::vector<int> buttons;
+  for (const auto& event : listener.Collect()) {
+    if (event.kind == XInputListener::Event::Press) buttons.push_back(event.button);
+  }
+  EXPECT_EQ(buttons, (std::vector<int>{5, 5, 6}));
 }
 
 TEST(X11DesktopInputStartTest, NoDisplayIsAClearError) {
