@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "heap_counter.h"
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
@@ -65,6 +69,44 @@ void BM_RecordMillionTicks(benchmark::State& state) {
   }
   state.counters["heap_bytes_per_line"] = bytes_per_line;
 }
+// A burst of 200 key events in 100 ms (ten ticks of 20 each, overlapping
+// keys): the time of one tick that takes them, its 99th percentile.
+void BM_RecorderTickKeyBurst(benchmark::State& state) {
+  struct : RecordingReport {
+    void RecordingStarted() override {}
+    void LinesWritten(const EventList&, int) override {}
+    void RecordingStopped(RecordingEnd) override {}
+  } report;
+  static const char* const kLetters[] = {"a", "s", "d", "f", "j", "k", "l", "e", "i", "o"};
+  std::vector<double> microseconds;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FakeDesktopInput input;
+    auto list = std::make_unique<EventList>();
+    Recorder recorder(list, input, report);
+    RecordOptions options;
+    options.keys = true;
+    recorder.SetOptions(options);
+    recorder.Record();
+    state.ResumeTiming();
+    for (int tick = 0; tick < 10; ++tick) {
+      for (int key = 0; key < 10; ++key) {
+        input.Happen({InputEvent::Kind::KeyDown, kLetters[key], 0, 0});
+        input.Happen({InputEvent::Kind::KeyUp, kLetters[key], 0, 0});
+      }
+      const auto start = std::chrono::steady_clock::now();
+      recorder.Tick();
+      microseconds.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+    if (list->Count() != 2 + 400) state.SkipWithError("not every key was written");
+  }
+  std::sort(microseconds.begin(), microseconds.end());
+  state.counters["tick_p99_us"] = microseconds[microseconds.size() * 99 / 100];
+}
+BENCHMARK(BM_RecorderTickKeyBurst);
+
 BENCHMARK(BM_RecordMillionTicks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

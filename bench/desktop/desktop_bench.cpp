@@ -122,8 +122,8 @@ std::string Format(const char* format, double value) {
 // the command line running that command over events.txt there.
 class Program {
  public:
-  explicit Program(const char* command = nullptr) {
-    if (command != nullptr) {
+  explicit Program(std::vector<std::string> command = {}) {
+    if (!command.empty()) {
       pid_ = StartProgram(g_tavilo, command);
       Pause(300);
       return;
@@ -266,7 +266,7 @@ void ReportRhythm(const char* what, const Rhythm& rhythm, double drift_goal, dou
 // recording sleeps in each). Recorded by the window, or with `command_line`
 // by `tavilo record`.
 void RecordingRhythm(double seconds, bool command_line) {
-  Program program(command_line ? "record" : nullptr);
+  Program program(command_line ? std::vector<std::string>{"record"} : std::vector<std::string>{});
   XTestUser user(g_display);
   if (!command_line) {
     ClickRecord(user);
@@ -588,9 +588,10 @@ void RhythmAfterBigRun(int big_moves) {
 }
 
 void IdleCost(double seconds, bool command_line) {
-  Program program(command_line ? "record" : nullptr);
+  Program program(command_line ? std::vector<std::string>{"record", "--all"}
+                               : std::vector<std::string>{});
   XTestUser user(g_display);
-  const std::string what = command_line ? "idle tavilo record" : "idle recording";
+  const std::string what = command_line ? "idle tavilo record --all" : "idle recording";
   if (!command_line) {
     Pause(1000);
     Row("idle window: resident memory", std::to_string(program.ResidentKilobytes() / 1024) + " MB",
@@ -659,6 +660,42 @@ double StopLatency(const std::vector<std::string>& arguments, int after, const c
   }
   if (latency < 0) StopProgram(pid);
   return latency;
+}
+
+// `tavilo record --keys` while an injector types a burst of 200 key events
+// in 100 ms (letters pressed and released, overlapping): every event in the
+// file, in the order it was injected.
+void KeyBurst() {
+  Program program({"record", "--keys"});
+  XTestUser user(g_display);
+  static const char* const kLetters[] = {"a", "s", "d", "f", "j", "k", "l", "e", "i", "o"};
+  std::vector<std::string> injected;
+  const auto start = Clock::now();
+  for (int i = 0; i < 100; ++i) {
+    // Each key goes down, the next one goes down, then the first comes up.
+    const char* key = kLetters[i % 10];
+    std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
+    user.Key(key, true);
+    injected.push_back(std::string("KEYDOWN:") + key);
+    if (i > 0) {
+      user.Key(kLetters[(i - 1) % 10], false);
+      injected.push_back(std::string("KEYUP:") + kLetters[(i - 1) % 10]);
+    }
+    user.Sync();
+  }
+  user.Key(kLetters[99 % 10], false);
+  injected.push_back(std::string("KEYUP:") + kLetters[99 % 10]);
+  user.Sync();
+  Pause(300);
+  program.Interrupt();
+  std::vector<std::string> recorded;
+  for (const std::string& line : Lines(ReadBytes("events.txt"))) {
+    if (line.rfind("KEY", 0) == 0) recorded.push_back(line);
+  }
+  Row("tavilo record --keys: a burst of 200 key events in 100 ms, recorded in order",
+      recorded == injected ? "200 of 200, in order"
+                           : std::to_string(recorded.size()) + " recorded, not as injected",
+      "all, in order", recorded == injected);
 }
 
 // A command-line run ends within 100 ms of a quick tap of its stop key,
@@ -730,6 +767,7 @@ int main(int argc, char** argv) {
   if (wanted("idle")) tavilo::IdleCost(20, false);
   if (wanted("idle-command")) tavilo::IdleCost(20, true);
   if (wanted("stop")) tavilo::StopLatencies();
+  if (wanted("keys")) tavilo::KeyBurst();
   XCloseDisplay(desk_display);
   tavilo::StopProgram(window_manager);
   return 0;

@@ -194,6 +194,79 @@ TEST_F(CommandLineTest, ARecordingIsNeverLost) {
   EXPECT_EQ(Shell("stat -c %a " + saved), "600");
 }
 
+// The lines of a file other than pauses.
+std::vector<std::string> EventLines(const std::string& file) {
+  std::vector<std::string> events;
+  for (const std::string& line : CrLfLines(ReadBytes(file))) {
+    if (line.rfind("PAUSE:", 0) != 0) events.push_back(line);
+  }
+  return events;
+}
+
+// Typing, scrolling and a side button, recorded in order with --all and a
+// stop key of its own, saved for its owner only; then played back.
+TEST_F(CommandLineTest, RecordTheWholeDeskThenPlayItBack) {
+  Shell("xdotool mousemove 400 300");
+  const pid_t pid = StartTavilo({"record", "desk.txt", "--all", "--stop-key", "Pause"});
+  Pause(500);
+  Shell("xdotool keydown shift keydown h keyup shift keyup h; xdotool key i Return");
+  Pause(50);
+  Shell("xdotool click 5 click 6; xdotool mousedown 8; sleep 0.05; xdotool mouseup 8");
+  Pause(50);
+  Shell("xdotool keydown Control_L keydown F9 keyup F9 keyup Control_L");  // not this stop key
+  Pause(50);
+  Shell("xdotool keydown Control_L");  // held at the end
+  TapKey("Pause");
+  ASSERT_EQ(WaitForExit(pid, 2000), 0);
+  Shell("xdotool keyup Control_L");
+
+  const std::vector<std::string> events = EventLines("desk.txt");
+  const std::vector<std::string> expected = {
+      "KEYDOWN:Shift_L", "KEYDOWN:h",         "KEYUP:Shift_L",   "KEYUP:h",
+      "KEYDOWN:i",       "KEYUP:i",           "KEYDOWN:Return",  "KEYUP:Return",
+      "WHEEL:400:300:1", "HWHEEL:400:300:-1", "X1CLICK:400:300", "KEYDOWN:Control_L",
+      "KEYDOWN:F9",      "KEYUP:F9",          "KEYUP:Control_L", "KEYDOWN:Control_L",
+      "KEYUP:Control_L"};
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "MOVE:400:300");
+  EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()), expected);
+  EXPECT_EQ(Shell("stat -c %a desk.txt"), "600");
+
+  XInputListener keys(X11TestEnvironment::DisplayName(), true);
+  listener.Collect();
+  EXPECT_EQ(Tavilo("play desk.txt --skip-moves"), "exit=0");
+  int presses = 0;
+  int releases = 0;
+  for (const Event& event : keys.Collect()) {
+    presses += event.kind == Event::KeyDown;
+    releases += event.kind == Event::KeyUp;
+  }
+  EXPECT_EQ(presses, 7);
+  EXPECT_EQ(releases, 7);
+  std::vector<int> buttons;
+  for (const Event& event : listener.Collect()) {
+    if (event.kind == Event::Press) buttons.push_back(event.button);
+  }
+  EXPECT_EQ(buttons, (std::vector<int>{5, 6, 8}));
+}
+
+// The Ctrl+C that ends a recording from its terminal stays out of the file.
+TEST_F(CommandLineTest, TheCtrlCThatEndsARecordingIsNotInIt) {
+  const pid_t pid = StartTavilo({"record", "typed.txt", "--keys"});
+  Pause(500);
+  Shell("xdotool key a");
+  Pause(50);
+  Shell("xdotool keydown Control_L keydown c");
+  Pause(30);
+  ::kill(pid, SIGINT);
+  ASSERT_EQ(WaitForExit(pid, 2000), 0);
+  Shell("xdotool keyup c keyup Control_L");
+  const std::vector<std::string> events = EventLines("typed.txt");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()),
+            (std::vector<std::string>{"KEYDOWN:a", "KEYUP:a"}));
+}
+
 // A still click, a press moved 100 pixels while held and its release; then
 // the recording played back.
 TEST_F(CommandLineTest, RecordWithDragsThenPlayItBack) {

@@ -80,17 +80,22 @@ void HoldButton(int button) {
 // The output goes nowhere, so no child (a Wine server, say) keeps the test
 // runner's pipes open after the test.
 int StartProgram(const std::string& program, const std::string& argument) {
+  return StartProgram(program,
+                      argument.empty() ? std::vector<std::string>{} : std::vector{argument});
+}
+
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int nowhere = ::open("/dev/null", O_RDWR);
     ::dup2(nowhere, STDIN_FILENO);
     ::dup2(nowhere, STDOUT_FILENO);
     ::dup2(nowhere, STDERR_FILENO);
-    if (argument.empty()) {
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    } else {
-      ::execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-    }
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   return pid;

@@ -43,6 +43,7 @@ void HoldButton(int button);
 
 // Starts a program with its output thrown away; returns its process id.
 int StartProgram(const std::string& program, const std::string& argument = "");
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 // Ends a program StartProgram started.
 void StopProgram(int pid);
 

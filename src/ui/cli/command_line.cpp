@@ -13,7 +13,8 @@ namespace tavilo {
 
 int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
   CLI::App app(
-      "Records what you do with the mouse as lines of text and plays them back.\n"
+      "Records what you do with the mouse (and, with record --keys or --all, the keyboard, the "
+      "wheels and the side buttons) as lines of text and plays them back.\n"
       "Without a command, tavilo opens its window.",
       "tavilo");
   app.set_version_flag("--version", TAVILO_VERSION);
