@@ -71,6 +71,9 @@ class DesktopInput {
   // Turns a wheel by `notches` at the pointer: the vertical one (> 0 towards
   // the user, scrolling down) or the horizontal one (> 0 to the right).
   virtual void Wheel(bool horizontal, int32_t notches) = 0;
+
+  // The screen's size in pixels, when the desktop can tell.
+  virtual bool GetScreenSize(int32_t& /*width*/, int32_t& /*height*/) { return false; }
 };
 
 }  // namespace tavilo

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "support/desktop_driver.h"
@@ -361,6 +363,92 @@ TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
   WriteBytes("bad.txt", "MOVE:1:1\r\nPAUSE:x\r\n");
   EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: ''x'' is not a valid integer value.\nexit=1");
   EXPECT_THAT(Run("info missing.txt"), HasSubstr("missing.txt: No such file or directory\nexit=1"));
+}
+
+// A picture rendered to pixels (librsvg, white background), as text rows
+// of "R G B" read through netpbm.
+class RenderedPicture {
+ public:
+  explicit RenderedPicture(const std::string& svg_file) {
+    const std::string ppm =
+        Shell("rsvg-convert -b white " + svg_file + " | pngtopnm -plain | tr -s ' \\n' ' '");
+    std::istringstream in(ppm);
+    std::string magic;
+    int max = 0;
+    in >> magic >> width_ >> height_ >> max;
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 3);
+    for (int& value : pixels_) in >> value;
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Whether anything is drawn at x:y (or within a pixel of it).
+  bool Covered(int x, int y) const {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const size_t at = (static_cast<size_t>(y + dy) * width_ + (x + dx)) * 3;
+        if (pixels_[at] + pixels_[at + 1] + pixels_[at + 2] < 3 * 230) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<int> pixels_;
+};
+
+// A small recording drawn and rendered: the path, a click and a drag cover
+// their places, an empty place stays empty, and the picture is in screen
+// coordinates, the smallest 16:9 or 4:3 area from 0:0 holding every place.
+TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) {
+  WriteBytes("small.txt",
+             "MOVE:40:200\r\nPAUSE:0\r\nMOVE:200:200\r\nPAUSE:1500\r\nLCLICK:300:60\r\n"
+             "LDOWN:100:260\r\nPAUSE:10\r\nMOVE:380:260\r\nLUP:380:260\r\nWHEEL:390:290:2\r\n"
+             "KEYDOWN:Shift_L\r\nKEYDOWN:h\r\nKEYUP:h\r\nKEYUP:Shift_L\r\nKEYDOWN:i\r\n"
+             "KEYUP:i\r\nKEYDOWN:Return\r\nKEYUP:Return\r\n");
+  EXPECT_EQ(Run("show small.txt"), "small.svg\nexit=0");
+  const std::string svg = ReadBytes("small.svg");
+  EXPECT_THAT(svg, HasSubstr("viewBox=\"0 0 392 294\"")) << "4:3 holding 390:290";
+  EXPECT_THAT(svg, HasSubstr(">Hi\u23CE</text>"));
+  const RenderedPicture picture("small.svg");
+  ASSERT_EQ(picture.Width(), 392);
+  ASSERT_EQ(picture.Height(), 294);
+  EXPECT_TRUE(picture.Covered(120, 200)) << "the path";
+  EXPECT_TRUE(picture.Covered(300, 60)) << "the click";
+  EXPECT_TRUE(picture.Covered(240, 260)) << "the drag";
+  EXPECT_FALSE(picture.Covered(340, 150)) << "nothing there";
+
+  EXPECT_EQ(Run("show small.txt -o other.svg"), "other.svg\nexit=0");
+  WriteBytes("bad.txt", "MOVE:1:1\r\nKEYDOWN:no_such_key\r\n");
+  EXPECT_EQ(Run("show bad.txt"),
+            "tavilo: bad.txt:2: ''no_such_key'' is not the name of a key.\nexit=1");
+  EXPECT_THAT(Run("show small.txt -o small.txt"), HasSubstr("would replace the recording"));
+}
+
+// Every fuzz corpus file that info accepts draws a picture that is
+// well-formed XML.
+TEST_F(CommandLineWithoutDisplayTest, ShowWritesWellFormedXmlForEveryAcceptedFile) {
+  int drawn = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVILO_FUZZ_CORPUS)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string file = entry.path().string();
+    if (Run("info '" + file + "' >/dev/null").find("exit=0") == std::string::npos) continue;
+    SCOPED_TRACE(file);
+    EXPECT_THAT(Run("show '" + file + "' -o picture.svg"), HasSubstr("exit=0"));
+    EXPECT_EQ(Shell("xmllint --noout picture.svg 2>&1; echo $?"), "0");
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 3);
+}
+
+// With a display open, the picture is the screen's size.
+TEST_F(CommandLineTest, ShowTakesTheScreensSize) {
+  WriteBytes("small.txt", "MOVE:40:200\r\n");
+  EXPECT_EQ(Tavilo("show small.txt"), "small.svg\nexit=0");
+  const std::string size =
+      Shell("xdpyinfo | sed -n 's/ *dimensions: *\\([0-9]*\\)x\\([0-9]*\\) .*/\\1 \\2/p'");
+  EXPECT_THAT(ReadBytes("small.svg"), HasSubstr("viewBox=\"0 0 " + size + "\""));
 }
 
 }  // namespace

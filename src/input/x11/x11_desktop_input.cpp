@@ -404,4 +404,10 @@ void X11DesktopInput::Wheel(bool horizontal, int32_t notches) {
   xcb_flush(connection_);
 }
 
+bool X11DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
+  width = DisplayWidth(display_, DefaultScreen(display_));
+  height = DisplayHeight(display_, DefaultScreen(display_));
+  return true;
+}
+
 }  // namespace tavilo

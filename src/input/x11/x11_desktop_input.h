@@ -57,6 +57,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   // nothing else.
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;
+  bool GetScreenSize(int32_t& width, int32_t& height) override;
 
   // InputActivity: the connection's descriptor, and whether nothing has
   // changed for kStillTime.

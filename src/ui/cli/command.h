@@ -21,5 +21,6 @@ class Command {
 std::unique_ptr<Command> MakePlayCommand();
 std::unique_ptr<Command> MakeRecordCommand();
 std::unique_ptr<Command> MakeInfoCommand();
+std::unique_ptr<Command> MakeShowCommand();
 
 }  // namespace tavilo

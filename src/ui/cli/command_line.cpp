@@ -27,6 +27,7 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
   commands.push_back(MakePlayCommand());
   commands.push_back(MakeRecordCommand());
   commands.push_back(MakeInfoCommand());
+  commands.push_back(MakeShowCommand());
   std::vector<CLI::App*> subcommands;
   for (const auto& command : commands) subcommands.push_back(command->Add(app));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace tavilo {
 
@@ -18,5 +19,9 @@ bool StopSignalled();
 // Waits until `until`, or until `descriptor` (-1 for none) becomes readable,
 // or until a stop signal, whichever comes first.
 void WaitUntil(std::chrono::steady_clock::time_point until, int descriptor);
+
+// Hands `path` to the desktop's viewer (xdg-open on Linux); returns false,
+// having said why, when that fails.
+bool OpenWithViewer(const std::string& path);
 
 }  // namespace tavilo

@@ -2,11 +2,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "ui/cli/console.h"
 
@@ -63,6 +66,21 @@ void WaitUntil(std::chrono::steady_clock::time_point until, int descriptor) {
     if (ready > 0 && (watched[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) return;
     if (ready < 0 && errno != EINTR) return;
   }
+}
+
+bool OpenWithViewer(const std::string& path) {
+  char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    std::fprintf(stderr, "tavilo: cannot run xdg-open to show %s\n", path.c_str());
+    return false;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  std::fprintf(stderr, "tavilo: xdg-open could not show %s\n", path.c_str());
+  return false;
 }
 
 }  // namespace tavilo

@@ -1,0 +1,476 @@
+#include "ui/cli/recording_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "input/key_names.h"
+#include "input/mouse_buttons.h"
+#include "script/text_codec.h"
+
+namespace tavilo {
+namespace {
+
+// What a key types: plain and with Shift, for the keys that type a symbol.
+struct KeyText {
+  const char* name;
+  const char* plain;
+  const char* shifted;
+};
+constexpr KeyText kKeyTexts[] = {
+    {"space", " ", " "},
+    {"Return", "\u23CE", "\u23CE"},
+    {"KP_Enter", "\u23CE", "\u23CE"},
+    {"Tab", "\u21E5", "\u21E4"},
+    {"BackSpace", "\u232B", "\u232B"},
+    {"Escape", "\u238B", "\u238B"},
+    {"minus", "-", "_"},
+    {"equal", "=", "+"},
+    {"bracketleft", "[", "{"},
+    {"bracketright", "]", "}"},
+    {"backslash", "\\", "|"},
+    {"semicolon", ";", ":"},
+    {"apostrophe", "'", "\""},
+    {"grave", "`", "~"},
+    {"comma", ",", "<"},
+    {"period", ".", ">"},
+    {"slash", "/", "?"},
+    {"1", "1", "!"},
+    {"2", "2", "@"},
+    {"3", "3", "#"},
+    {"4", "4", "$"},
+    {"5", "5", "%"},
+    {"6", "6", "^"},
+    {"7", "7", "&"},
+    {"8", "8", "*"},
+    {"9", "9", "("},
+    {"0", "0", ")"},
+    {"exclam", "!", "!"},
+    {"at", "@", "@"},
+    {"numbersign", "#", "#"},
+    {"dollar", "$", "$"},
+    {"percent", "%", "%"},
+    {"asciicircum", "^", "^"},
+    {"ampersand", "&", "&"},
+    {"asterisk", "*", "*"},
+    {"parenleft", "(", "("},
+    {"parenright", ")", ")"},
+    {"underscore", "_", "_"},
+    {"plus", "+", "+"},
+    {"colon", ":", ":"},
+    {"quotedbl", "\"", "\""},
+    {"less", "<", "<"},
+    {"greater", ">", ">"},
+    {"question", "?", "?"},
+    {"bar", "|", "|"},
+    {"asciitilde", "~", "~"},
+    {"braceleft", "{", "{"},
+    {"braceright", "}", "}"},
+    {"KP_Add", "+", "+"},
+    {"KP_Subtract", "-", "-"},
+    {"KP_Multiply", "*", "*"},
+    {"KP_Divide", "/", "/"},
+    {"KP_Decimal", ".", "."},
+};
+
+// Modifiers other than Shift show as a prefix of the next key.
+constexpr struct {
+  const char* name;
+  const char* prefix;
+} kModifiers[] = {
+    {"Control_L", "Ctrl+"}, {"Control_R", "Ctrl+"}, {"Alt_L", "Alt+"},
+    {"Alt_R", "Alt+"},      {"Super_L", "Super+"},  {"Super_R", "Super+"},
+};
+
+bool IsShift(std::string_view name) {
+  return SameKeyName(name, "Shift_L") || SameKeyName(name, "Shift_R");
+}
+
+// Text for XML: the five special characters as entities, characters XML
+// forbids left out, and bytes that are not UTF-8 as "?".
+std::string XmlText(std::string_view text) {
+  const bool utf8 = IsValidUtf8(text);
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && c != '\t') continue;
+    if (byte >= 0x80 && !utf8) {
+      out += '?';
+      continue;
+    }
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string result(text);
+  if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0)
+    result.resize(result.size() - 2);
+  return result;
+}
+
+// The path's colour at `fraction` of the playback: blue, then purple, then
+// orange, all dark enough for a light background and for print.
+std::string RampColour(double fraction) {
+  constexpr int kStops[3][3] = {{0x1f, 0x5f, 0xd6}, {0x8e, 0x2b, 0xb5}, {0xe0, 0x63, 0x1c}};
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  const int from = fraction < 0.5 ? 0 : 1;
+  const double t = fraction < 0.5 ? fraction * 2 : (fraction - 0.5) * 2;
+  char text[8];
+  std::snprintf(
+      text, sizeof text, "#%02x%02x%02x",
+      static_cast<int>(std::lround(kStops[from][0] + t * (kStops[from + 1][0] - kStops[from][0]))),
+      static_cast<int>(std::lround(kStops[from][1] + t * (kStops[from + 1][1] - kStops[from][1]))),
+      static_cast<int>(std::lround(kStops[from][2] + t * (kStops[from + 1][2] - kStops[from][2]))));
+  return text;
+}
+
+// Each button its own colour and shape.
+constexpr const char* kButtonColours[] = {"#1f5fd6", "#1b8a3a", "#c62828", "#8d5a00", "#00838f"};
+
+// The smallest W x H from 0:0 with W:H = a:b (W a multiple of a) that holds
+// the point `need`.
+void SmallestArea(int64_t need_x, int64_t need_y, int a, int b, int64_t& width, int64_t& height) {
+  const int64_t steps = std::max((need_x + a - 1) / a, (need_y + b - 1) / b);
+  width = std::max<int64_t>(1, steps) * a;
+  height = std::max<int64_t>(1, steps) * b;
+}
+
+}  // namespace
+
+void RecordingPicture::Extend(Point at) {
+  if (!placed_) {
+    low_ = high_ = at;
+    placed_ = true;
+  }
+  low_ = {std::min(low_.x, at.x), std::min(low_.y, at.y)};
+  high_ = {std::max(high_.x, at.x), std::max(high_.y, at.y)};
+}
+
+void RecordingPicture::SetCursorPos(int32_t x, int32_t y) {
+  const Point at{x, y};
+  const bool moved = path_.empty() || at.x != pointer_.x || at.y != pointer_.y;
+  pointer_ = at;
+  Extend(at);
+  if (!moved) return;
+  path_.push_back({at, time_});
+  label_open_ = false;
+}
+
+void RecordingPicture::mouse_event(uint32_t flags) {
+  if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    Down& button = buttons_down_[i];
+    if (flags == kMouseButtons[i].down_flag) {
+      button = {true, pointer_};
+    } else if (flags == kMouseButtons[i].up_flag && button.down) {
+      button.down = false;
+      if (button.at.x == pointer_.x && button.at.y == pointer_.y) {
+        clicks_.push_back({pointer_, i});
+      } else {
+        drags_.push_back({button.at, pointer_, i});
+      }
+      label_open_ = false;
+    }
+  }
+}
+
+void RecordingPicture::Sleep(uint32_t milliseconds) {
+  time_ += milliseconds;
+  if (milliseconds >= kLongPauseMilliseconds) rings_.push_back({pointer_, milliseconds});
+}
+
+void RecordingPicture::Type(const std::string& text) {
+  if (!label_open_ || labels_.empty()) {
+    labels_.push_back({pointer_, {}});
+    label_open_ = true;
+  }
+  labels_.back().text += text;
+}
+
+bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
+  if (!IsKeyName(name)) return false;
+  ++key_lines_;
+  const auto held = std::find_if(keys_down_.begin(), keys_down_.end(),
+                                 [name](const std::string& key) { return SameKeyName(key, name); });
+  if (!down) {
+    if (held != keys_down_.end()) keys_down_.erase(held);
+    return true;
+  }
+  if (held == keys_down_.end()) keys_down_.emplace_back(name);
+  if (IsShift(name) || SameKeyName(name, "Caps_Lock")) return true;
+  for (const auto& modifier : kModifiers) {
+    if (SameKeyName(name, modifier.name)) return true;
+  }
+  bool shift = false;
+  std::string prefix;
+  for (const std::string& key : keys_down_) {
+    shift = shift || IsShift(key);
+    for (const auto& modifier : kModifiers) {
+      if (SameKeyName(key, modifier.name) && prefix.find(modifier.prefix) == std::string::npos) {
+        prefix += modifier.prefix;
+      }
+    }
+  }
+  std::string text;
+  const std::string key = CanonicalKeyName(name);
+  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
+    text = std::string(1, shift ? static_cast<char>(key[0] - 'a' + 'A') : key[0]);
+  } else {
+    for (const KeyText& key_text : kKeyTexts) {
+      if (SameKeyName(name, key_text.name)) text = shift ? key_text.shifted : key_text.plain;
+    }
+    if (text.empty()) text = "\u2039" + key + "\u203A";  // <F5>
+  }
+  Type(prefix.empty() ? text : "\u2039" + prefix + text + "\u203A");
+  return true;
+}
+
+void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
+  wheels_.push_back({pointer_, horizontal, notches});
+  label_open_ = false;
+}
+
+std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width,
+                                  int32_t screen_height) const {
+  int64_t width = screen_width;
+  int64_t height = screen_height;
+  if (width <= 0 || height <= 0) {
+    const int64_t need_x = placed_ ? std::max<int64_t>(high_.x, 1) : 1;
+    const int64_t need_y = placed_ ? std::max<int64_t>(high_.y, 1) : 1;
+    int64_t wide_w, wide_h, square_w, square_h;
+    SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
+    SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
+    const bool wide = wide_w * wide_h <= square_w * square_h;
+    width = wide ? wide_w : square_w;
+    height = wide ? wide_h : square_h;
+  }
+  // Sizes follow the picture, so a mark looks alike on any screen.
+  const double u = std::max<double>(std::max(width, height), 1000) / 1000.0;
+  const std::string w = std::to_string(width);
+  const std::string h = std::to_string(height);
+
+  std::string svg;
+  svg.reserve(64 * 1024 + path_.size() * 8);
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + " " + h + "\" width=\"" +
+         w + "\" height=\"" + h +
+         "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
+  svg += "<title>" + XmlText(title) + "</title>\n";
+
+  // The path, in pieces whose colour runs from the first moment to the last.
+  // Points on one straight line are merged into one step.
+  const size_t pieces = std::min<size_t>(64, std::max<size_t>(1, path_.size() / 2));
+  const size_t per_piece = path_.size() / pieces + 1;
+  svg += "<g fill=\"none\" stroke-width=\"" + Number(2 * u) +
+         "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+  for (size_t start = 0; start + 1 < path_.size(); start += per_piece) {
+    const size_t end = std::min(path_.size() - 1, start + per_piece);
+    const double fraction =
+        time_ > 0 ? static_cast<double>(path_[start].time) / static_cast<double>(time_)
+                  : static_cast<double>(start) / static_cast<double>(path_.size());
+    svg += "<path stroke=\"" + RampColour(fraction) + "\" d=\"M" +
+           std::to_string(path_[start].at.x) + " " + std::to_string(path_[start].at.y);
+    int64_t step_x = 0;
+    int64_t step_y = 0;
+    const auto flush = [&] {
+      if (step_x == 0 && step_y == 0) return;
+      svg += "l" + std::to_string(step_x) + " " + std::to_string(step_y);
+      step_x = step_y = 0;
+    };
+    for (size_t i = start + 1; i <= end; ++i) {
+      const int64_t dx = int64_t{path_[i].at.x} - path_[i - 1].at.x;
+      const int64_t dy = int64_t{path_[i].at.y} - path_[i - 1].at.y;
+      const bool same_line = step_x * dy == step_y * dx && step_x * dx + step_y * dy > 0;
+      if (!same_line) flush();
+      step_x += dx;
+      step_y += dy;
+    }
+    flush();
+    svg += "\"/>\n";
+  }
+  svg += "</g>\n";
+
+  // Long pauses: rings that grow with the wait.
+  svg += "<g fill=\"none\" stroke=\"#555555\" stroke-width=\"" + Number(1.5 * u) +
+         "\" stroke-dasharray=\"" + Number(4 * u) + " " + Number(3 * u) + "\">\n";
+  for (const Ring& ring : rings_) {
+    const double radius = (8 + 6 * std::sqrt(ring.milliseconds / 1000.0)) * u;
+    svg += "<circle cx=\"" + std::to_string(ring.at.x) + "\" cy=\"" + std::to_string(ring.at.y) +
+           "\" r=\"" + Number(radius) + "\"/>\n";
+  }
+  svg += "</g>\n";
+
+  // Drags: a thick stroke from the press to the release.
+  svg += "<g stroke-width=\"" + Number(8 * u) +
+         "\" stroke-linecap=\"round\" stroke-opacity=\"0.55\">\n";
+  for (const Drag& drag : drags_) {
+    svg += "<line x1=\"" + std::to_string(drag.from.x) + "\" y1=\"" + std::to_string(drag.from.y) +
+           "\" x2=\"" + std::to_string(drag.to.x) + "\" y2=\"" + std::to_string(drag.to.y) +
+           "\" stroke=\"" + kButtonColours[drag.button % 5] + "\"/>\n";
+  }
+  svg += "</g>\n";
+
+  // Wheel notches: an arrow the way the page moves, with the count.
+  svg += "<g stroke=\"#333333\" fill=\"#333333\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
+  for (const WheelMark& wheel : wheels_) {
+    const double length = 14 * u;
+    const int sign = wheel.notches > 0 ? 1 : -1;
+    const double dx = wheel.horizontal ? sign * length : 0;
+    const double dy = wheel.horizontal ? 0 : sign * length;
+    const double x = wheel.at.x;
+    const double y = wheel.at.y;
+    const double head = 5 * u;
+    svg += "<line x1=\"" + Number(x) + "\" y1=\"" + Number(y) + "\" x2=\"" + Number(x + dx) +
+           "\" y2=\"" + Number(y + dy) + "\"/>";
+    // The head: a triangle at the arrow's end.
+    const double ux = dx / length;
+    const double uy = dy / length;
+    svg += "<path stroke=\"none\" d=\"M" + Number(x + dx + ux * head) + " " +
+           Number(y + dy + uy * head) + "L" + Number(x + dx - uy * head) + " " +
+           Number(y + dy + ux * head) + "L" + Number(x + dx + uy * head) + " " +
+           Number(y + dy - ux * head) + "Z\"/>";
+    if (wheel.notches > 1 || wheel.notches < -1) {
+      svg += "<text stroke=\"none\" x=\"" + Number(x + 6 * u) + "\" y=\"" + Number(y - 4 * u) +
+             "\" font-size=\"" + Number(10 * u) + "\">\u00D7" +
+             std::to_string(std::abs(int64_t{wheel.notches})) + "</text>";
+    }
+    svg += "\n";
+  }
+  svg += "</g>\n";
+
+  // Clicks: each button its own colour and shape, numbered in playing order.
+  svg += "<g stroke=\"white\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
+  const double r = 6 * u;
+  for (size_t i = 0; i < clicks_.size(); ++i) {
+    const Mark& click = clicks_[i];
+    const double x = click.at.x;
+    const double y = click.at.y;
+    const std::string colour = kButtonColours[click.button % 5];
+    switch (click.button) {
+      case 0:  // left: a disc
+        svg += "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(r) +
+               "\" fill=\"" + colour + "\"/>";
+        break;
+      case 1:  // middle: a square
+        svg += "<rect x=\"" + Number(x - r) + "\" y=\"" + Number(y - r) + "\" width=\"" +
+               Number(2 * r) + "\" height=\"" + Number(2 * r) + "\" fill=\"" + colour + "\"/>";
+        break;
+      case 2:  // right: a diamond
+        svg += "<path d=\"M" + Number(x) + " " + Number(y - 1.3 * r) + "L" + Number(x + 1.3 * r) +
+               " " + Number(y) + "L" + Number(x) + " " + Number(y + 1.3 * r) + "L" +
+               Number(x - 1.3 * r) + " " + Number(y) + "Z\" fill=\"" + colour + "\"/>";
+        break;
+      default: {  // side buttons: a triangle pointing back or forward
+        const double tip = click.button == 3 ? -1.3 * r : 1.3 * r;
+        svg += "<path d=\"M" + Number(x + tip) + " " + Number(y) + "L" + Number(x - tip) + " " +
+               Number(y - 1.2 * r) + "L" + Number(x - tip) + " " + Number(y + 1.2 * r) +
+               "Z\" fill=\"" + colour + "\"/>";
+      }
+    }
+    svg += "<text x=\"" + Number(x + 1.4 * r) + "\" y=\"" + Number(y - 1.2 * r) +
+           "\" font-size=\"" + Number(10 * u) + "\" font-weight=\"bold\" fill=\"" + colour +
+           "\" paint-order=\"stroke\">" + std::to_string(i + 1) + "</text>\n";
+  }
+  svg += "</g>\n";
+
+  // Typed keys: a label where they were typed.
+  svg += "<g font-size=\"" + Number(13 * u) +
+         "\" fill=\"#111111\" stroke=\"white\" stroke-width=\"" + Number(3 * u) +
+         "\" paint-order=\"stroke\">\n";
+  for (const Label& label : labels_) {
+    // Below and right of the place, or left and above it near the far edges.
+    const bool left = label.at.x > width * 0.75;
+    const bool above = label.at.y > height - 30 * u;
+    svg += "<text x=\"" + Number(label.at.x + (left ? -10 : 10) * u) + "\" y=\"" +
+           Number(label.at.y + (above ? -10 : 18) * u) + "\"" +
+           (left ? " text-anchor=\"end\"" : "") + " xml:space=\"preserve\">" + XmlText(label.text) +
+           "</text>\n";
+  }
+  svg += "</g>\n";
+
+  // The legend: what, how long, how many of each.
+  const std::string lines[] = {
+      XmlText(title),
+      "playback time " + Number(static_cast<double>(time_) / 1000.0) + " s",
+      std::to_string(path_.size()) + " places, " + std::to_string(clicks_.size()) + " clicks, " +
+          std::to_string(drags_.size()) + " drags, " + std::to_string(wheels_.size()) +
+          " wheel turns",
+      std::to_string(key_lines_) + " key lines, " + std::to_string(rings_.size()) +
+          " pauses of 1 s or more",
+  };
+  const double font = 10 * u;
+  const double box_w = 260 * u;
+  const double box_h = (std::size(lines) + 2.2) * font * 1.35;
+  // In the corner where it hides the fewest places of the recording.
+  const auto hidden = [&](double left, double top) {
+    const auto inside = [&](Point at) {
+      return at.x >= left && at.x <= left + box_w && at.y >= top && at.y <= top + box_h;
+    };
+    size_t count = 0;
+    for (const PathPoint& point : path_) count += inside(point.at) ? 1 : 0;
+    for (const Mark& click : clicks_) count += inside(click.at) ? 100 : 0;
+    for (const Label& label : labels_) count += inside(label.at) ? 100 : 0;
+    return count;
+  };
+  const double margin = 8 * u;
+  const double corners[4][2] = {{margin, margin},
+                                {width - box_w - margin, margin},
+                                {margin, height - box_h - margin},
+                                {width - box_w - margin, height - box_h - margin}};
+  double left = corners[0][0];
+  double top = corners[0][1];
+  size_t fewest = hidden(left, top);
+  for (const auto& corner : corners) {
+    const size_t count = hidden(corner[0], corner[1]);
+    if (count < fewest) {
+      fewest = count;
+      left = corner[0];
+      top = corner[1];
+    }
+  }
+  svg += "<g font-size=\"" + Number(font) + "\" fill=\"#111111\">\n";
+  svg += "<rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" + Number(box_w) +
+         "\" height=\"" + Number(box_h) + "\" rx=\"" + Number(4 * u) +
+         "\" fill=\"white\" fill-opacity=\"0.88\" stroke=\"#999999\" stroke-width=\"" + Number(u) +
+         "\"/>\n";
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    svg += "<text x=\"" + Number(left + 8 * u) + "\" y=\"" + Number(top + font * 1.35 * (i + 1)) +
+           "\"" + (i == 0 ? " font-weight=\"bold\"" : "") + ">" + lines[i] + "</text>\n";
+  }
+  // The ramp: from the first moment to the last.
+  const double ramp_y = top + font * 1.35 * (std::size(lines) + 0.6);
+  for (int step = 0; step < 20; ++step) {
+    svg += "<rect x=\"" + Number(left + 8 * u + step * 5 * u) + "\" y=\"" + Number(ramp_y) +
+           "\" width=\"" + Number(5.2 * u) + "\" height=\"" + Number(5 * u) + "\" fill=\"" +
+           RampColour(step / 19.0) + "\"/>";
+  }
+  svg += "<text x=\"" + Number(left + 8 * u + 106 * u) + "\" y=\"" + Number(ramp_y + 5 * u) +
+         "\" font-size=\"" + Number(9 * u) + "\">first \u2192 last</text>\n";
+  svg += "</g>\n</svg>\n";
+  return svg;
+}
+
+}  // namespace tavilo

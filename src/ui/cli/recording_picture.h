@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/desktop_input.h"
+
+namespace tavilo {
+
+// A desktop that draws instead of playing: the player plays a recording to
+// it, and it notes where the pointer goes and when, the clicks, drags, wheel
+// notches, typed keys and long pauses, so the picture shows exactly what a
+// playback would do. Keys are checked against the platform's names, as a
+// playback would.
+class RecordingPicture : public DesktopInput {
+ public:
+  bool GetCursorPos(CursorPoint&) override { return false; }
+  int16_t GetKeyState(int) override { return 0; }
+  void SetCursorPos(int32_t x, int32_t y) override;
+  void mouse_event(uint32_t flags) override;
+  void Sleep(uint32_t milliseconds) override;
+  bool KeyEvent(std::string_view name, bool down) override;
+  void Wheel(bool horizontal, int32_t notches) override;
+
+  // The picture as SVG in screen coordinates: its viewBox is 0 0 W H with W
+  // x H the screen's size when given (both > 0), else the smallest 16:9 or
+  // 4:3 area from 0:0 that holds every place.
+  std::string Svg(const std::string& title, int32_t screen_width, int32_t screen_height) const;
+
+  // A long pause: at least this long, it is drawn as a ring.
+  static constexpr uint32_t kLongPauseMilliseconds = 1000;
+
+ private:
+  struct Point {
+    int32_t x;
+    int32_t y;
+  };
+  struct PathPoint {
+    Point at;
+    uint64_t time;
+  };
+  struct Mark {
+    Point at;
+    int button;  // a row of kMouseButtons
+  };
+  struct Drag {
+    Point from;
+    Point to;
+    int button;
+  };
+  struct WheelMark {
+    Point at;
+    bool horizontal;
+    int32_t notches;
+  };
+  struct Label {
+    Point at;
+    std::string text;
+  };
+  struct Ring {
+    Point at;
+    uint64_t milliseconds;
+  };
+
+  void Extend(Point at);
+  // Appends a key's text to the label at the pointer, or starts one there.
+  void Type(const std::string& text);
+
+  Point pointer_{0, 0};
+  bool placed_ = false;
+  Point low_{0, 0};
+  Point high_{0, 0};
+  uint64_t time_ = 0;
+  std::vector<PathPoint> path_;
+  std::vector<Mark> clicks_;
+  std::vector<Drag> drags_;
+  std::vector<WheelMark> wheels_;
+  std::vector<Label> labels_;
+  std::vector<Ring> rings_;
+  // Buttons down: where each went down, by row; x < INT32_MIN means up.
+  struct Down {
+    bool down = false;
+    Point at{0, 0};
+  };
+  std::vector<Down> buttons_down_;
+  std::vector<std::string> keys_down_;
+  bool label_open_ = false;  // the last label still takes keys
+  int key_lines_ = 0;
+};
+
+}  // namespace tavilo

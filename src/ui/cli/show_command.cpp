@@ -1,0 +1,99 @@
+#include <cstdio>
+#include <string>
+
+#include "base/tavilo_error.h"
+#include "player/player.h"
+#include "script/event_file.h"
+#include "script/file_access.h"
+#include "ui/cli/command.h"
+#include "ui/cli/command_support.h"
+#include "ui/cli/console.h"
+#include "ui/cli/recording_picture.h"
+
+namespace tavilo {
+namespace {
+
+// FILE with its extension replaced by ".svg" (added when it has none).
+std::string PicturePathFor(const std::string& file) {
+  const size_t slash = file.find_last_of("/\\");
+  const size_t dot = file.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
+  return (has_extension ? file.substr(0, dot) : file) + ".svg";
+}
+
+class ShowCommand : public Command, private PlaybackReport {
+ public:
+  CLI::App* Add(CLI::App& app) override {
+    CLI::App* show = app.add_subcommand(
+        "show",
+        "Draw a recording as an SVG picture in screen coordinates: the pointer's path coloured "
+        "from the first moment to the last, numbered clicks, drags, wheel arrows, typed text and "
+        "long pauses, with a legend. Prints the picture's path; needs no display.");
+    show->add_option("FILE", file_, "the recording to draw");
+    show->add_option("-o,--output", output_, "where to write the picture (default: FILE as .svg)")
+        ->type_name("OUT");
+    show->add_flag("--open", open_, "hand the picture to the desktop's viewer");
+    return show;
+  }
+
+  int Run(const DesktopOpener& open_desktop) override {
+    auto list = std::make_unique<EventList>();
+    if (!LoadForCommand(file_, *list)) return 1;
+    RecordingPicture picture;
+    Player player(list, picture, *this);
+    try {
+      player.Play();
+    } catch (const TaviloError&) {
+      Complain(failure_.Text(file_));
+      return 1;
+    }
+
+    // The screen's size when a display is open; without one the picture
+    // takes the smallest area that holds the recording.
+    int32_t width = 0;
+    int32_t height = 0;
+    try {
+      if (const auto desktop = open_desktop()) desktop->GetScreenSize(width, height);
+    } catch (const TaviloError&) {
+      width = height = 0;
+    }
+
+    const std::string output = output_.empty() ? PicturePathFor(file_) : output_;
+    if (output == file_) {
+      Complain(output + " would replace the recording itself; give another with -o");
+      return 1;
+    }
+    try {
+      ReplaceFileAtomically(output, picture.Svg(file_, width, height));
+    } catch (const TaviloError& error) {
+      Complain(error.what());
+      return 1;
+    }
+    std::printf("%s\n", output.c_str());
+    std::fflush(stdout);
+    if (open_ && !OpenWithViewer(output)) return 1;
+    return 0;
+  }
+
+ private:
+  void PassStarted(int) override {}
+  void LineTaken(int, std::string_view) override {}
+  void BetweenLines() override {}
+  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
+    failure_.Note(why, line, message);
+  }
+
+  std::string file_ = kEventFileName;
+  std::string output_;
+  bool open_ = false;
+  LineFailure failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeShowCommand() {
+  return std::make_unique<ShowCommand>();
+}
+
+}  // namespace tavilo
