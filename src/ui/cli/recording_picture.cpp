@@ -1,6 +1,7 @@
 #include "ui/cli/recording_picture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -248,8 +249,19 @@ bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
   return true;
 }
 
+// Turns in a row at one place, one way, are one arrow with their count.
 void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
+  if (!wheels_.empty() && wheel_path_size_ == path_.size()) {
+    WheelMark& last = wheels_.back();
+    if (last.horizontal == horizontal && last.at.x == pointer_.x && last.at.y == pointer_.y &&
+        (last.notches > 0) == (notches > 0)) {
+      last.notches = static_cast<int32_t>(
+          std::clamp<int64_t>(int64_t{last.notches} + notches, INT32_MIN, INT32_MAX));
+      return;
+    }
+  }
   wheels_.push_back({pointer_, horizontal, notches});
+  wheel_path_size_ = path_.size();
   label_open_ = false;
 }
 
@@ -417,7 +429,7 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
       "playback time " + Number(static_cast<double>(time_) / 1000.0) + " s",
       std::to_string(path_.size()) + " places, " + std::to_string(clicks_.size()) + " clicks, " +
           std::to_string(drags_.size()) + " drags, " + std::to_string(wheels_.size()) +
-          " wheel turns",
+          " wheel marks",
       std::to_string(key_lines_) + " key lines, " + std::to_string(rings_.size()) +
           " pauses of 1 s or more",
   };

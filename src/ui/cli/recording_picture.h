@@ -77,6 +77,7 @@ class RecordingPicture : public DesktopInput {
   std::vector<Mark> clicks_;
   std::vector<Drag> drags_;
   std::vector<WheelMark> wheels_;
+  size_t wheel_path_size_ = 0;  // the path's length at the last wheel mark
   std::vector<Label> labels_;
   std::vector<Ring> rings_;
   // Buttons down: where each went down, by row; x < INT32_MIN means up.
