@@ -209,6 +209,8 @@ std::vector<std::string> EventLines(const std::string& file) {
 // stop key of its own, saved for its owner only; then played back.
 TEST_F(CommandLineTest, RecordTheWholeDeskThenPlayItBack) {
   Shell("xdotool mousemove 400 300");
+  WriteBytes("desk.txt", "MOVE:1:1\r\n");
+  Shell("chmod 644 desk.txt");  // replaced, it still becomes its owner's only
   const pid_t pid = StartTavilo({"record", "desk.txt", "--all", "--stop-key", "Pause"});
   Pause(500);
   Shell("xdotool keydown shift keydown h keyup shift keyup h; xdotool key i Return");
@@ -362,6 +364,17 @@ TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
             "positions: 90:180 to 320:250\nexit=0");
   WriteBytes("bad.txt", "MOVE:1:1\r\nPAUSE:x\r\n");
   EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: ''x'' is not a valid integer value.\nexit=1");
+  WriteBytes("desk.txt",
+             "KEYDOWN:Pause\r\nPAUSE:20\r\nkeyup:PAUSE\r\nWHEEL:5:6:3\r\nHWHEEL:7:8:-1\r\n"
+             "X1CLICK:9:9\r\nX2DOWN:1:1\r\nX2UP:2:2\r\n");
+  EXPECT_EQ(Run("info desk.txt"),
+            "file: desk.txt\nencoding: ANSI (Windows-1252, no byte-order mark)\nlines: 8\n"
+            "  PAUSE: 1\n  KEYDOWN: 1\n  KEYUP: 1\n  WHEEL: 1\n  HWHEEL: 1\n  X1CLICK: 1\n"
+            "  X2DOWN: 1\n  X2UP: 1\nplayback time: 30 ms\npositions: 1:1 to 9:9\nexit=0")
+      << "a key named Pause is no pause";
+  WriteBytes("badkey.txt", "MOVE:1:1\r\nKEYDOWN:no_such_key\r\n");
+  EXPECT_EQ(Run("info badkey.txt"),
+            "tavilo: badkey.txt:2: ''no_such_key'' is not the name of a key.\nexit=1");
   EXPECT_THAT(Run("info missing.txt"), HasSubstr("missing.txt: No such file or directory\nexit=1"));
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "base/tavilo_error.h"
+#include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
 #include "input/key_names.h"
 #include "player/play_event_line.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
+#include "ui/main_window_commands.h"
 
 namespace tavilo {
 namespace {
@@ -239,6 +241,31 @@ TEST_F(WholeDeskRecordingTest, TheCtrlCThatEndsItIsTakenOut) {
   recorder.Finish(true);
   EXPECT_THAT(list->Lines(),
               ElementsAre("MOVE:50:60", "PAUSE:0", "PAUSE:0", "KEYDOWN:a", "PAUSE:0", "KEYUP:a"));
+}
+
+// The window plays every kind, and its Record still writes the mouse only,
+// whatever the desktop could tell of keys.
+TEST(WholeDeskWindowTest, PlaysEveryKindAndRecordsTheMouseOnly) {
+  FakeDesktopInput input;
+  FakeWindowHost host;
+  MainWindowCommands window(input, host);
+  window.FormCreate();
+  window.List()->Assign({"KEYDOWN:a", "KEYUP:a", "WHEEL:1:2:-1", "X2CLICK:3:4"});
+  window.Button2Click();
+  std::vector<std::string> calls;
+  for (const auto& call : input.Calls()) calls.push_back(ToString(call));
+  EXPECT_THAT(calls, ElementsAre("KeyDown(a)", "KeyUp(a)", "SetCursorPos(1,2)", "Wheel(-1)",
+                                 "SetCursorPos(3,4)",
+                                 "mouse_event(" + std::to_string(MOUSEEVENTF_X2DOWN) + ")",
+                                 "mouse_event(" + std::to_string(MOUSEEVENTF_X2UP) + ")"));
+  EXPECT_THAT(host.memo2, ElementsAre("KEYDOWN:a", "KEYUP:a", "WHEEL:1:2:-1", "X2CLICK:3:4"));
+
+  window.Button1Click();
+  input.Happen({Kind::KeyDown, "a", 0, 0});
+  input.Happen({Kind::Wheel, {}, 0, 1});
+  input.Press(VK_XBUTTON1);
+  window.Timer1Timer();
+  EXPECT_THAT(window.List()->Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }
 
 }  // namespace

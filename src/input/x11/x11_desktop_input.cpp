@@ -102,18 +102,22 @@ X11DesktopInput::~X11DesktopInput() {
 
 // The buttons take the first places, in the order of kMouseButtons; a key
 // of the key-name table is found by its keysym's keycode.
+// A key's place is found once: a sample reads the stop key every tick.
 int X11DesktopInput::TrackedIndex(int virtual_key) {
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (kMouseButtons[i].virtual_key == virtual_key) return i;
   }
-  for (size_t i = 0; i < kKeyNameCount; ++i) {
+  const auto known = key_places_.find(virtual_key);
+  if (known != key_places_.end()) return known->second;
+  int place = -1;
+  for (size_t i = 0; i < kKeyNameCount && place < 0; ++i) {
     if (kKeyNames[i].virtual_key != virtual_key) continue;
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(kKeyNames[i].name));
-    if (code == 0) return -1;
-    asked_[kFirstKey + code] = true;
-    return kFirstKey + code;
+    if (code != 0) place = kFirstKey + code;
   }
-  return -1;
+  if (place >= 0) asked_[place] = true;
+  key_places_[virtual_key] = place;
+  return place;
 }
 
 std::string X11DesktopInput::KeyNameOf(unsigned char keycode) {

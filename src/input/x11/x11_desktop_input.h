@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   int xi_opcode_ = 0;
   // Keys whose state was asked for: their changes end a still stretch.
   std::array<bool, kTrackedCount> asked_{};
+  std::map<int, int> key_places_;  // virtual key to its place, once found
   std::array<int16_t, kTrackedCount> toggles_{};
   std::array<bool, kTrackedCount> held_{};
   std::chrono::steady_clock::time_point last_read_{};
