@@ -13,6 +13,13 @@
 namespace tavilo {
 namespace {
 
+// Nothing here looks at what a recording reports.
+struct : RecordingReport {
+  void RecordingStarted() override {}
+  void LinesWritten(const EventList&, int) override {}
+  void RecordingStopped(RecordingEnd) override {}
+} g_report;
+
 // One sampling tick with the pointer moving on every tick (the busiest case).
 void BM_RecorderTickMoving(benchmark::State& state) {
   FakeDesktopInput input;
@@ -48,17 +55,12 @@ BENCHMARK(BM_RecorderTickIdle);
 // million lines): the heap it keeps, per line written. Nothing looks at the
 // reports; the list is what the recording costs.
 void BM_RecordMillionTicks(benchmark::State& state) {
-  struct : RecordingReport {
-    void RecordingStarted() override {}
-    void LinesWritten(const EventList&, int) override {}
-    void RecordingStopped(RecordingEnd) override {}
-  } report;
   double bytes_per_line = 0;
   for (auto _ : state) {
     FakeDesktopInput input;
     const size_t before = HeapInUse();
     auto list = std::make_unique<EventList>();
-    Recorder recorder(list, input, report);
+    Recorder recorder(list, input, g_report);
     recorder.Record();
     for (int tick = 0; tick < 1000000; ++tick) {
       input.MovePointer(tick % 1920, tick / 1920);
@@ -72,18 +74,13 @@ void BM_RecordMillionTicks(benchmark::State& state) {
 // A burst of 200 key events in 100 ms (ten ticks of 20 each, overlapping
 // keys): the time of one tick that takes them, its 99th percentile.
 void BM_RecorderTickKeyBurst(benchmark::State& state) {
-  struct : RecordingReport {
-    void RecordingStarted() override {}
-    void LinesWritten(const EventList&, int) override {}
-    void RecordingStopped(RecordingEnd) override {}
-  } report;
   static const char* const kLetters[] = {"a", "s", "d", "f", "j", "k", "l", "e", "i", "o"};
   std::vector<double> microseconds;
   for (auto _ : state) {
     state.PauseTiming();
     FakeDesktopInput input;
     auto list = std::make_unique<EventList>();
-    Recorder recorder(list, input, report);
+    Recorder recorder(list, input, g_report);
     RecordOptions options;
     options.keys = true;
     recorder.SetOptions(options);

@@ -8,22 +8,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh test >/dev/null
-cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target tavilo >/dev/null
-
-work=$(mktemp -d)
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 960x540x24 >/dev/null 2>&1 &
-xvfb=$!
-tavilo=""
-cleanup() {
-  [ -n "$tavilo" ] && kill "$tavilo" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+. tools/own-xvfb.sh 960x540
 
 # A hand's path: small steps 12 ms apart, played by tavilo itself (XTest
 # moves, which a recording sees as a hand's; xdotool mousemove warps).

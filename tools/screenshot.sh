@@ -6,22 +6,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh screenshot
-cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target tavilo >/dev/null
-
-work=$(mktemp -d)
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb=$!
-tavilo=""
-cleanup() {
-  [ -n "$tavilo" ] && kill "$tavilo" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+. tools/own-xvfb.sh 800x600
 
 printf 'MOVE:100:200\r\nPAUSE:0\r\nMOVE:105:200\r\nPAUSE:10\r\nPAUSE:0\r\nLCLICK:105:200\r\nPAUSE:250\r\nMOVE:320:240\r\nPAUSE:0\r\nRCLICK:320:240\r\n' > "$work/events.txt"
 (cd "$work" && exec "$root/build/tavilo") &

@@ -73,7 +73,7 @@ const char* EncodingName(TextEncoding encoding) {
   return "";
 }
 
-class InfoCommand : public Command, private PlaybackReport {
+class InfoCommand : public Command {
  public:
   CLI::App* Add(CLI::App& app) override {
     CLI::App* info = app.add_subcommand(
@@ -107,11 +107,11 @@ class InfoCommand : public Command, private PlaybackReport {
     }
 
     DryDesktop desktop;
-    Player player(list, desktop, *this);
+    Player player(list, desktop, report_);
     try {
       player.Play();
     } catch (const TaviloError&) {
-      Complain(failure_.Text(file_));
+      Complain(report_.failure.Text(file_));
       return 1;
     }
 
@@ -133,15 +133,8 @@ class InfoCommand : public Command, private PlaybackReport {
   }
 
  private:
-  void PassStarted(int) override {}
-  void LineTaken(int, std::string_view) override {}
-  void BetweenLines() override {}
-  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    failure_.Note(why, line, message);
-  }
-
   std::string file_ = kEventFileName;
-  LineFailure failure_;
+  CheckingReport report_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string PicturePathFor(const std::string& file) {
   return (has_extension ? file.substr(0, dot) : file) + ".svg";
 }
 
-class ShowCommand : public Command, private PlaybackReport {
+class ShowCommand : public Command {
  public:
   CLI::App* Add(CLI::App& app) override {
     CLI::App* show = app.add_subcommand(
@@ -41,11 +41,11 @@ class ShowCommand : public Command, private PlaybackReport {
     auto list = std::make_unique<EventList>();
     if (!LoadForCommand(file_, *list)) return 1;
     RecordingPicture picture;
-    Player player(list, picture, *this);
+    Player player(list, picture, report_);
     try {
       player.Play();
     } catch (const TaviloError&) {
-      Complain(failure_.Text(file_));
+      Complain(report_.failure.Text(file_));
       return 1;
     }
 
@@ -77,17 +77,10 @@ class ShowCommand : public Command, private PlaybackReport {
   }
 
  private:
-  void PassStarted(int) override {}
-  void LineTaken(int, std::string_view) override {}
-  void BetweenLines() override {}
-  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    failure_.Note(why, line, message);
-  }
-
   std::string file_ = kEventFileName;
   std::string output_;
   bool open_ = false;
-  LineFailure failure_;
+  CheckingReport report_;
 };
 
 }  // namespace
