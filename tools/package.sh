@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release programs and writes
 # dist/tavilo_<version>_amd64.deb (CPack, dependencies from the binary) and
-# dist/tavilo-<version>-win32.zip (the shipped 32-bit Tavilo.exe and a
+# dist/tavilo-<version>-win32.zip (the shipped 32-bit Tavilo.exe, tavilo.com and a
 # README). The version is the CMake project's.
 set -euo pipefail
 cd "$(dirname "$0")/.."

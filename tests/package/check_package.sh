@@ -44,7 +44,9 @@ zcat "$work/root/usr/share/man/man1/tavilo.1.gz" | grep -q '^\.SH EXIT STATUS' |
 
 "$source_dir/tools/make-zip.sh" "$exe" "$work/tavilo-win32.zip"
 unzip -q "$work/tavilo-win32.zip" -d "$work/zip"
-[ "$(cd "$work/zip" && ls | tr '\n' ' ')" = "README.txt Tavilo.exe " ] || fail "zip content"
+[ "$(cd "$work/zip" && ls | tr '\n' ' ')" = "README.txt Tavilo.exe tavilo.com " ] || fail "zip content"
+file "$work/zip/tavilo.com" | grep -q 'PE32 executable (console) Intel 80386' ||
+  fail "tavilo.com is not a 32-bit console program"
 file "$work/zip/Tavilo.exe" | grep -q 'PE32 executable' || fail "the exe is not PE32"
 file "$work/zip/Tavilo.exe" | grep -q 'PE32+' && fail "the exe is 64-bit"
 [ "$(grep -c $'\r$' "$work/zip/README.txt")" = "$(wc -l < "$work/zip/README.txt")" ] ||

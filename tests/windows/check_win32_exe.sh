@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Static check of the shipped 32-bit program: a PE32 GUI executable with its
-# manifest (asInvoker, common controls 6) and its icon as resources, importing
-# only DLLs every Windows has.
+# Static check of the shipped 32-bit programs: a PE32 executable for the GUI
+# (or, with "console", the console) subsystem with its manifest (asInvoker,
+# common controls 6) and its icon as resources, importing only DLLs every
+# Windows has. Usage: check_win32_exe.sh EXE [console]
 set -uo pipefail
 exe=$1
+kind=${2:-gui}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 headers=$(i686-w64-mingw32-objdump -p "$exe") || { echo "FAIL: not a PE file: $exe"; exit 1; }
 
 grep -qE '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)' <<<"$headers" || fail "not PE32"
-grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not the Windows GUI subsystem"
+grep -qE '^Magic[[:space:]]+010b' <<<"$headers" && i686-w64-mingw32-objdump -f "$exe" | grep -q 'i386' ||
+  fail "not for i386"
+if [ "$kind" = console ]; then
+  grep -qE '^Subsystem[[:space:]]+00000003' <<<"$headers" || fail "not the Windows console subsystem"
+else
+  grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not the Windows GUI subsystem"
+fi
 
 # The resource table: a group icon (type 14) named MAINICON and a manifest
 # (type 24) with id 1.
@@ -36,4 +44,4 @@ for dll in $dlls; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$exe: PE32 GUI, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"
+echo "$exe: PE32 $kind, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"

@@ -191,5 +191,55 @@ TEST_F(WineE2eTest, ABadLineShowsTheErrorBoxAndTheProgramGoesOn) {
   EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 650:450", "up 1 650:450"));
 }
 
+// The console program, tavilo.com, as a user runs it from a console: the
+// same command line as on Linux, its exit status to the shell, its clicks on
+// the click target.
+class WineConsoleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Shell("/usr/lib/wine/wineserver -k"); }
+  static void TearDownTestSuite() { Shell("/usr/lib/wine/wineserver -k"); }
+  void SetUp() override {
+    target_ = StartProgram(kWine, kWindowsBuild + "/click_target.exe");
+    ASSERT_TRUE(WaitFor([] { return WindowNamed("ClickTarget", true); }, 30000))
+        << "the click target did not appear";
+  }
+  void TearDown() override { StopProgram(target_); }
+
+  // Runs tavilo.com with `arguments`; its output and "exit=N".
+  static std::string Tavilo(const std::string& arguments) {
+    return Shell(kWine + " " + kWindowsBuild + "/tavilo.com " + arguments +
+                 " </dev/null >output.txt 2>&1; status=$?; tr -d '\\r' <output.txt; "
+                 "echo \"exit=$status\"");
+  }
+
+  TempFolder folder;
+  int target_ = 0;
+};
+
+TEST_F(WineConsoleTest, HelpVersionAndInfo) {
+  EXPECT_THAT(Tavilo("--help"), ::testing::HasSubstr("play"));
+  EXPECT_THAT(Tavilo("--help"), ::testing::EndsWith("exit=0"));
+  EXPECT_EQ(Tavilo("--version"), "0.1.0\nexit=0");
+  WriteBytes("good.txt", "MOVE:1:2\r\nPAUSE:5\r\nKEYDOWN:a\r\nKEYUP:a\r\nWHEEL:3:4:-1\r\n");
+  EXPECT_THAT(Tavilo("info good.txt"), ::testing::HasSubstr("  KEYDOWN: 1\n"));
+  EXPECT_THAT(Tavilo("info good.txt"), ::testing::EndsWith("exit=0"));
+  WriteBytes("bad.txt", "MOVE:1:2\r\nMOVE:x:2\r\n");
+  EXPECT_EQ(Tavilo("info bad.txt"),
+            "tavilo: bad.txt:2: ''X'' is not a valid integer value.\nexit=1");
+  EXPECT_THAT(Tavilo("frob"), ::testing::EndsWith("exit=2"));
+}
+
+TEST_F(WineConsoleTest, PlayMovesThePointerAndClicks) {
+  WriteBytes("task.txt",
+             "MOVE:550:350\r\nPAUSE:20\r\nLCLICK:560:360\r\nPAUSE:30\r\nMOVE:600:400\r\n");
+  EXPECT_EQ(Tavilo("play task.txt"), "exit=0");
+  ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 560:360", "up 1 560:360"));
+  EXPECT_TRUE(WaitFor([] {
+    return Shell("xdotool getmouselocation") ==
+           "x:600 y:400 screen:0 window:" + FindWindow("ClickTarget");
+  })) << "the last move";
+}
+
 }  // namespace
 }  // namespace tavilo

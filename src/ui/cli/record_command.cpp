@@ -4,6 +4,7 @@
 
 #include "base/tavilo_error.h"
 #include "input/input_activity.h"
+#include "input/input_events.h"
 #include "recorder/recorder.h"
 #include "recorder/recording_clock.h"
 #include "script/event_file.h"
@@ -61,6 +62,10 @@ class RecordCommand : public Command, private RecordingReport {
     KeepEncodingOfTheFileThere();
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
     if (!desktop) return 1;
+    if ((options_.keys || options_.wheel) && dynamic_cast<InputEvents*>(desktop.get()) == nullptr) {
+      Complain("this desktop cannot record the keys, the wheels or the side buttons yet");
+      return 1;
+    }
 
     Recorder recorder(list_, *desktop, *this);
     recorder.SetOptions(options_);
