@@ -241,5 +241,27 @@ TEST_F(WineConsoleTest, PlayMovesThePointerAndClicks) {
   })) << "the last move";
 }
 
+// record --all from a console while a user inside Wine types, scrolls and
+// clicks a side button: the lines in the order it happened.
+TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {
+  const std::string output = Shell(
+      "(" + kWine + " " + kWindowsBuild + "/send_input.exe &) ; " + kWine + " " + kWindowsBuild +
+      "/tavilo.com record task.txt --all --duration 3 </dev/null 2>&1; echo "
+      "\"exit=$?\"");
+  EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  std::vector<std::string> events;
+  for (const std::string& line : CrLfLines(ReadBytes("task.txt"))) {
+    if (line.rfind("PAUSE:", 0) != 0 && line.rfind("MOVE:", 0) != 0) {
+      events.push_back(line.substr(0, line.find(':', line.find(':') + 1) == std::string::npos
+                                          ? std::string::npos
+                                          : line.find(':')));
+    }
+  }
+  EXPECT_THAT(events,
+              ::testing::ElementsAre("KEYDOWN:Shift_L", "KEYDOWN:h", "KEYUP:h", "KEYUP:Shift_L",
+                                     "KEYDOWN:i", "KEYUP:i", "KEYDOWN:Return", "KEYUP:Return",
+                                     "WHEEL", "HWHEEL", "X1CLICK"));
+}
+
 }  // namespace
 }  // namespace tavilo

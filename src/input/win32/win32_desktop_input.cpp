@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 
 #include "input/key_names.h"
+#include "input/win32/low_level_hooks.h"
 
 namespace tavilo {
 
@@ -14,8 +15,34 @@ bool Win32DesktopInput::GetCursorPos(CursorPoint& point) {
   return ok;
 }
 
+Win32DesktopInput::Win32DesktopInput(bool console) : console_(console) {}
+
+Win32DesktopInput::~Win32DesktopInput() = default;
+
 int16_t Win32DesktopInput::GetKeyState(int virtual_key) {
-  return ::GetKeyState(virtual_key);
+  if (!console_) return ::GetKeyState(virtual_key);
+  if (virtual_key < 0 || virtual_key > 255) return 0;
+  const SHORT state = ::GetAsyncKeyState(virtual_key);
+  const bool down = (state & 0x8000) != 0;
+  const bool pressed_since = (state & 1) != 0;
+  if ((down && !was_down_[virtual_key]) || (!down && pressed_since)) toggles_[virtual_key] ^= 1;
+  was_down_[virtual_key] = down;
+  return down ? static_cast<int16_t>(-128 | toggles_[virtual_key]) : toggles_[virtual_key];
+}
+
+bool Win32DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
+  width = ::GetSystemMetrics(SM_CXSCREEN);
+  height = ::GetSystemMetrics(SM_CYSCREEN);
+  return width > 0 && height > 0;
+}
+
+void Win32DesktopInput::FollowEvents(bool keys, bool wheel) {
+  hooks_.reset();
+  if (keys || wheel) hooks_ = std::make_unique<LowLevelHooks>(keys, wheel);
+}
+
+void Win32DesktopInput::TakeEvents(std::vector<InputEvent>& events) {
+  if (hooks_) hooks_->Take(events);
 }
 
 void Win32DesktopInput::SetCursorPos(int32_t x, int32_t y) {

@@ -1,13 +1,25 @@
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "input/desktop_input.h"
+#include "input/input_events.h"
 #include "input/sleep_schedule.h"
 
 namespace tavilo {
 
+class LowLevelHooks;
+
 // The desktop operations as Windows provides them.
-class Win32DesktopInput : public DesktopInput {
+class Win32DesktopInput : public DesktopInput, public InputEvents {
  public:
+  // `console`: a console program, whose thread has no window input state:
+  // key states come from the asynchronous state, and the toggle bit is kept
+  // here (a press between two reads still flips it).
+  explicit Win32DesktopInput(bool console = false);
+  ~Win32DesktopInput() override;
+
   bool GetCursorPos(CursorPoint& point) override;
   int16_t GetKeyState(int virtual_key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
@@ -16,9 +28,18 @@ class Win32DesktopInput : public DesktopInput {
   // Keys by virtual key with their scan code, through SendInput.
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;
+  bool GetScreenSize(int32_t& width, int32_t& height) override;
+
+  // InputEvents, from low-level hooks.
+  void FollowEvents(bool keys, bool wheel) override;
+  void TakeEvents(std::vector<InputEvent>& events) override;
 
  private:
+  bool console_;
+  std::array<int16_t, 256> toggles_{};
+  std::array<bool, 256> was_down_{};
   SleepSchedule sleep_schedule_;
+  std::unique_ptr<LowLevelHooks> hooks_;
 };
 
 }  // namespace tavilo

@@ -50,5 +50,5 @@ int main() {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   return tavilo::RunCommandLine(static_cast<int>(arguments.size()), argv.data(),
-                                [] { return std::make_unique<tavilo::Win32DesktopInput>(); });
+                                [] { return std::make_unique<tavilo::Win32DesktopInput>(true); });
 }
