@@ -263,5 +263,37 @@ TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {
                                      "WHEEL", "HWHEEL", "X1CLICK"));
 }
 
+// The window at 144 dpi (150 %), as Wine's LogPixels setting makes it: the
+// client area and the controls scale by 1.5, and positions stay physical.
+class WineHighDpiTest : public ::testing::Test {
+ protected:
+  static void SetLogPixels(int dpi) {
+    Shell("/usr/lib/wine/wineserver -k");
+    for (const char* key : {"HKCU\\Control Panel\\Desktop",
+                            "HKLM\\System\\CurrentControlSet\\Hardware "
+                            "Profiles\\Current\\Software\\Fonts"}) {
+      Shell(kWine + " reg add '" + key + "' /v LogPixels /t REG_DWORD /d " + std::to_string(dpi) +
+            " /f >/dev/null 2>&1");
+    }
+    Shell("/usr/lib/wine/wineserver -k");
+  }
+  static void SetUpTestSuite() { SetLogPixels(144); }
+  static void TearDownTestSuite() { SetLogPixels(96); }
+
+  TempFolder folder;
+};
+
+TEST_F(WineHighDpiTest, TheWindowScalesItsLayout) {
+  const int tavilo = StartProgram(kWine, kWindowsBuild + "/Tavilo.exe");
+  ASSERT_TRUE(WaitFor([] { return WindowNamed("Tavilo", true); }, 30000));
+  const std::vector<std::string> places =
+      Lines(Shell(kWine + " " + kWindowsBuild + "/window_reader.exe Tavilo | tr -d '\\r'"));
+  StopProgram(tavilo);
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(places[0], "client 606 518");
+  EXPECT_THAT(places, ::testing::Contains("Record 9 14 113 38")) << "6, 9, 75 x 25 scaled";
+  EXPECT_THAT(places, ::testing::Contains("Load 9 318 113 38")) << "6, 212, 75 x 25 scaled";
+}
+
 }  // namespace
 }  // namespace tavilo

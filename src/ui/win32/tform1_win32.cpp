@@ -23,6 +23,9 @@ constexpr UINT_PTR kTimer1Id = 1;
 constexpr UINT_PTR kTimer3Id = 3;
 constexpr UINT_PTR kLogFlushTimerId = 4;
 constexpr UINT kLogFlushInterval = 30;
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 constexpr int kPanelWidth = form1::kPanelWidth;
 constexpr int kSplitterWidth = form1::kSplitterWidth;
 constexpr int kMinimumMemoWidth = 20;
@@ -74,19 +77,61 @@ TForm1::TForm1(HINSTANCE instance, DesktopInput& input, std::wstring application
       commands_(input, *this) {
   RegisterClasses(instance);
   icon_ = ::LoadIconW(instance, L"MAINICON");
-  // Tahoma 8 pt: 11 pixels high at 96 dpi.
-  font_ = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  // A client area of 404 x 345 with the window's top-left at the screen's.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame{0, 0, form1::kClientWidth, form1::kClientHeight};
-  ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
   handle_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"Tavilo", style, 0, 0,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                              instance, this);
+                              form1::kClientWidth, form1::kClientHeight, nullptr, nullptr, instance,
+                              this);
+  dpi_ = WindowDpi(handle_);
+  CreateFontForDpi();
+  // A client area of 404 x 345 at 96 dpi, scaled by the window's dpi, with
+  // the window's top-left at the screen's.
+  RECT frame{0, 0, Scaled(form1::kClientWidth), Scaled(form1::kClientHeight)};
+  ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
+  ::SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   BuildControls();
   commands_.FormCreate();
+}
+
+// The window's dpi: GetDpiForWindow where Windows has it (10 and later),
+// else the screen's.
+int TForm1::WindowDpi(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const auto get_dpi = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi != nullptr) {
+    const UINT dpi = get_dpi(window);
+    if (dpi != 0) return static_cast<int>(dpi);
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// Tahoma 8 pt: 11 pixels high at 96 dpi. Returns the font it replaces, to
+// be deleted once no control uses it.
+HFONT TForm1::CreateFontForDpi() {
+  const HFONT previous = font_;
+  font_ = ::CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  return previous;
+}
+
+// The panel's controls at their places for the window's dpi, in its font.
+void TForm1::PlaceControls() {
+  for (size_t i = 0; i < form1::kControlCount; ++i) {
+    const form1::Control& control = form1::kControls[i];
+    ::MoveWindow(controls_[i], Scaled(control.left), Scaled(control.top), Scaled(control.width),
+                 Scaled(control.height), TRUE);
+  }
+  for (HWND control : controls_) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  for (HWND memo : {Memo1, Memo2}) {
+    ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
 }
 
 TForm1::~TForm1() {
@@ -120,37 +165,41 @@ void TForm1::BuildControls() {
     const DWORD style =
         WS_TABSTOP | (control.kind == form1::ControlKind::Button ? BS_PUSHBUTTON : BS_AUTOCHECKBOX);
     controls_[i] = child(Panel1, L"BUTTON", Widen(control.caption).c_str(), style, 0,
-                         kFirstControlId + static_cast<int>(i),
-                         {control.left, control.top, control.width, control.height});
+                         kFirstControlId + static_cast<int>(i), {0, 0, 0, 0});
   }
+  PlaceControls();
   Layout();
 }
 
 // Panel1 fills the left edge, Memo1 follows with its own width, then the
-// splitter, and Memo2 takes the rest.
+// splitter, and Memo2 takes the rest; widths are 96-dpi pixels scaled.
 void TForm1::Layout() {
   RECT client;
   ::GetClientRect(handle_, &client);
   const int width = client.right;
   const int height = client.bottom;
+  const int panel = Scaled(kPanelWidth);
+  const int splitter = Scaled(kSplitterWidth);
+  const int minimum = Scaled(kMinimumMemoWidth);
   // The chosen width is kept; only what is shown shrinks to fit.
   const int memo1_width =
-      std::max(kMinimumMemoWidth,
-               std::min(memo1_width_, width - kPanelWidth - kSplitterWidth - kMinimumMemoWidth));
-  const int splitter_left = kPanelWidth + memo1_width;
-  const int memo2_left = splitter_left + kSplitterWidth;
-  ::MoveWindow(Panel1, 0, 0, kPanelWidth, height, TRUE);
-  ::MoveWindow(Memo1, kPanelWidth, 0, memo1_width, height, TRUE);
-  ::MoveWindow(Splitter2, splitter_left, 0, kSplitterWidth, height, TRUE);
+      std::max(minimum, std::min(Scaled(memo1_width_), width - panel - splitter - minimum));
+  const int splitter_left = panel + memo1_width;
+  const int memo2_left = splitter_left + splitter;
+  ::MoveWindow(Panel1, 0, 0, panel, height, TRUE);
+  ::MoveWindow(Memo1, panel, 0, memo1_width, height, TRUE);
+  ::MoveWindow(Splitter2, splitter_left, 0, splitter, height, TRUE);
   ::MoveWindow(Memo2, memo2_left, 0, std::max(0, width - memo2_left), height, TRUE);
 }
 
 void TForm1::DragSplitter(int x_in_form) {
   RECT client;
   ::GetClientRect(handle_, &client);
-  memo1_width_ = std::max(kMinimumMemoWidth, std::min(x_in_form - kPanelWidth,
-                                                      static_cast<int>(client.right) - kPanelWidth -
-                                                          kSplitterWidth - kMinimumMemoWidth));
+  const int panel = Scaled(kPanelWidth);
+  const int widest =
+      static_cast<int>(client.right) - panel - Scaled(kSplitterWidth) - Scaled(kMinimumMemoWidth);
+  const int width = std::max(Scaled(kMinimumMemoWidth), std::min(x_in_form - panel, widest));
+  memo1_width_ = ::MulDiv(width, 96, dpi_);
   Layout();
 }
 
@@ -235,6 +284,19 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       if (Panel1 != nullptr && wparam != SIZE_MINIMIZED) Layout();
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a screen of another scale: the same layout at the new dpi,
+      // in the place Windows suggests.
+      dpi_ = HIWORD(wparam);
+      const HFONT previous = CreateFontForDpi();
+      if (Panel1 != nullptr) PlaceControls();
+      if (previous != nullptr) ::DeleteObject(previous);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_CTLCOLORSTATIC:
       // The read-only memos keep a window background, like editable ones.
       if (reinterpret_cast<HWND>(lparam) == Memo1 || reinterpret_cast<HWND>(lparam) == Memo2) {

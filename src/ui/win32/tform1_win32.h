@@ -53,6 +53,10 @@ class TForm1 : public WindowHost {
   void OnTrayMessage(LPARAM mouse_message);
   void OnClose();
   void BuildControls();
+  static int WindowDpi(HWND window);
+  int Scaled(int pixels_at_96_dpi) const { return ::MulDiv(pixels_at_96_dpi, dpi_, 96); }
+  HFONT CreateFontForDpi();
+  void PlaceControls();
   void Layout();
   void DragSplitter(int x_in_form);
   HWND MemoOf(LogView view) const { return view == LogView::Memo1 ? Memo1 : Memo2; }
@@ -73,7 +77,8 @@ class TForm1 : public WindowHost {
   HWND Memo1 = nullptr;
   HWND Splitter2 = nullptr;
   HWND Memo2 = nullptr;
-  int memo1_width_ = form1::kMemo1Width;
+  int dpi_ = 96;
+  int memo1_width_ = form1::kMemo1Width;  // at 96 dpi
   bool timer1_enabled_ = false;
   bool timer3_enabled_ = false;
   bool tray_visible_ = false;
