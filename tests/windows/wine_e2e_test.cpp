@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,28 @@ TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {
               ::testing::ElementsAre("KEYDOWN:Shift_L", "KEYDOWN:h", "KEYUP:h", "KEYUP:Shift_L",
                                      "KEYDOWN:i", "KEYUP:i", "KEYDOWN:Return", "KEYUP:Return",
                                      "WHEEL", "HWHEEL", "X1CLICK"));
+}
+
+// A task with typing and scrolling, played from a console: a click gives
+// the target the focus, then the keys type "Hi", the wheel turns, and a side
+// button clicks, all reaching the target's window.
+TEST_F(WineConsoleTest, PlayTypesScrollsAndClicksTheSideButton) {
+  WriteBytes("task.txt",
+             "MOVE:600:400\r\nPAUSE:20\r\nLCLICK:600:400\r\nPAUSE:50\r\nKEYDOWN:Shift_L\r\n"
+             "KEYDOWN:h\r\nKEYUP:h\r\nKEYUP:Shift_L\r\nKEYDOWN:i\r\nKEYUP:i\r\n"
+             "WHEEL:610:410:2\r\nPAUSE:20\r\nX1CLICK:620:420\r\n");
+  EXPECT_EQ(Tavilo("play task.txt"), "exit=0");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(WaitFor([&] {
+    seen = Lines(ReadBytes("desk.txt"));
+    return std::find(seen.begin(), seen.end(), "xdown 1") != seen.end();
+  })) << ::testing::PrintToString(seen);
+  std::vector<std::string> typed;
+  for (const std::string& line : seen) {
+    if (line.rfind("char ", 0) == 0) typed.push_back(line);
+  }
+  EXPECT_THAT(typed, ::testing::ElementsAre("char 72", "char 105")) << "H, then i";
+  EXPECT_THAT(seen, ::testing::Contains("wheel -240")) << "two notches towards the user";
 }
 
 // The window at 144 dpi (150 %), as Wine's LogPixels setting makes it: the

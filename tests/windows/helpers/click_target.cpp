@@ -1,5 +1,6 @@
 // A small window for the Wine tests: it notes every mouse button press and
-// release it receives, with the screen position, in clicks.txt.
+// release it receives, with the screen position, in clicks.txt, and the
+// keys, characters, wheel turns and side buttons in desk.txt.
 #include <windows.h>
 
 #include <cstdio>
@@ -7,6 +8,12 @@
 namespace {
 
 FILE* g_log = nullptr;
+FILE* g_desk = nullptr;
+
+void NoteDesk(const char* what, long value) {
+  std::fprintf(g_desk, "%s %ld\n", what, value);
+  std::fflush(g_desk);
+}
 
 void Note(HWND window, const char* what, int button, LPARAM lparam) {
   POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
@@ -35,6 +42,24 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_RBUTTONUP:
       Note(window, "up", 3, lparam);
       return 0;
+    case WM_KEYDOWN:
+      NoteDesk("keydown", static_cast<long>(wparam));
+      return 0;
+    case WM_KEYUP:
+      NoteDesk("keyup", static_cast<long>(wparam));
+      return 0;
+    case WM_CHAR:
+      NoteDesk("char", static_cast<long>(wparam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      NoteDesk("wheel", static_cast<short>(HIWORD(wparam)));
+      return 0;
+    case WM_MOUSEHWHEEL:
+      NoteDesk("hwheel", static_cast<short>(HIWORD(wparam)));
+      return 0;
+    case WM_XBUTTONDOWN:
+      NoteDesk("xdown", HIWORD(wparam));
+      return TRUE;
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;
@@ -47,6 +72,7 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   g_log = std::fopen("clicks.txt", "w");
+  g_desk = std::fopen("desk.txt", "w");
   WNDCLASSW target{};
   target.lpfnWndProc = &TargetProc;
   target.hInstance = instance;
