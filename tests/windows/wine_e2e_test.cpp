@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,19 @@ TEST_F(WineConsoleTest, PlayTypesScrollsAndClicksTheSideButton) {
   }
   EXPECT_THAT(typed, ::testing::ElementsAre("char 72", "char 105")) << "H, then i";
   EXPECT_THAT(seen, ::testing::Contains("wheel -240")) << "two notches towards the user";
+}
+
+// F6 tapped for 100 ms within a long pause ends a console playback at once,
+// as on Linux.
+TEST_F(WineConsoleTest, ATapOfF6EndsAPlayback) {
+  WriteBytes("long.txt", "MOVE:600:400\r\nPAUSE:20000\r\nMOVE:610:400\r\n");
+  const auto started = std::chrono::steady_clock::now();
+  const std::string output =
+      Shell("(" + kWine + " " + kWindowsBuild + "/send_input.exe tap 117 &) ; " + kWine + " " +
+            kWindowsBuild + "/tavilo.com play long.txt </dev/null 2>&1; echo \"exit=$?\"");
+  EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+      << "not the whole 20 s pause";
 }
 
 // The window at 144 dpi (150 %), as Wine's LogPixels setting makes it: the

@@ -1,7 +1,11 @@
 // A user inside Wine for the console tests: after a second, types "Hi" and
 // Return, turns the wheel one notch down and the horizontal one left, and
-// clicks the back side button, all through SendInput.
+// clicks the back side button, all through SendInput. With "tap VK" it only
+// taps that virtual key for 100 ms instead.
 #include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,8 +30,15 @@ void Mouse(DWORD flags, DWORD data) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ::Sleep(1000);
+  if (argc == 3 && std::strcmp(argv[1], "tap") == 0) {
+    const auto key = static_cast<WORD>(std::atoi(argv[2]));
+    Key(key, true);
+    ::Sleep(60);
+    Key(key, false);
+    return 0;
+  }
   Key(VK_LSHIFT, true);
   Key('H', true);
   Key('H', false);
