@@ -45,6 +45,7 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
   const int32_t y = StrToInt(y_text);
 
   input.SetCursorPos(x, y);
+  if (kind == kMoveKeyword) return;
   // A click injects both transitions after the move, a press line the down,
   // a release line the up.
   for (const MouseButton& button : kMouseButtons) {
@@ -53,11 +54,28 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
   }
 }
 
+// Reads the line in place, as NormalisedLine would have it, without a copy:
+// every line of a playback is asked.
 const char* WholeDeskKeyword(std::string_view line) {
-  const std::string event = NormalisedLine(line);
-  const std::string_view lead = std::string_view(event).substr(0, event.find(':'));
+  size_t begin = 0;
+  while (begin < line.size() && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
+  const size_t colon = line.find(':', begin);
+  std::string_view lead =
+      line.substr(begin, colon == std::string_view::npos ? colon : colon - begin);
+  // Without a colon the line's end is trimmed too.
+  if (colon == std::string_view::npos) {
+    while (!lead.empty() && static_cast<unsigned char>(lead.back()) <= 32) lead.remove_suffix(1);
+  }
+  if (lead.size() < 4 || lead.size() > 7) return nullptr;
   for (const char* keyword : kWholeDeskKeywords) {
-    if (lead == keyword) return keyword;
+    const std::string_view wanted(keyword);
+    if (wanted.size() != lead.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < lead.size() && same; ++i) {
+      const char c = lead[i];
+      same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == wanted[i];
+    }
+    if (same) return keyword;
   }
   return nullptr;
 }
