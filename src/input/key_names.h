@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavilo {
 
@@ -28,6 +29,26 @@ std::string CanonicalKeyName(std::string_view name);
 // Whether two names name one key: the same row of the table, or else the
 // same spelling.
 bool SameKeyName(std::string_view a, std::string_view b);
+
+// The keys held down, in the order they went down; names that name one key
+// (SameKeyName) are one entry. The recorder, the player and the picture
+// each follow the keys a run put down.
+class HeldKeys {
+ public:
+  // Notes a press; false when the key was held already (a repeat).
+  bool Press(std::string_view name);
+  // Notes a release; false when the key was not held.
+  bool Release(std::string_view name);
+  bool Empty() const { return names_.empty(); }
+  // The last pressed of those still held, taken out.
+  std::string TakeLast();
+  const std::vector<std::string>& Names() const { return names_; }
+  void Clear() { names_.clear(); }
+
+ private:
+  std::vector<std::string>::iterator Find(std::string_view name);
+  std::vector<std::string> names_;
+};
 
 // Whether `name` names a key on this platform (any row of the table, and on
 // X11 every keysym name). Each platform's desktop library defines it.

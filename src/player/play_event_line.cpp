@@ -7,14 +7,17 @@
 
 namespace tavilo {
 
-// Trims characters with codes 32 and below from both ends and upper-cases
-// a to z; no other character changes.
-std::string NormalisedLine(std::string_view text) {
+std::string_view TrimmedLine(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
   while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  std::string result(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
+}
+
+// Upper-cases a to z of the trimmed line; no other character changes.
+std::string NormalisedLine(std::string_view text) {
+  std::string result(TrimmedLine(text));
   for (char& c : result) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -57,15 +60,8 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
 // Reads the line in place, as NormalisedLine would have it, without a copy:
 // every line of a playback is asked.
 const char* WholeDeskKeyword(std::string_view line) {
-  size_t begin = 0;
-  while (begin < line.size() && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
-  const size_t colon = line.find(':', begin);
-  std::string_view lead =
-      line.substr(begin, colon == std::string_view::npos ? colon : colon - begin);
-  // Without a colon the line's end is trimmed too.
-  if (colon == std::string_view::npos) {
-    while (!lead.empty() && static_cast<unsigned char>(lead.back()) <= 32) lead.remove_suffix(1);
-  }
+  const std::string_view trimmed = TrimmedLine(line);
+  const std::string_view lead = trimmed.substr(0, trimmed.find(':'));
   if (lead.size() < 4 || lead.size() > 7) return nullptr;
   for (const char* keyword : kWholeDeskKeywords) {
     const std::string_view wanted(keyword);
@@ -84,11 +80,7 @@ void PlayWholeDeskLine(DesktopInput& input, const char* keyword, std::string_vie
   const std::string_view keyword_view(keyword);
   if (keyword_view == kKeyDownKeyword || keyword_view == kKeyUpKeyword) {
     // The name keeps its case: X tells egrave from Egrave.
-    size_t begin = 0;
-    size_t end = line.size();
-    while (begin < end && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
-    const std::string_view trimmed = line.substr(begin, end - begin);
+    const std::string_view trimmed = TrimmedLine(line);
     const std::string_view name = trimmed.substr(std::min(trimmed.size(), trimmed.find(':') + 1));
     if (!input.KeyEvent(name, keyword_view == kKeyDownKeyword)) {
       throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
@@ -110,7 +102,6 @@ void PlayWholeDeskLine(DesktopInput& input, const char* keyword, std::string_vie
         StrToInt(first == std::string::npos ? std::string() : part(first + 1, second));
     const int32_t notches =
         StrToInt(second == std::string::npos ? std::string() : part(second + 1, std::string::npos));
-    // A hand-edited count of millions would turn the wheel for hours.
     if (notches > kMaxWheelNotches || notches < -kMaxWheelNotches) {
       throw TaviloError("''" + std::to_string(notches) + "'' notches is more than " +
                         std::to_string(kMaxWheelNotches) + " in one line");

@@ -20,6 +20,8 @@ void PlayEventLine(DesktopInput& input, std::string_view keyword, std::string_vi
 // A line as the interpreter reads it: characters with codes 32 and below
 // trimmed from both ends, a to z in upper case.
 std::string NormalisedLine(std::string_view line);
+// The line with characters with codes 32 and below trimmed from both ends.
+std::string_view TrimmedLine(std::string_view line);
 
 // The wait of a line holding "PAUSE": p + 10 ms for the number p from the
 // line's seventh character as stored. Nothing for another line, or when the
@@ -38,6 +40,5 @@ const char* WholeDeskKeyword(std::string_view line);
 // Throws TaviloError for a number that is not valid and for a key name
 // that the desktop does not know, before anything is injected.
 void PlayWholeDeskLine(DesktopInput& input, const char* keyword, std::string_view line);
-inline constexpr int32_t kMaxWheelNotches = 10000;
 
 }  // namespace tavilo

@@ -42,15 +42,16 @@ void Player::ButtonTracker::mouse_event(uint32_t flags) {
 
 bool Player::ButtonTracker::KeyEvent(std::string_view name, bool down) {
   if (!input_.KeyEvent(name, down)) return false;
-  const auto held = std::find_if(keys_down_.begin(), keys_down_.end(),
-                                 [name](const std::string& key) { return SameKeyName(key, name); });
-  if (down && held == keys_down_.end()) keys_down_.emplace_back(name);
-  if (!down && held != keys_down_.end()) keys_down_.erase(held);
+  if (down) {
+    keys_down_.Press(name);
+  } else {
+    keys_down_.Release(name);
+  }
   return true;
 }
 
 void Player::ButtonTracker::ReleaseAll() {
-  for (; !keys_down_.empty(); keys_down_.pop_back()) input_.KeyEvent(keys_down_.back(), false);
+  while (!keys_down_.Empty()) input_.KeyEvent(keys_down_.TakeLast(), false);
   for (; !buttons_down_.empty(); buttons_down_.pop_back()) {
     for (const MouseButton& button : kMouseButtons) {
       if (button.down_flag == buttons_down_.back()) input_.mouse_event(button.up_flag);

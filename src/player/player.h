@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/key_names.h"
 #include "player/playback_report.h"
 #include "script/event_list.h"
 
@@ -83,7 +84,7 @@ class Player {
    private:
     DesktopInput& input_;
     std::vector<uint32_t> buttons_down_;  // the down flags of the buttons down
-    std::vector<std::string> keys_down_;  // as the lines name them
+    HeldKeys keys_down_;                  // as the lines name them
   };
 
   const std::unique_ptr<EventList>& event_list_;

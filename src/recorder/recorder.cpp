@@ -14,7 +14,7 @@ void Recorder::ReportLines(int first) {
 void Recorder::Record() {
   if (!event_list_) return;
   press_ = Press();
-  keys_down_.clear();
+  keys_down_.Clear();
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (kMouseButtons[i].side) held_[i] = false;
   }
@@ -48,16 +48,8 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
       case InputEvent::Kind::KeyUp: {
         if (!options_.keys || IsStopKey(event.key)) break;
         const bool down = event.kind == InputEvent::Kind::KeyDown;
-        const auto held =
-            std::find_if(keys_down_.begin(), keys_down_.end(),
-                         [&event](const std::string& key) { return SameKeyName(key, event.key); });
-        // A repeat, or the release of a key pressed before the recording.
-        if (down == (held != keys_down_.end())) break;
-        if (down) {
-          keys_down_.push_back(event.key);
-        } else {
-          keys_down_.erase(held);
-        }
+        // Not a repeat, nor the release of a key pressed before the recording.
+        if (!(down ? keys_down_.Press(event.key) : keys_down_.Release(event.key))) break;
         WriteEventLine(KeyLine(down ? kKeyDownKeyword : kKeyUpKeyword, event.key));
         wrote = true;
         break;
@@ -73,7 +65,7 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         WriteEventLine(WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword,
                                  state_.CurrentPosition,
                                  static_cast<int32_t>(std::clamp<int64_t>(
-                                     notches, -kMaxRecordedNotches, kMaxRecordedNotches))));
+                                     notches, -kMaxWheelNotches, kMaxWheelNotches))));
         wrote = true;
         break;
       }
@@ -127,20 +119,14 @@ void Recorder::Finish(bool interrupted) {
       const std::string line(list.Get(list.Count() - 1));
       list.RemoveLast();
       list.RemoveLast();  // its pause line
-      const std::string name = line.substr(line.find(':') + 1);
-      const auto held =
-          std::find_if(keys_down_.begin(), keys_down_.end(),
-                       [&name](const std::string& key) { return SameKeyName(key, name); });
-      if (line.rfind(kKeyDownKeyword, 0) == 0 && held != keys_down_.end()) keys_down_.erase(held);
+      if (line.rfind(kKeyDownKeyword, 0) == 0) keys_down_.Release(line.substr(line.find(':') + 1));
     }
   } else if (events_ != nullptr) {
     CursorPoint point;
     input_.GetCursorPos(point);
     WriteEvents(point);
   }
-  for (; !keys_down_.empty(); keys_down_.pop_back()) {
-    WriteEventLine(KeyLine(kKeyUpKeyword, keys_down_.back()));
-  }
+  while (!keys_down_.Empty()) WriteEventLine(KeyLine(kKeyUpKeyword, keys_down_.TakeLast()));
   if (press_.active && press_.dragging) {
     WriteEventLine(ClickLine(kMouseButtons[press_.button].up, state_.CurrentPosition));
     press_.active = false;

@@ -7,6 +7,7 @@
 
 #include "input/desktop_input.h"
 #include "input/input_events.h"
+#include "input/key_names.h"
 #include "input/mouse_buttons.h"
 #include "recorder/recording_report.h"
 #include "script/event_list.h"
@@ -67,8 +68,6 @@ class Recorder {
   void StillTicks(int64_t count);
 
   static constexpr int32_t kDragDistance = 4;
-  // A wheel line holds at most this many notches.
-  static constexpr int64_t kMaxRecordedNotches = 10000;
 
   const RecorderState& State() const { return state_; }
 
@@ -106,7 +105,7 @@ class Recorder {
   bool held_[kMouseButtonCount] = {};
   InputEvents* events_ = nullptr;  // while a recording takes events
   std::vector<InputEvent> pending_;
-  std::vector<std::string> keys_down_;
+  HeldKeys keys_down_;
 };
 
 }  // namespace tavilo

@@ -58,6 +58,10 @@ inline std::string ClickLine(const std::string& keyword, const std::string& posi
   return keyword + ":" + position;
 }
 
+// A wheel line turns at most this many notches either way: a hand-edited
+// count of millions would turn the wheel for hours.
+inline constexpr int32_t kMaxWheelNotches = 10000;
+
 // "KEYDOWN:NAME" or "KEYUP:NAME".
 inline std::string KeyLine(const char* keyword, const std::string& name) {
   return std::string(keyword) + ":" + name;

@@ -40,19 +40,11 @@ int StopKeyOf(const std::string& name);
 // A check of such a name for CLI11: the reason it is not one, or nothing.
 std::string StopKeyProblem(const std::string& name);
 
-// The report of a playback that only checks a recording (info, show): it
-// notes the line that failed.
-class CheckingReport : public PlaybackReport {
- public:
-  void PassStarted(int) override {}
-  void LineTaken(int, std::string_view) override {}
-  void BetweenLines() override {}
-  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    failure.Note(why, line, message);
-  }
-
-  LineFailure failure;
-};
+// Plays the list to `desktop`, one that plays nothing, so a recording is
+// checked as a playback would check it (info, show); on a line that fails
+// says "FILE:LINE: MESSAGE" and returns false.
+bool CheckByPlaying(const std::string& file, const std::unique_ptr<EventList>& list,
+                    DesktopInput& desktop);
 
 // "1.5 s".
 std::string Seconds(double seconds);

@@ -7,7 +7,6 @@
 #include "input/key_names.h"
 #include "input/mouse_buttons.h"
 #include "player/play_event_line.h"
-#include "player/player.h"
 #include "script/event_file.h"
 #include "script/event_lines.h"
 #include "ui/cli/command.h"
@@ -107,13 +106,7 @@ class InfoCommand : public Command {
     }
 
     DryDesktop desktop;
-    Player player(list, desktop, report_);
-    try {
-      player.Play();
-    } catch (const TaviloError&) {
-      Complain(report_.failure.Text(file_));
-      return 1;
-    }
+    if (!CheckByPlaying(file_, list, desktop)) return 1;
 
     std::printf("file: %s\n", file_.c_str());
     std::printf("encoding: %s\n", EncodingName(list->Encoding()));
@@ -134,7 +127,6 @@ class InfoCommand : public Command {
 
  private:
   std::string file_ = kEventFileName;
-  CheckingReport report_;
 };
 
 }  // namespace

@@ -214,20 +214,18 @@ void RecordingPicture::Type(const std::string& text) {
 bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
   if (!IsKeyName(name)) return false;
   ++key_lines_;
-  const auto held = std::find_if(keys_down_.begin(), keys_down_.end(),
-                                 [name](const std::string& key) { return SameKeyName(key, name); });
   if (!down) {
-    if (held != keys_down_.end()) keys_down_.erase(held);
+    keys_down_.Release(name);
     return true;
   }
-  if (held == keys_down_.end()) keys_down_.emplace_back(name);
+  keys_down_.Press(name);
   if (IsShift(name) || SameKeyName(name, "Caps_Lock")) return true;
   for (const auto& modifier : kModifiers) {
     if (SameKeyName(name, modifier.name)) return true;
   }
   bool shift = false;
   std::string prefix;
-  for (const std::string& key : keys_down_) {
+  for (const std::string& key : keys_down_.Names()) {
     shift = shift || IsShift(key);
     for (const auto& modifier : kModifiers) {
       if (SameKeyName(key, modifier.name) && prefix.find(modifier.prefix) == std::string::npos) {

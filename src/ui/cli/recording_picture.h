@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/key_names.h"
 
 namespace tavilo {
 
@@ -86,7 +87,7 @@ class RecordingPicture : public DesktopInput {
     Point at{0, 0};
   };
   std::vector<Down> buttons_down_;
-  std::vector<std::string> keys_down_;
+  HeldKeys keys_down_;
   bool label_open_ = false;  // the last label still takes keys
   int key_lines_ = 0;
 };

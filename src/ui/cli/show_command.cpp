@@ -2,7 +2,6 @@
 #include <string>
 
 #include "base/tavilo_error.h"
-#include "player/player.h"
 #include "script/event_file.h"
 #include "script/file_access.h"
 #include "ui/cli/command.h"
@@ -41,13 +40,7 @@ class ShowCommand : public Command {
     auto list = std::make_unique<EventList>();
     if (!LoadForCommand(file_, *list)) return 1;
     RecordingPicture picture;
-    Player player(list, picture, report_);
-    try {
-      player.Play();
-    } catch (const TaviloError&) {
-      Complain(report_.failure.Text(file_));
-      return 1;
-    }
+    if (!CheckByPlaying(file_, list, picture)) return 1;
 
     // The screen's size when a display is open; without one the picture
     // takes the smallest area that holds the recording.
@@ -80,7 +73,6 @@ class ShowCommand : public Command {
   std::string file_ = kEventFileName;
   std::string output_;
   bool open_ = false;
-  CheckingReport report_;
 };
 
 }  // namespace
