@@ -9,14 +9,28 @@
 namespace tavilo {
 namespace {
 
+// One click line played from its steps.
 void BM_PlayEventLine(benchmark::State& state) {
   FakeDesktopInput input;
+  EventList list;
+  list.Add("LCLICK:1024:768");
   for (auto _ : state) {
-    PlayEventLine(input, "LCLICK", "LCLICK:1024:768");
+    PlayEventLine(input, list, 0, {});
     if (input.Calls().size() > 100000) input.ClearCalls();
   }
 }
 BENCHMARK(BM_PlayEventLine);
+
+// Reading a line into its steps, as a load or a recording does.
+void BM_ReadEventLine(benchmark::State& state) {
+  std::vector<LineStep> steps;
+  std::vector<std::string> messages;
+  for (auto _ : state) {
+    ReadEventLine("MOVE:1024:768", steps, messages);
+    if (steps.size() > 100000) steps.clear();
+  }
+}
+BENCHMARK(BM_ReadEventLine);
 
 // A whole run of 100,000 movement lines without pauses: the player's own cost
 // per line, with the desktop and the window faked.

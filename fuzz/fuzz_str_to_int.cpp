@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/tavilo_error.h"
-#include "player/integer_conversion.h"
+#include "script/integer_conversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,2 +1,2 @@
 # The fuzz targets: fuzz/fuzz_<name>.cpp with seeds in fuzz/corpus/<name>.
-set(TAVILO_FUZZ_TARGETS event_text str_to_int play_event_line recorder)
+set(TAVILO_FUZZ_TARGETS event_text str_to_int event_line recorder)

@@ -6,28 +6,11 @@
 #include "input/key_names.h"
 #include "input/mouse_buttons.h"
 #include "player/play_event_line.h"
-#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
 
 constexpr uint32_t kEmptyCycleGapSlice = 50;
-
-// Only a line that holds "DOWN" or "UP", in any case, can be a press or a
-// release line; the others need not be searched for their keywords.
-bool MayPressOrRelease(std::string_view line) {
-  for (size_t i = 0; i + 1 < line.size(); ++i) {
-    const char a = static_cast<char>(line[i] & ~0x20);
-    const char b = static_cast<char>(line[i + 1] & ~0x20);
-    if (a == 'U' && b == 'P') return true;
-    if (a == 'D' && b == 'O' && i + 3 < line.size() &&
-        static_cast<char>(line[i + 2] & ~0x20) == 'W' &&
-        static_cast<char>(line[i + 3] & ~0x20) == 'N') {
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -117,33 +100,11 @@ Player::PassEnd Player::RunPass(int pass) {
   return PassEnd::Finished;
 }
 
-// The line is fetched anew for each step: something run from BetweenLines
-// may have changed the list. A line that leads with a whole-desk keyword is
-// that kind and nothing else; any other line is searched for the window's
-// keywords as ever.
 void Player::PlayLine(int index) {
-  report_.LineTaken(index, event_list_->Get(index));
-  if (const char* keyword = WholeDeskKeyword(event_list_->Get(index))) {
-    const std::string_view kind(keyword);
-    const bool key = kind == kKeyDownKeyword || kind == kKeyUpKeyword;
-    if (key ? !options_.skip_keys : !options_.skip_clicks) {
-      PlayWholeDeskLine(buttons_, keyword, event_list_->Get(index));
-    }
-    return;
-  }
-  if (const auto wait = PauseLineWait(event_list_->Get(index))) input_.Sleep(*wait);
-  if (!options_.skip_moves) PlayEventLine(buttons_, kMoveKeyword, event_list_->Get(index));
-  if (options_.skip_clicks) return;
-  for (const MouseButton& button : kMouseButtons) {
-    if (!button.side) PlayEventLine(buttons_, button.click, event_list_->Get(index));
-  }
-  if (!MayPressOrRelease(event_list_->Get(index))) return;
-  for (const MouseButton& button : kMouseButtons) {
-    if (!button.side) PlayEventLine(buttons_, button.down, event_list_->Get(index));
-  }
-  for (const MouseButton& button : kMouseButtons) {
-    if (!button.side) PlayEventLine(buttons_, button.up, event_list_->Get(index));
-  }
+  const EventList& list = *event_list_;
+  report_.LineTaken(index, list.Get(index));
+  PlayEventLine(buttons_, list, index,
+                {options_.skip_moves, options_.skip_clicks, options_.skip_keys});
 }
 
 // A pass over an empty list never reaches a line, so the gap itself lets the

@@ -24,9 +24,9 @@ inline constexpr const char* kRightUpKeyword = "RUP";
 
 // The whole desk, beyond the window's mouse: keys, the two wheels and the
 // side buttons. A line is one of these when the text before its first colon
-// is exactly its keyword, in any case; that is decided before the keywords
-// above are looked for anywhere in a line (key names hold "Pause", "Up" and
-// "Down", and "HWHEEL" holds "WHEEL").
+// is exactly its keyword, in any case (script/event_line.h); that is decided
+// before the keywords above are looked for anywhere in a line (key names
+// hold "Pause", "Up" and "Down", and "HWHEEL" holds "WHEEL").
 inline constexpr const char* kKeyDownKeyword = "KEYDOWN";
 inline constexpr const char* kKeyUpKeyword = "KEYUP";
 inline constexpr const char* kWheelKeyword = "WHEEL";
@@ -37,9 +37,25 @@ inline constexpr const char* kX1UpKeyword = "X1UP";
 inline constexpr const char* kX2ClickKeyword = "X2CLICK";
 inline constexpr const char* kX2DownKeyword = "X2DOWN";
 inline constexpr const char* kX2UpKeyword = "X2UP";
-inline constexpr const char* kWholeDeskKeywords[] = {
-    kKeyDownKeyword, kKeyUpKeyword, kWheelKeyword,   kHorizontalWheelKeyword, kX1ClickKeyword,
-    kX1DownKeyword,  kX1UpKeyword,  kX2ClickKeyword, kX2DownKeyword,          kX2UpKeyword,
+
+// The keywords of each mouse button's lines, one row a button: left,
+// middle, right, then the two side buttons. input/mouse_buttons.h adds the
+// desktops' columns to these rows, so a new button is one row there.
+struct ButtonLines {
+  const char* click;  // keyword of its click line
+  const char* down;   // of its press line (a drag's start)
+  const char* up;     // of its release line
+  // A side button: its lines are found by their leading keyword only, and
+  // a recording takes it from the input events (with the wheel), not from
+  // the samples.
+  bool side;
+};
+inline constexpr ButtonLines kButtonLines[] = {
+    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, false},
+    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, false},
+    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, false},
+    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, true},
+    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, true},
 };
 
 // "X:Y" in plain decimal, a leading minus for negative values.

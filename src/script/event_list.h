@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/event_line.h"
 #include "script/packed_lines.h"
 #include "script/text_encoding.h"
 
@@ -12,9 +13,19 @@ namespace tavilo {
 
 inline constexpr size_t kMaxEventTextSize = kMaxPackedTextSize;
 
+// The steps of one line, as ReadEventLine read them.
+struct LineSteps {
+  const LineStep* first;
+  const LineStep* last;
+  const LineStep* begin() const { return first; }
+  const LineStep* end() const { return last; }
+  bool empty() const { return first == last; }
+};
+
 // The program-wide ordered list of event lines, positions counted from 0.
-// Lines are UTF-8 text without line breaks. The list also remembers the text
-// encoding of the file it was last loaded from; emptying it keeps that.
+// Lines are UTF-8 text without line breaks; each is read once, when it enters
+// the list, into the steps a playback takes. The list also remembers the
+// text encoding of the file it was last loaded from; emptying it keeps that.
 class EventList {
  public:
   void Clear();
@@ -26,16 +37,22 @@ class EventList {
   // past the end.
   std::string_view Get(int index) const;
 
+  // The steps of the line at `index`, valid until the list next changes;
+  // throws like Get.
+  LineSteps Steps(int index) const;
+  // The message of a failed step of this list (its `value`).
+  const std::string& Message(int32_t number) const {
+    return messages_[static_cast<size_t>(number)];
+  }
+
   // Puts `line` in place of the line at `index`; throws like Get.
   void Replace(int index, std::string_view line);
 
   // Takes the last line away; nothing when the list is empty.
-  void RemoveLast() {
-    if (Count() > 0) lines_.RemoveLast();
-  }
+  void RemoveLast();
 
   // Replaces the whole content.
-  void AssignPacked(PackedLines lines) { lines_ = std::move(lines); }
+  void AssignPacked(PackedLines lines);
   void Assign(const std::vector<std::string>& lines);
   // A copy of the lines, one string each.
   std::vector<std::string> Lines() const;
@@ -45,6 +62,9 @@ class EventList {
 
  private:
   PackedLines lines_;
+  std::vector<LineStep> steps_;
+  std::vector<uint32_t> step_ends_;  // of each line in steps_
+  std::vector<std::string> messages_;
   TextEncoding encoding_ = TextEncoding::Ansi;
 };
 

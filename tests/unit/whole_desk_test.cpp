@@ -30,7 +30,11 @@ TEST(WholeDeskLinesTest, ALeadingKeywordDecidesBeforeTheOldRules) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.line);
-    const char* found = WholeDeskKeyword(test.line);
+    EventList list;
+    list.Add(test.line);
+    const LineSteps steps = list.Steps(0);
+    const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
+    const char* found = kind != nullptr && kind->leading ? kind->keyword : nullptr;
     if (test.keyword == nullptr) {
       EXPECT_EQ(found, nullptr);
     } else {

@@ -5,10 +5,8 @@
 
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
-#include "input/mouse_buttons.h"
-#include "player/play_event_line.h"
 #include "script/event_file.h"
-#include "script/event_lines.h"
+#include "script/event_line.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 
@@ -41,23 +39,6 @@ class DryDesktop : public DesktopInput {
   CursorPoint high;
 };
 
-// The kinds of line that are found anywhere in a line, in the order the
-// player looks for them: moves, pauses, then the window's buttons' clicks,
-// presses and releases.
-std::vector<const char*> KindsFoundAnywhere() {
-  std::vector<const char*> kinds = {kMoveKeyword, kPauseKeyword};
-  for (const MouseButton& button : kMouseButtons) {
-    if (!button.side) kinds.push_back(button.click);
-  }
-  for (const MouseButton& button : kMouseButtons) {
-    if (!button.side) kinds.push_back(button.down);
-  }
-  for (const MouseButton& button : kMouseButtons) {
-    if (!button.side) kinds.push_back(button.up);
-  }
-  return kinds;
-}
-
 const char* EncodingName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Ansi:
@@ -87,22 +68,13 @@ class InfoCommand : public Command {
     auto list = std::make_unique<EventList>();
     if (!LoadForCommand(file_, *list)) return 1;
 
-    // A line's kind is the whole-desk keyword it leads with, or else the
-    // first keyword found in it, as the player decides.
-    std::vector<const char*> kinds = KindsFoundAnywhere();
-    const size_t anywhere = kinds.size();
-    kinds.insert(kinds.end(), std::begin(kWholeDeskKeywords), std::end(kWholeDeskKeywords));
+    // A line counts as the kind of its first step, as a playback reads it.
+    const std::vector<LineKind>& kinds = LineKinds();
     std::vector<int> counts(kinds.size() + 1, 0);
     for (int i = 0; i < list->Count(); ++i) {
-      const std::string line = NormalisedLine(list->Get(i));
-      size_t kind = 0;
-      if (const char* lead = WholeDeskKeyword(line)) {
-        while (std::string_view(kinds[kind]) != lead) ++kind;
-      } else {
-        while (kind < anywhere && line.find(kinds[kind]) == std::string::npos) ++kind;
-        if (kind == anywhere) kind = kinds.size();
-      }
-      ++counts[kind];
+      const LineSteps steps = list->Steps(i);
+      const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
+      ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
     }
 
     DryDesktop desktop;
@@ -112,7 +84,7 @@ class InfoCommand : public Command {
     std::printf("encoding: %s\n", EncodingName(list->Encoding()));
     std::printf("lines: %d\n", list->Count());
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
-      if (counts[kind] > 0) std::printf("  %s: %d\n", kinds[kind], counts[kind]);
+      if (counts[kind] > 0) std::printf("  %s: %d\n", kinds[kind].keyword, counts[kind]);
     }
     if (counts.back() > 0) std::printf("  without a keyword: %d\n", counts.back());
     std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));

@@ -69,12 +69,15 @@ class StoppableDesktop : public DesktopInput {
 std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
   std::vector<uint64_t> waits(static_cast<size_t>(list.Count()), 0);
   for (int i = 0; i < list.Count(); ++i) {
-    try {
-      waits[i] = PauseLineWait(list.Get(i)).value_or(0);
-    } catch (const TaviloError&) {
+    const LineSteps steps = list.Steps(i);
+    const bool fails = std::any_of(steps.begin(), steps.end(), [](const LineStep& step) {
+      return step.failed && step.action == StepAction::Wait;
+    });
+    if (fails) {
       waits.resize(static_cast<size_t>(i));
       break;
     }
+    waits[i] = WaitOf(steps);
   }
   std::vector<uint64_t> from(static_cast<size_t>(list.Count()) + 1, 0);
   for (size_t i = waits.size(); i-- > 0;) from[i] = from[i + 1] + waits[i];

@@ -1,4 +1,4 @@
-#include "player/integer_conversion.h"
+#include "script/integer_conversion.h"
 
 #include "base/tavilo_error.h"
 

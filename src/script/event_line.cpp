@@ -1,0 +1,213 @@
+#include "script/event_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/tavilo_error.h"
+#include "script/event_lines.h"
+#include "script/integer_conversion.h"
+
+namespace tavilo {
+namespace {
+
+std::vector<LineKind> MakeLineKinds() {
+  std::vector<LineKind> kinds = {{kMoveKeyword, StepAction::Move, 0, false},
+                                 {kPauseKeyword, StepAction::Wait, 0, false}};
+  const auto add_buttons = [&kinds](bool side, const char* ButtonLines::*keyword,
+                                    StepAction action) {
+    for (uint8_t b = 0; b < std::size(kButtonLines); ++b) {
+      if (kButtonLines[b].side == side)
+        kinds.push_back({kButtonLines[b].*keyword, action, b, side});
+    }
+  };
+  add_buttons(false, &ButtonLines::click, StepAction::Click);
+  add_buttons(false, &ButtonLines::down, StepAction::Press);
+  add_buttons(false, &ButtonLines::up, StepAction::Release);
+  kinds.push_back({kKeyDownKeyword, StepAction::KeyDown, 0, true});
+  kinds.push_back({kKeyUpKeyword, StepAction::KeyUp, 0, true});
+  kinds.push_back({kWheelKeyword, StepAction::Wheel, 0, true});
+  kinds.push_back({kHorizontalWheelKeyword, StepAction::HorizontalWheel, 0, true});
+  for (uint8_t b = 0; b < std::size(kButtonLines); ++b) {
+    if (!kButtonLines[b].side) continue;
+    kinds.push_back({kButtonLines[b].click, StepAction::Click, b, true});
+    kinds.push_back({kButtonLines[b].down, StepAction::Press, b, true});
+    kinds.push_back({kButtonLines[b].up, StepAction::Release, b, true});
+  }
+  return kinds;
+}
+
+// Appends a failed step of `action` with `message`.
+void Fail(StepAction action, const std::string& message, std::vector<LineStep>& steps,
+          std::vector<std::string>& messages) {
+  LineStep step{action};
+  step.failed = true;
+  step.value = static_cast<int32_t>(messages.size());
+  messages.push_back(message);
+  steps.push_back(step);
+}
+
+// The place of a line whose keyword is `keyword_size` characters long, read
+// from `event` (trimmed, in upper case) as the window's player always has:
+// the text from the second character after the keyword's length, split at
+// its first colon. The keyword need not start the line. Throws for a number
+// that is not valid, X first.
+void ReadPlace(const std::string& event, size_t keyword_size, LineStep& step) {
+  const size_t start = keyword_size + 1;
+  const std::string rest = start < event.size() ? event.substr(start) : std::string();
+  const size_t colon = rest.find(':');
+  // Without a colon the X text is empty, which the conversion rejects.
+  const std::string x_text = colon == std::string::npos ? std::string() : rest.substr(0, colon);
+  const std::string y_text = colon == std::string::npos ? rest : rest.substr(colon + 1);
+  step.x = StrToInt(x_text);
+  step.y = StrToInt(y_text);
+}
+
+// "X:Y:N" after a wheel keyword; a missing part is empty, which the
+// conversion rejects.
+void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
+  const std::string rest = keyword_size + 1 < event.size() ? event.substr(keyword_size + 1) : "";
+  const size_t first = rest.find(':');
+  const size_t second = first == std::string::npos ? first : rest.find(':', first + 1);
+  const auto part = [&rest](size_t from, size_t to) {
+    return rest.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  };
+  step.x = StrToInt(first == std::string::npos ? rest : part(0, first));
+  step.y = StrToInt(first == std::string::npos ? std::string() : part(first + 1, second));
+  step.value =
+      StrToInt(second == std::string::npos ? std::string() : part(second + 1, std::string::npos));
+  if (step.value > kMaxWheelNotches || step.value < -kMaxWheelNotches) {
+    throw TaviloError("''" + std::to_string(step.value) + "'' notches is more than " +
+                      std::to_string(kMaxWheelNotches) + " in one line");
+  }
+}
+
+std::string UpperCopy(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = UpperAscii(c);
+  return result;
+}
+
+// A line that leads with `kind`: that one step.
+void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_view trimmed,
+                     std::vector<LineStep>& steps, std::vector<std::string>& messages) {
+  LineStep step{kind.action, kind.button};
+  if (kind.action == StepAction::KeyDown || kind.action == StepAction::KeyUp) {
+    // The name keeps its case: X tells egrave from Egrave.
+    const std::string_view name = trimmed.substr(std::min(trimmed.size(), trimmed.find(':') + 1));
+    step.x = static_cast<int32_t>(name.data() - line.data());
+    step.y = static_cast<int32_t>(name.size());
+    steps.push_back(step);
+    return;
+  }
+  try {
+    const std::string event = UpperCopy(trimmed);
+    if (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel) {
+      ReadWheel(event, std::strlen(kind.keyword), step);
+    } else {
+      ReadPlace(event, std::strlen(kind.keyword), step);
+    }
+  } catch (const TaviloError& error) {
+    Fail(kind.action, error.what(), steps, messages);
+    return;
+  }
+  steps.push_back(step);
+}
+
+}  // namespace
+
+StepGroup GroupOf(StepAction action) {
+  switch (action) {
+    case StepAction::Wait:
+      return StepGroup::Always;
+    case StepAction::Move:
+      return StepGroup::Moves;
+    case StepAction::KeyDown:
+    case StepAction::KeyUp:
+      return StepGroup::Keys;
+    case StepAction::Click:
+    case StepAction::Press:
+    case StepAction::Release:
+    case StepAction::Wheel:
+    case StepAction::HorizontalWheel:
+      break;
+  }
+  return StepGroup::Clicks;
+}
+
+const std::vector<LineKind>& LineKinds() {
+  static const std::vector<LineKind> kinds = MakeLineKinds();
+  return kinds;
+}
+
+const LineKind* KindOf(const LineStep& step) {
+  for (const LineKind& kind : LineKinds()) {
+    if (kind.action == step.action && kind.button == step.button) return &kind;
+  }
+  return nullptr;
+}
+
+std::string_view TrimmedLine(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// A line that leads with a leading kind is that kind alone. Any other line
+// is searched for the other keywords: the pause as stored (case and blanks
+// count, its number from the seventh character), the rest trimmed and in
+// upper case, each found anywhere.
+void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
+                   std::vector<std::string>& messages) {
+  const std::string_view trimmed = TrimmedLine(line);
+  const std::string_view lead = trimmed.substr(0, trimmed.find(':'));
+  for (const LineKind& kind : LineKinds()) {
+    if (kind.leading && SameIgnoringAsciiCase(lead, kind.keyword)) {
+      ReadLeadingLine(kind, line, trimmed, steps, messages);
+      return;
+    }
+  }
+
+  if (line.find(kPauseKeyword) != std::string_view::npos) {
+    try {
+      const std::string number(line.size() > 6 ? line.substr(6) : std::string_view());
+      // A sum below 0 or beyond 32 bits (a hand-edited value) waits nothing
+      // rather than weeks.
+      const int64_t wait = int64_t{StrToInt(number)} + 10;
+      LineStep step{StepAction::Wait};
+      step.value = wait < 0 || wait > INT32_MAX ? -1 : static_cast<int32_t>(wait);
+      steps.push_back(step);
+    } catch (const TaviloError& error) {
+      Fail(StepAction::Wait, error.what(), steps, messages);
+    }
+  }
+
+  const std::string event = UpperCopy(trimmed);
+  for (const LineKind& kind : LineKinds()) {
+    if (kind.leading || kind.action == StepAction::Wait) continue;
+    if (event.find(kind.keyword) == std::string::npos) continue;
+    LineStep step{kind.action, kind.button};
+    try {
+      ReadPlace(event, std::strlen(kind.keyword), step);
+    } catch (const TaviloError& error) {
+      Fail(kind.action, error.what(), steps, messages);
+      continue;
+    }
+    steps.push_back(step);
+  }
+}
+
+}  // namespace tavilo
