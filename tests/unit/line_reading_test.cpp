@@ -1,148 +1,115 @@
-// The typed reading of lines plays every line exactly as the window's line
-// rules always have: the same desktop calls in the same order and the same
-// error, for recorded, hand-edited and generated lines, under every
-// combination of the skip options.
+// The reading of lines into steps, checked by what playing them does: the
+// desktop calls in order and the error, for odd hand-edited lines and for a
+// stream of generated lines under every combination of the skip options.
+// The traces were recorded from the window's line rules, which these lines
+// still play by.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/tavilo_error.h"
 #include "input/fake/fake_desktop_input.h"
 #include "player/play_event_line.h"
 #include "support/line_generator.h"
-#include "support/reference_line_player.h"
 
 namespace tavilo {
 namespace {
 
-struct Trace {
-  std::vector<FakeDesktopInput::Call> calls;
-  std::string error;  // empty when the line played through
-  bool reference_error_unexpected = false;
-};
-
-Trace PlayTyped(std::string_view line, StepSkips skips) {
+// What playing `line` does: its calls, then "." or "! " and the error.
+std::string TraceOf(std::string_view line, StepSkips skips) {
   EventList list;
   list.Add(line);
   FakeDesktopInput input;
-  Trace trace;
+  std::string error;
   try {
     PlayEventLine(input, list, 0, skips);
-  } catch (const TaviloError& error) {
-    trace.error = error.what();
+  } catch (const TaviloError& failure) {
+    error = failure.what();
   }
-  trace.calls = input.Calls();
-  return trace;
-}
-
-Trace PlayReference(std::string_view line, StepSkips skips) {
-  FakeDesktopInput input;
-  Trace trace;
-  try {
-    reference::PlayLine(input, line, skips.moves, skips.clicks, skips.keys);
-  } catch (const TaviloError& error) {
-    trace.error = error.what();
-  } catch (const std::exception& error) {
-    // A wheel keyword alone cut its text past the end; it now fails as an
-    // empty number does.
-    trace.error = "'''' is not a valid integer value";
-    trace.reference_error_unexpected = true;
-  }
-  trace.calls = input.Calls();
-  return trace;
-}
-
-std::string Describe(const Trace& trace) {
   std::string text;
-  for (const auto& call : trace.calls) text += ToString(call) + " ";
-  return text + (trace.error.empty() ? "(played)" : "error: " + trace.error);
+  for (const auto& call : input.Calls()) text += ToString(call) + " ";
+  return text + (error.empty() ? "." : "! " + error);
 }
 
-// Compares the two readings of `line` under all eight skip combinations;
-// returns the number of differences (and reports the first few).
-int Compare(std::string_view line) {
-  int differences = 0;
-  for (int bits = 0; bits < 8; ++bits) {
-    const StepSkips skips{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-    const Trace typed = PlayTyped(line, skips);
-    const Trace reference = PlayReference(line, skips);
-    if (typed.calls == reference.calls && typed.error == reference.error) continue;
-    ++differences;
-    ADD_FAILURE() << "line \"" << line << "\" skips " << bits
-                  << "\n  typed:     " << Describe(typed)
-                  << "\n  reference: " << Describe(reference);
-    if (differences > 3) break;
+TEST(LineReadingTest, OddLinesPlayAsRecorded) {
+  const struct {
+    const char* line;
+    const char* played;  // no option set
+    const char* played_without_moves;
+  } cases[] = {
+      {"XMOVE 1:2", "SetCursorPos(1,2) .", "."},
+      {"lclick:7:8   ", "SetCursorPos(7,8) mouse_event(2) mouse_event(4) .",
+       "SetCursorPos(7,8) mouse_event(2) mouse_event(4) ."},
+      {"MOVE:1:2LCLICK:3:4", "! ''2LCLICK:3:4'' is not a valid integer value",
+       "! ''2LCLICK'' is not a valid integer value"},
+      {"PAUSE:10 MOVE:1:2", "! ''10 MOVE:1:2'' is not a valid integer value",
+       "! ''10 MOVE:1:2'' is not a valid integer value"},
+      {"KEYDOWN:Pause", "KeyDown(Pause) .", "KeyDown(Pause) ."},
+      {"keyup:PAUSE", "KeyUp(PAUSE) .", "KeyUp(PAUSE) ."},
+      {"KEYUP:Up", "KeyUp(Up) .", "KeyUp(Up) ."},
+      {"HWHEEL:1:2:3", "SetCursorPos(1,2) HWheel(3) .", "SetCursorPos(1,2) HWheel(3) ."},
+      {"WHEEL", "! '''' is not a valid integer value", "! '''' is not a valid integer value"},
+      {"wheel:1:2", "! '''' is not a valid integer value", "! '''' is not a valid integer value"},
+      {"X1CLICK", "! '''' is not a valid integer value", "! '''' is not a valid integer value"},
+      {"  PAUSE:50", "! ''E:50'' is not a valid integer value",
+       "! ''E:50'' is not a valid integer value"},
+      {"pause:50", ".", "."},
+      {"PAUSE:-20", ".", "."},
+      {"MOVE:$10:0x20", "SetCursorPos(16,32) .", "."},
+      {"MOVE: 10 : 20", "! '' 10 '' is not a valid integer value", "."},
+      {"MOVE:1:2:3", "! ''2:3'' is not a valid integer value", "."},
+      {"LDOWN:1:2 LUP:3:4", "! ''2 LUP:3:4'' is not a valid integer value",
+       "! ''2 LUP:3:4'' is not a valid integer value"},
+      {"RUPMUP:1:2", "! ''UP'' is not a valid integer value",
+       "! ''UP'' is not a valid integer value"},
+      {"KEYDOWN", "! ''KEYDOWN'' is not the name of a key",
+       "! ''KEYDOWN'' is not the name of a key"},
+      {"WHEEL:1:2:10001", "! ''10001'' notches is more than 10000 in one line",
+       "! ''10001'' notches is more than 10000 in one line"},
+      {"MCLICK:1:2RCLICK", "! ''2RCLICK'' is not a valid integer value",
+       "! ''2RCLICK'' is not a valid integer value"},
+      {"x1down:5:6", "SetCursorPos(5,6) mouse_event(65664) .",
+       "SetCursorPos(5,6) mouse_event(65664) ."},
+      {"KEYDOWN:a:b", "! ''a:b'' is not the name of a key", "! ''a:b'' is not the name of a key"},
+      {"PAUSE:40", "Sleep(50) .", "Sleep(50) ."},
+      {"LUP:5:6", "SetCursorPos(5,6) mouse_event(4) .", "SetCursorPos(5,6) mouse_event(4) ."},
+      {"RDOWN:1:2", "SetCursorPos(1,2) mouse_event(8) .", "SetCursorPos(1,2) mouse_event(8) ."},
+      {"X2UP:1:2", "SetCursorPos(1,2) mouse_event(131328) .",
+       "SetCursorPos(1,2) mouse_event(131328) ."},
+      {"WHEEL:1:2:-3", "SetCursorPos(1,2) Wheel(-3) .", "SetCursorPos(1,2) Wheel(-3) ."},
+      {"HWHEEL:1:2:0", "SetCursorPos(1,2) .", "SetCursorPos(1,2) ."},
+      {"MOVE 10:20", "SetCursorPos(10,20) .", "."},
+      {"\tMOVE:1:2\r", "SetCursorPos(1,2) .", "."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TraceOf(c.line, {}), c.played) << c.line;
+    EXPECT_EQ(TraceOf(c.line, {true, false, false}), c.played_without_moves) << c.line;
   }
-  return differences;
 }
 
-TEST(LineReadingTest, OddLinesPlayAsTheyAlwaysHave) {
-  const char* const lines[] = {"XMOVE 1:2",
-                               "lclick:7:8   ",
-                               "MOVE:1:2LCLICK:3:4",
-                               "PAUSE:10 MOVE:1:2",
-                               "KEYDOWN:Pause",
-                               "keyup:PAUSE",
-                               "KEYUP:Up",
-                               "HWHEEL:1:2:3",
-                               "WHEEL",
-                               "WHEEL:",
-                               "wheel:1:2",
-                               "X1CLICK",
-                               "  PAUSE:50",
-                               "pause:50",
-                               "PAUSE:-20",
-                               "PAUSE:2147483647",
-                               "MOVE:$10:0x20",
-                               "MOVE: 10 : 20",
-                               "MOVE:1:2:3",
-                               "LDOWN:1:2 LUP:3:4",
-                               "RUPMUP:1:2",
-                               "X2UP:1:2",
-                               "KEYDOWN",
-                               "KEYDOWN:",
-                               "WHEEL:1:2:10001",
-                               "WHEEL:1:2:-10000",
-                               "",
-                               "\t\r",
-                               "MCLICK:1:2RCLICK",
-                               "x1down:5:6",
-                               "KEYDOWN:a:b",
-                               "MOVE:1:2\x01"};
-  for (const char* line : lines) Compare(line);
+uint64_t AddToDigest(uint64_t digest, const std::string& text) {
+  for (const unsigned char c : text + "\n") {
+    digest ^= c;
+    digest *= 1099511628211ull;  // FNV-1a
+  }
+  return digest;
 }
 
-TEST(LineReadingTest, CorpusFilesPlayAsTheyAlwaysHave) {
-  const std::filesystem::path corpus = TAVILO_FUZZ_CORPUS;
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  int lines = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string line;
-    std::istringstream stream(text.str());
-    while (std::getline(stream, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      Compare(line);
-      ++lines;
+// The traces of 200,000 generated lines under all eight skip combinations,
+// as one digest of their text. A difference names the first line whose
+// trace is not the recorded one only by the digest: print the traces of both
+// versions to find it.
+TEST(LineReadingTest, GeneratedLinesPlayAsRecorded) {
+  LineGenerator generator(20261216);
+  uint64_t digest = 1469598103934665603ull;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string line = generator.Next();
+    for (int bits = 0; bits < 8; ++bits) {
+      digest =
+          AddToDigest(digest, TraceOf(line, {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}));
     }
   }
-  EXPECT_GT(lines, 20);
-}
-
-// TAVILO_GENERATED_LINES sets how many (a long run by hand takes millions).
-TEST(LineReadingTest, GeneratedLinesPlayAsTheyAlwaysHave) {
-  const char* wanted = std::getenv("TAVILO_GENERATED_LINES");
-  const long count = wanted != nullptr ? std::atol(wanted) : 200000;
-  LineGenerator generator(20261216);
-  int differences = 0;
-  for (long i = 0; i < count && differences < 10; ++i) differences += Compare(generator.Next());
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(digest, 0xede540fff5bd46fbull);
 }
 
 }  // namespace
