@@ -60,7 +60,7 @@ void BM_RecordMillionTicks(benchmark::State& state) {
     FakeDesktopInput input;
     const size_t before = HeapInUse();
     auto list = std::make_unique<EventList>();
-    Recorder recorder(list, input, g_report);
+    Recorder recorder(*list, input, g_report);
     recorder.Record();
     for (int tick = 0; tick < 1000000; ++tick) {
       input.MovePointer(tick % 1920, tick / 1920);
@@ -80,7 +80,7 @@ void BM_RecorderTickKeyBurst(benchmark::State& state) {
     state.PauseTiming();
     FakeDesktopInput input;
     auto list = std::make_unique<EventList>();
-    Recorder recorder(list, input, g_report);
+    Recorder recorder(*list, input, g_report);
     RecordOptions options;
     options.keys = true;
     recorder.SetOptions(options);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #include "player/player.h"
@@ -56,7 +57,7 @@ void BM_ShowMillionLines(benchmark::State& state) {
   size_t svg_bytes = 0;
   for (auto _ : state) {
     RecordingPicture picture;
-    Player player(list, picture, report);
+    Player player(*list, picture, report);
     player.Play();
     svg_bytes = picture.Svg("million.txt", 1920, 1080).size();
   }

@@ -38,10 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     y += static_cast<int8_t>(data[at + 1]);
     input.MovePointer(x, y);
     input.FailCursorQuery(data[at + 5] & 2);
-    input.SetKeyState(tavilo::VK_LBUTTON, static_cast<int8_t>(data[at + 2]));
-    input.SetKeyState(tavilo::VK_MBUTTON, static_cast<int8_t>(data[at + 3]));
-    input.SetKeyState(tavilo::VK_RBUTTON, static_cast<int8_t>(data[at + 4]));
-    input.SetKeyState(tavilo::VK_F9, (data[at + 5] & 1) ? -127 : 0);
+    input.SetButtonState(tavilo::kLeftButton, static_cast<int8_t>(data[at + 2]));
+    input.SetButtonState(tavilo::kMiddleButton, static_cast<int8_t>(data[at + 3]));
+    input.SetButtonState(tavilo::kRightButton, static_cast<int8_t>(data[at + 4]));
+    if (data[at + 5] & 1) {
+      input.PressKey("F9");
+    } else {
+      input.ReleaseKey("F9");
+    }
     window.Timer1Timer();
   }
 

@@ -12,7 +12,7 @@ if [ "$what" = bench ]; then
 fi
 packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev libx11-xcb-dev
   libxcb-xtest0-dev qt6-base-dev libgl-dev
-  qt6-qpa-plugins fonts-wine libcli11-dev)
+  qt6-qpa-plugins fonts-wine libcli11-dev libxkbcommon-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     librsvg2-bin netpbm libxml2-utils

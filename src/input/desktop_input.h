@@ -3,47 +3,32 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/key_names.h"
+
 namespace tavilo {
 
-// Virtual-key codes and button-transition flags the recorder and the player
-// use. windows.h defines the same names as macros with the same values; where
-// it came first, its macros stand in for these.
-#ifndef VK_LBUTTON
-constexpr int VK_LBUTTON = 0x01;
-constexpr int VK_RBUTTON = 0x02;
-constexpr int VK_MBUTTON = 0x04;
-constexpr int VK_XBUTTON1 = 0x05;
-constexpr int VK_XBUTTON2 = 0x06;
-constexpr int VK_F6 = 0x75;
-constexpr int VK_F9 = 0x78;
-#endif
-#ifndef MOUSEEVENTF_LEFTDOWN
-constexpr uint32_t MOUSEEVENTF_LEFTDOWN = 0x0002;
-constexpr uint32_t MOUSEEVENTF_LEFTUP = 0x0004;
-constexpr uint32_t MOUSEEVENTF_RIGHTDOWN = 0x0008;
-constexpr uint32_t MOUSEEVENTF_RIGHTUP = 0x0010;
-constexpr uint32_t MOUSEEVENTF_MIDDLEDOWN = 0x0020;
-constexpr uint32_t MOUSEEVENTF_MIDDLEUP = 0x0040;
-#endif
-// The side buttons: Windows' XDOWN and XUP flags with the button (XBUTTON1
-// or XBUTTON2, the event's mouse data) in the high word, so that each
-// transition of each button is one value.
-constexpr uint32_t MOUSEEVENTF_X1DOWN = 0x00010080;
-constexpr uint32_t MOUSEEVENTF_X1UP = 0x00010100;
-constexpr uint32_t MOUSEEVENTF_X2DOWN = 0x00020080;
-constexpr uint32_t MOUSEEVENTF_X2UP = 0x00020100;
+class InputActivity;
+class InputEvents;
 
 struct CursorPoint {
   int32_t x = 0;
   int32_t y = 0;
 };
 
-// A key or button is held while its key-state value is negative.
-inline bool IsHeld(int16_t key_state) {
-  return key_state < 0;
-}
+// A button's or a key's state: whether it is held, and the presses counted
+// since the desktop began watching it, so that a press whose release came
+// before the next look is still seen. A desktop may count only the lowest
+// bit of the count (Windows keeps a toggle bit), so a change of the count,
+// not its size, is what says a new press came.
+struct PressState {
+  bool held = false;
+  uint32_t presses = 0;
+};
 
-// The desktop operations the recorder and the player rely on.
+// The desktop as the recorder and the player see it: the pointer, the mouse
+// buttons by their row of the button table (kMouseButtons), the keys by
+// their name. Each platform has its own in a folder of input/; OpenDesktop
+// (input/desktop_factory.h) opens the one of the platform.
 class DesktopInput {
  public:
   virtual ~DesktopInput() = default;
@@ -52,14 +37,16 @@ class DesktopInput {
   // `point` as it was.
   virtual bool GetCursorPos(CursorPoint& point) = 0;
 
-  // Signed 16-bit key state: the sign bit is set while the key is held, the
-  // low bit flips on every press (held: -127/-128, released: 1/0).
-  virtual int16_t GetKeyState(int virtual_key) = 0;
+  // The state of the mouse button in row `button` of kMouseButtons.
+  virtual PressState ButtonState(int button) = 0;
+  // The state of a key of the key table (a stop key).
+  virtual PressState KeyState(const KeyName& key) = 0;
 
   virtual void SetCursorPos(int32_t x, int32_t y) = 0;
 
-  // Injects one button transition (one MOUSEEVENTF_ flag) at the pointer.
-  virtual void mouse_event(uint32_t flags) = 0;
+  // Injects a press (`down`) or a release of the button in row `button`, at
+  // the pointer.
+  virtual void InjectButton(int button, bool down) = 0;
 
   virtual void Sleep(uint32_t milliseconds) = 0;
 
@@ -74,6 +61,19 @@ class DesktopInput {
 
   // The screen's size in pixels, when the desktop can tell.
   virtual bool GetScreenSize(int32_t& /*width*/, int32_t& /*height*/) { return false; }
+
+  // What a desktop can tell beyond these operations; null where it cannot.
+  // Whether input is still, so that a recording may sleep.
+  virtual InputActivity* Activity() { return nullptr; }
+  // The keys, the wheels and the side buttons as events, in order.
+  virtual InputEvents* Events() { return nullptr; }
 };
+
+// The signed 16-bit key-state value the window's click rule compares: the
+// sign set while held, the low bit the parity of the presses (held:
+// -127/-128, released: 1/0).
+inline int16_t KeyStateValue(PressState state) {
+  return static_cast<int16_t>((state.held ? -128 : 0) | static_cast<int16_t>(state.presses & 1));
+}
 
 }  // namespace tavilo

@@ -3,22 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/ascii_text.h"
+
 namespace tavilo {
-namespace {
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 // Virtual keys are Windows' (winuser.h); KP_Enter shares Return's, as
 // Windows tells the two apart only by the extended-key flag.
@@ -154,7 +141,7 @@ const size_t kKeyNameCount = std::size(kKeyNames);
 
 const KeyName* FindKeyName(std::string_view name) {
   for (size_t i = 0; i < kKeyNameCount; ++i) {
-    if (SameIgnoringCase(name, kKeyNames[i].name)) return &kKeyNames[i];
+    if (SameIgnoringAsciiCase(name, kKeyNames[i].name)) return &kKeyNames[i];
   }
   return nullptr;
 }
@@ -191,6 +178,20 @@ std::string HeldKeys::TakeLast() {
 bool SameKeyName(std::string_view a, std::string_view b) {
   const KeyName* key = FindKeyName(a);
   return key != nullptr ? key == FindKeyName(b) : a == b;
+}
+
+bool IsKeyName(std::string_view name) {
+  return FindKeyName(name) != nullptr || IsKeysymName(name);
+}
+
+const KeyName& PlaybackStopKey() {
+  static const KeyName& key = *FindKeyName("F6");
+  return key;
+}
+
+const KeyName& RecordingStopKey() {
+  static const KeyName& key = *FindKeyName("F9");
+  return key;
 }
 
 }  // namespace tavilo

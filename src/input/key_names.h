@@ -23,6 +23,11 @@ extern const size_t kKeyNameCount;
 // key of that letter or digit. Null when the table has no such key.
 const KeyName* FindKeyName(std::string_view name);
 
+// The keys that stop a playback (F6) and a recording (F9) unless another
+// is asked for.
+const KeyName& PlaybackStopKey();
+const KeyName& RecordingStopKey();
+
 // The name as lines write it: the table's spelling when it has the key.
 std::string CanonicalKeyName(std::string_view name);
 
@@ -50,8 +55,11 @@ class HeldKeys {
   std::vector<std::string> names_;
 };
 
-// Whether `name` names a key on this platform (any row of the table, and on
-// X11 every keysym name). Each platform's desktop library defines it.
+// Whether `name` names a key on this platform: any row of the table, and
+// where keys are named by X keysyms (Linux) every keysym name. Needs no
+// desktop, so a recording is checked as a playback would check it.
 bool IsKeyName(std::string_view name);
+// Whether `name` is an X keysym name, on a platform that names keys so.
+bool IsKeysymName(std::string_view name);
 
 }  // namespace tavilo

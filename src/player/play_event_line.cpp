@@ -1,7 +1,6 @@
 #include "player/play_event_line.h"
 
 #include "base/tavilo_error.h"
-#include "input/mouse_buttons.h"
 
 namespace tavilo {
 namespace {
@@ -26,7 +25,6 @@ void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSk
   for (const LineStep& step : list.Steps(index)) {
     if (Skipped(step, skips)) continue;
     if (step.failed) throw TaviloError(list.Message(step.value));
-    const MouseButton& button = kMouseButtons[step.button];
     switch (step.action) {
       case StepAction::Wait:
         if (step.value >= 0) input.Sleep(static_cast<uint32_t>(step.value));
@@ -38,12 +36,12 @@ void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSk
       case StepAction::Press:
       case StepAction::Release:
         input.SetCursorPos(step.x, step.y);
-        if (step.action != StepAction::Release) input.mouse_event(button.down_flag);
-        if (step.action != StepAction::Press) input.mouse_event(button.up_flag);
+        if (step.action != StepAction::Release) input.InjectButton(step.button, true);
+        if (step.action != StepAction::Press) input.InjectButton(step.button, false);
         break;
       case StepAction::KeyDown:
       case StepAction::KeyUp: {
-        const std::string_view name = list.Get(index).substr(step.x, step.y);
+        const std::string_view name = list.KeyNameOf(index, step);
         if (!input.KeyEvent(name, step.action == StepAction::KeyDown)) {
           throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
         }

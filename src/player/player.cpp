@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "input/key_names.h"
-#include "input/mouse_buttons.h"
 #include "player/play_event_line.h"
 
 namespace tavilo {
@@ -14,13 +13,11 @@ constexpr uint32_t kEmptyCycleGapSlice = 50;
 
 }  // namespace
 
-void Player::ButtonTracker::mouse_event(uint32_t flags) {
-  input_.mouse_event(flags);
-  for (const MouseButton& button : kMouseButtons) {
-    const auto held = std::find(buttons_down_.begin(), buttons_down_.end(), button.down_flag);
-    if (flags == button.down_flag && held == buttons_down_.end()) buttons_down_.push_back(flags);
-    if (flags == button.up_flag && held != buttons_down_.end()) buttons_down_.erase(held);
-  }
+void Player::ButtonTracker::InjectButton(int button, bool down) {
+  input_.InjectButton(button, down);
+  const auto held = std::find(buttons_down_.begin(), buttons_down_.end(), button);
+  if (down && held == buttons_down_.end()) buttons_down_.push_back(button);
+  if (!down && held != buttons_down_.end()) buttons_down_.erase(held);
 }
 
 bool Player::ButtonTracker::KeyEvent(std::string_view name, bool down) {
@@ -33,12 +30,17 @@ bool Player::ButtonTracker::KeyEvent(std::string_view name, bool down) {
   return true;
 }
 
+bool Player::ButtonTracker::Holds(const KeyName& key) const {
+  for (const std::string& name : keys_down_.Names()) {
+    if (FindKeyName(name) == &key) return true;
+  }
+  return false;
+}
+
 void Player::ButtonTracker::ReleaseAll() {
   while (!keys_down_.Empty()) input_.KeyEvent(keys_down_.TakeLast(), false);
   for (; !buttons_down_.empty(); buttons_down_.pop_back()) {
-    for (const MouseButton& button : kMouseButtons) {
-      if (button.down_flag == buttons_down_.back()) input_.mouse_event(button.up_flag);
-    }
+    input_.InjectButton(buttons_down_.back(), false);
   }
 }
 
@@ -53,30 +55,32 @@ void Player::Play() {
   while (RunPass(pass) == PassEnd::AnotherPass) ++pass;
 }
 
+// A stop key that the run's own lines hold down is not the user's.
+bool Player::StopKeyHeld() {
+  return input_.KeyState(*options_.stop_key).held && !buttons_.Holds(*options_.stop_key);
+}
+
 void Player::Stop(int line) {
   stop_reported_ = true;
   const bool key = !stop_requested_;
   stop_requested_ = true;
-  report_.PlaybackStopped(key ? PlaybackEnd::StopKey : PlaybackEnd::StopRequest, line, {});
+  report_.PlaybackStopped(key ? PlaybackEnd::StopKey : stop_why_, line, {});
 }
 
 Player::PassEnd Player::RunPass(int pass) {
   report_.PassStarted(pass);
   stop_requested_ = false;
+  stop_why_ = PlaybackEnd::StopRequest;
   stop_reported_ = false;
-  if (!event_list_) {
-    report_.PlaybackStopped(PlaybackEnd::ListReleased, 0, {});
-    return PassEnd::Finished;
-  }
 
-  const int count = event_list_->Count();
+  const int count = list_.Count();
   for (int i = 0; i < count; ++i) {
     report_.BetweenLines();
-    if (!event_list_) {
+    if (stop_requested_ && stop_why_ == PlaybackEnd::ListReleased) {
       report_.PlaybackStopped(PlaybackEnd::ListReleased, i, {});
       return PassEnd::Finished;
     }
-    if (stop_requested_ || IsHeld(input_.GetKeyState(options_.stop_key))) {
+    if (stop_requested_ || StopKeyHeld()) {
       Stop(i);
       break;
     }
@@ -101,9 +105,8 @@ Player::PassEnd Player::RunPass(int pass) {
 }
 
 void Player::PlayLine(int index) {
-  const EventList& list = *event_list_;
-  report_.LineTaken(index, list.Get(index));
-  PlayEventLine(buttons_, list, index,
+  report_.LineTaken(index, list_.Get(index));
+  PlayEventLine(buttons_, list_, index,
                 {options_.skip_moves, options_.skip_clicks, options_.skip_keys});
 }
 
@@ -114,11 +117,11 @@ Player::PassEnd Player::WaitEmptyCycleGap() {
   for (uint32_t waited = 0; waited < kCycleGapMilliseconds; waited += kEmptyCycleGapSlice) {
     input_.Sleep(kEmptyCycleGapSlice);
     report_.BetweenLines();
-    if (!event_list_) {
+    if (stop_requested_ && stop_why_ == PlaybackEnd::ListReleased) {
       report_.PlaybackStopped(PlaybackEnd::ListReleased, 0, {});
       return PassEnd::Finished;
     }
-    if (stop_requested_ || IsHeld(input_.GetKeyState(options_.stop_key))) {
+    if (stop_requested_ || StopKeyHeld()) {
       Stop(0);
       return PassEnd::Finished;
     }

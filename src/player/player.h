@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +24,7 @@ struct PlayOptions {
   // Leaves out the keys.
   bool skip_keys = false;
   // Held at a line, it stops the run; read once per line.
-  int stop_key = VK_F6;
+  const KeyName* stop_key = &PlaybackStopKey();
 };
 
 // Plays the event list: every line in turn, pause lines as waits, until the
@@ -33,10 +32,12 @@ struct PlayOptions {
 // released or a line fails.
 class Player {
  public:
-  // `event_list` is the owner's list slot; when the owner releases it during
-  // a run, the run ends before its next line.
-  Player(const std::unique_ptr<EventList>& event_list, DesktopInput& input, PlaybackReport& report)
-      : event_list_(event_list), input_(input), report_(report), buttons_(input) {}
+  // Plays `list`, which the owner keeps for as long as the player. An owner
+  // that changes the list during a run (from BetweenLines) changes what the
+  // next lines are; one that is about to release it asks for a stop first
+  // (RequestStop with PlaybackEnd::ListReleased).
+  Player(const EventList& list, DesktopInput& input, PlaybackReport& report)
+      : list_(list), input_(input), report_(report), buttons_(input) {}
 
   void SetOptions(const PlayOptions& options) { options_ = options; }
   const PlayOptions& Options() const { return options_; }
@@ -46,8 +47,12 @@ class Player {
   // put down. A failure is reported and then thrown on.
   void Play();
   // Asks the run to stop before its next line; a frontend calls it from
-  // BetweenLines or from a wait of its desktop.
-  void RequestStop() { stop_requested_ = true; }
+  // BetweenLines or from a wait of its desktop. The stop is reported with
+  // `why`: StopRequest, or ListReleased when the owner lets the list go.
+  void RequestStop(PlaybackEnd why = PlaybackEnd::StopRequest) {
+    stop_requested_ = true;
+    stop_why_ = why;
+  }
   // Whether the last run ended on the stop key or a stop request.
   bool StopRequested() const { return stop_requested_; }
 
@@ -59,6 +64,7 @@ class Player {
   PassEnd RunPass(int pass);
   // Plays line `index` with the options in force.
   void PlayLine(int index);
+  bool StopKeyHeld();
   // The stop key or a stop request: reported once.
   void Stop(int line);
   // The gap after a pass that played no line, sliced so that the frontend
@@ -71,28 +77,32 @@ class Player {
    public:
     explicit ButtonTracker(DesktopInput& input) : input_(input) {}
     bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
-    int16_t GetKeyState(int virtual_key) override { return input_.GetKeyState(virtual_key); }
+    PressState ButtonState(int button) override { return input_.ButtonState(button); }
+    PressState KeyState(const KeyName& key) override { return input_.KeyState(key); }
     void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
-    void mouse_event(uint32_t flags) override;
+    void InjectButton(int button, bool down) override;
     void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
     bool KeyEvent(std::string_view name, bool down) override;
     void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
+    // Whether the run's own lines hold `key` down.
+    bool Holds(const KeyName& key) const;
     // Injects the up of every key still down, then of every button still
     // down, each the last pressed first.
     void ReleaseAll();
 
    private:
     DesktopInput& input_;
-    std::vector<uint32_t> buttons_down_;  // the down flags of the buttons down
-    HeldKeys keys_down_;                  // as the lines name them
+    std::vector<int> buttons_down_;  // rows of kMouseButtons
+    HeldKeys keys_down_;             // as the lines name them
   };
 
-  const std::unique_ptr<EventList>& event_list_;
+  const EventList& list_;
   DesktopInput& input_;
   PlaybackReport& report_;
   ButtonTracker buttons_;
   PlayOptions options_;
   bool stop_requested_ = false;
+  PlaybackEnd stop_why_ = PlaybackEnd::StopRequest;
   bool stop_reported_ = false;
 };
 

@@ -8,32 +8,31 @@
 namespace tavilo {
 
 void Recorder::ReportLines(int first) {
-  report_.LinesWritten(*event_list_, first);
+  report_.LinesWritten(list_, first);
 }
 
 void Recorder::Record() {
-  if (!event_list_) return;
   press_ = Press();
   keys_down_.Clear();
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (kMouseButtons[i].side) held_[i] = false;
   }
-  events_ = options_.keys || options_.wheel ? dynamic_cast<InputEvents*>(&input_) : nullptr;
+  events_ = options_.keys || options_.wheel ? input_.Events() : nullptr;
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
-  event_list_->Clear();
+  list_.Clear();
   report_.RecordingStarted();
 }
 
 void Recorder::WriteEventLine(const std::string& line) {
-  const int first = event_list_->Count();
+  const int first = list_.Count();
   WritePauseLine();
-  event_list_->Add(line);
+  list_.Add(line);
   ReportLines(first);
 }
 
 bool Recorder::IsStopKey(const std::string& name) const {
   const KeyName* key = FindKeyName(name);
-  return key != nullptr && key->virtual_key == options_.stop_key;
+  return key == options_.stop_key;
 }
 
 // Wheel notches in a row, on one wheel, add up into one line.
@@ -74,7 +73,7 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         held_[event.button] = true;
         WriteEventLine(ClickLine(kMouseButtons[event.button].click, state_.CurrentPosition));
         if (options_.drags) {
-          press_ = {true, event.button, point, event_list_->Count() - 1, false};
+          press_ = {true, event.button, point, list_.Count() - 1, false};
         }
         wrote = true;
         break;
@@ -92,34 +91,37 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
 
 namespace {
 
-// The keys of the Ctrl+C that ends a recording from its terminal.
-bool IsInterruptKeyLine(std::string_view line) {
-  for (const char* keyword : {kKeyDownKeyword, kKeyUpKeyword}) {
-    const std::string_view lead(keyword);
-    if (line.substr(0, lead.size()) != lead || line.size() <= lead.size()) continue;
-    const std::string_view name = line.substr(lead.size() + 1);
-    return SameKeyName(name, "c") || SameKeyName(name, "Control_L") ||
-           SameKeyName(name, "Control_R");
+// The key step of line `index` when it is a key of the Ctrl+C that ends a
+// recording from its terminal; null otherwise.
+const LineStep* InterruptKeyStep(const EventList& list, int index) {
+  for (const LineStep& step : list.Steps(index)) {
+    if (step.action != StepAction::KeyDown && step.action != StepAction::KeyUp) continue;
+    const std::string_view name = list.KeyNameOf(index, step);
+    if (SameKeyName(name, "c") || SameKeyName(name, "Control_L") ||
+        SameKeyName(name, "Control_R")) {
+      return &step;
+    }
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
 
 void Recorder::Finish(bool interrupted) {
-  if (!event_list_) return;
-  EventList& list = *event_list_;
+  EventList& list = list_;
   if (interrupted) {
     // What came after the last tick is the Ctrl+C itself.
     if (events_ != nullptr) {
       pending_.clear();
       events_->TakeEvents(pending_);
     }
-    while (list.Count() >= 2 && IsInterruptKeyLine(list.Get(list.Count() - 1))) {
-      const std::string line(list.Get(list.Count() - 1));
+    while (list.Count() >= 2) {
+      const int last = list.Count() - 1;
+      const LineStep* step = InterruptKeyStep(list, last);
+      if (step == nullptr) break;
+      if (step->action == StepAction::KeyDown) keys_down_.Release(list.KeyNameOf(last, *step));
       list.RemoveLast();
       list.RemoveLast();  // its pause line
-      if (line.rfind(kKeyDownKeyword, 0) == 0) keys_down_.Release(line.substr(line.find(':') + 1));
     }
   } else if (events_ != nullptr) {
     CursorPoint point;
@@ -140,7 +142,7 @@ void Recorder::Finish(bool interrupted) {
 // restarts at 0 when a pause line is written, and a tick adds one interval
 // only when it wrote none.
 void Recorder::WritePauseLine() {
-  event_list_->Add(PauseLine(state_.PauseTime));
+  list_.Add(PauseLine(state_.PauseTime));
   state_.PauseTime = 0;
 }
 
@@ -149,7 +151,7 @@ void Recorder::WritePauseLine() {
 // press line where it stands, and the release is written like a click, a
 // pause line first, so the pauses keep the release's real time.
 bool Recorder::FollowPress(const CursorPoint& point) {
-  EventList& list = *event_list_;
+  EventList& list = list_;
   const auto far = [](int32_t a, int32_t b) {
     return int64_t{a} - b >= kDragDistance || int64_t{b} - a >= kDragDistance;
   };
@@ -170,39 +172,35 @@ bool Recorder::FollowPress(const CursorPoint& point) {
 
 // The sum saturates: a still stretch of weeks is not worth a wrapped pause.
 void Recorder::StillTicks(int64_t count) {
-  if (!event_list_ || count <= 0) return;
+  if (count <= 0) return;
   const int64_t sum = state_.PauseTime + count * options_.tick_milliseconds;
   state_.PauseTime = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 bool Recorder::Tick() {
-  if (!event_list_) return true;
-  EventList& list = *event_list_;
+  EventList& list = list_;
 
   // The tick that sees the stop key still samples below, so a last move is
   // not lost.
-  const bool stop = IsHeld(input_.GetKeyState(options_.stop_key));
+  const bool stop = input_.KeyState(*options_.stop_key).held;
   if (stop) report_.RecordingStopped(RecordingEnd::StopKey);
-  if (!event_list_) return !stop;  // the report released the list
 
   CursorPoint point;  // a failed query reads as 0:0
   input_.GetCursorPos(point);
   state_.CurrentPosition = PositionText(point.x, point.y);
 
-  // Later buttons win: right over middle over left.
-  std::string click_kind;
-  int click_button = -1;
+  // A button's value changes to a held one at each new press of it (the
+  // low bit is the parity of its presses), so each press of each button is
+  // written once however long it is held, and a release writes nothing.
+  int new_presses[kMouseButtonCount];
+  int new_press_count = 0;
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (kMouseButtons[i].side) continue;  // taken from the events
-    const int16_t key_state = input_.GetKeyState(kMouseButtons[i].virtual_key);
-    held_[i] = IsHeld(key_state);
-    if (held_[i]) {
-      state_.ButtonState = key_state;
-      click_kind = kMouseButtons[i].click;
-      click_button = i;
-    }
+    const int16_t value = KeyStateValue(input_.ButtonState(i));
+    held_[i] = value < 0;
+    if (held_[i] && value != state_.ButtonStates[i]) new_presses[new_press_count++] = i;
+    state_.ButtonStates[i] = value;
   }
-
   bool wrote_pause = false;
   if (state_.PreviousPosition != state_.CurrentPosition) {
     const int first = list.Count();
@@ -213,20 +211,17 @@ bool Recorder::Tick() {
   }
   if (options_.drags && press_.active) wrote_pause |= FollowPress(point);
 
-  // A click is a change of the stored key state to a negative value; the low
-  // bit flips on every press, so each new press is seen once.
-  if (state_.ButtonState != state_.PreviousButtonState && state_.ButtonState < 0) {
+  for (int k = 0; k < new_press_count; ++k) {
     const int first = list.Count();
     WritePauseLine();
     wrote_pause = true;
-    list.Add(ClickLine(click_kind, state_.CurrentPosition));
+    list.Add(ClickLine(kMouseButtons[new_presses[k]].click, state_.CurrentPosition));
     ReportLines(first);
-    if (options_.drags) press_ = {true, click_button, point, list.Count() - 1, false};
+    if (options_.drags) press_ = {true, new_presses[k], point, list.Count() - 1, false};
   }
   if (events_ != nullptr) wrote_pause |= WriteEvents(point);
   if (!wrote_pause) state_.PauseTime += options_.tick_milliseconds;
 
-  state_.PreviousButtonState = state_.ButtonState;
   state_.PreviousPosition = state_.CurrentPosition;
   return !stop;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "input/desktop_input.h"
 #include "input/input_events.h"
 #include "input/key_names.h"
-#include "input/mouse_buttons.h"
 #include "recorder/recording_report.h"
+#include "script/event_lines.h"
 #include "script/event_list.h"
 
 namespace tavilo {
@@ -25,7 +24,7 @@ struct RecordOptions {
   // The two wheels (WHEEL, HWHEEL) and the side buttons, likewise.
   bool wheel = false;
   // Held at a tick, it stops the recording; its presses are never written.
-  int stop_key = VK_F9;
+  const KeyName* stop_key = &RecordingStopKey();
   // The time one tick stands for.
   int tick_milliseconds = 10;
 };
@@ -35,8 +34,9 @@ struct RecordOptions {
 struct RecorderState {
   std::string CurrentPosition;
   std::string PreviousPosition;
-  int32_t ButtonState = 0;
-  int32_t PreviousButtonState = 0;
+  // The key-state value (KeyStateValue) each button read on the last tick: a
+  // change to a held value is a new press of that button.
+  int16_t ButtonStates[kMouseButtonCount] = {};
   int32_t PauseTime = 0;
 };
 
@@ -45,11 +45,10 @@ struct RecorderState {
 // line in a pause line. What drives the ticks is a RecordingClock.
 class Recorder {
  public:
-  // `event_list` is the owner's list slot; the recorder does nothing once the
-  // owner has released the list.
-  Recorder(const std::unique_ptr<EventList>& event_list, DesktopInput& input,
-           RecordingReport& report)
-      : event_list_(event_list), input_(input), report_(report) {}
+  // Fills `list`, which the owner keeps for as long as the recorder; an
+  // owner that releases it stops calling the recorder first.
+  Recorder(EventList& list, DesktopInput& input, RecordingReport& report)
+      : list_(list), input_(input), report_(report) {}
 
   void SetOptions(const RecordOptions& options) { options_ = options; }
   const RecordOptions& Options() const { return options_; }
@@ -95,7 +94,7 @@ class Recorder {
     bool dragging = false;
   };
 
-  const std::unique_ptr<EventList>& event_list_;
+  EventList& list_;
   DesktopInput& input_;
   RecordingReport& report_;
   RecordOptions options_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii_text.h"
 #include "base/tavilo_error.h"
 #include "script/event_lines.h"
 #include "script/integer_conversion.h"
@@ -13,25 +14,25 @@ namespace {
 std::vector<LineKind> MakeLineKinds() {
   std::vector<LineKind> kinds = {{kMoveKeyword, StepAction::Move, 0, false},
                                  {kPauseKeyword, StepAction::Wait, 0, false}};
-  const auto add_buttons = [&kinds](bool side, const char* ButtonLines::*keyword,
+  const auto add_buttons = [&kinds](bool side, const char* MouseButton::*keyword,
                                     StepAction action) {
-    for (uint8_t b = 0; b < std::size(kButtonLines); ++b) {
-      if (kButtonLines[b].side == side)
-        kinds.push_back({kButtonLines[b].*keyword, action, b, side});
+    for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
+      if (kMouseButtons[b].side == side)
+        kinds.push_back({kMouseButtons[b].*keyword, action, b, side});
     }
   };
-  add_buttons(false, &ButtonLines::click, StepAction::Click);
-  add_buttons(false, &ButtonLines::down, StepAction::Press);
-  add_buttons(false, &ButtonLines::up, StepAction::Release);
+  add_buttons(false, &MouseButton::click, StepAction::Click);
+  add_buttons(false, &MouseButton::down, StepAction::Press);
+  add_buttons(false, &MouseButton::up, StepAction::Release);
   kinds.push_back({kKeyDownKeyword, StepAction::KeyDown, 0, true});
   kinds.push_back({kKeyUpKeyword, StepAction::KeyUp, 0, true});
   kinds.push_back({kWheelKeyword, StepAction::Wheel, 0, true});
   kinds.push_back({kHorizontalWheelKeyword, StepAction::HorizontalWheel, 0, true});
-  for (uint8_t b = 0; b < std::size(kButtonLines); ++b) {
-    if (!kButtonLines[b].side) continue;
-    kinds.push_back({kButtonLines[b].click, StepAction::Click, b, true});
-    kinds.push_back({kButtonLines[b].down, StepAction::Press, b, true});
-    kinds.push_back({kButtonLines[b].up, StepAction::Release, b, true});
+  for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
+    if (!kMouseButtons[b].side) continue;
+    kinds.push_back({kMouseButtons[b].click, StepAction::Click, b, true});
+    kinds.push_back({kMouseButtons[b].down, StepAction::Press, b, true});
+    kinds.push_back({kMouseButtons[b].up, StepAction::Release, b, true});
   }
   return kinds;
 }
@@ -81,12 +82,6 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
   }
 }
 
-std::string UpperCopy(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = UpperAscii(c);
-  return result;
-}
-
 // A line that leads with `kind`: that one step.
 void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_view trimmed,
                      std::vector<LineStep>& steps, std::vector<std::string>& messages) {
@@ -100,7 +95,7 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
     return;
   }
   try {
-    const std::string event = UpperCopy(trimmed);
+    const std::string event = UpperAsciiCopy(trimmed);
     if (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel) {
       ReadWheel(event, std::strlen(kind.keyword), step);
     } else {
@@ -154,18 +149,6 @@ std::string_view TrimmedLine(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // A line that leads with a leading kind is that kind alone. Any other line
 // is searched for the other keywords: the pause as stored (case and blanks
 // count, its number from the seventh character), the rest trimmed and in
@@ -195,7 +178,7 @@ void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
     }
   }
 
-  const std::string event = UpperCopy(trimmed);
+  const std::string event = UpperAsciiCopy(trimmed);
   for (const LineKind& kind : LineKinds()) {
     if (kind.leading || kind.action == StepAction::Wait) continue;
     if (event.find(kind.keyword) == std::string::npos) continue;

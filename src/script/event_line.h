@@ -29,7 +29,7 @@ StepGroup GroupOf(StepAction action);
 
 struct LineStep {
   StepAction action;
-  uint8_t button = 0;   // Click, Press, Release: a row of kButtonLines
+  uint8_t button = 0;   // Click, Press, Release: a row of kMouseButtons
   bool failed = false;  // playing it raises the message numbered `value`
   int32_t x = 0;
   int32_t y = 0;
@@ -40,7 +40,7 @@ struct LineStep {
 struct LineKind {
   const char* keyword;
   StepAction action;
-  uint8_t button;  // Click, Press, Release: a row of kButtonLines
+  uint8_t button;  // Click, Press, Release: a row of kMouseButtons
   // Found only as the text before a line's first colon, in any case, and
   // then the line is that kind and nothing else (KEYDOWN:Pause never
   // waits). The others are found anywhere in a line.
@@ -63,9 +63,5 @@ const LineKind* KindOf(const LineStep& step);
 
 // Characters with codes 32 and below trimmed from both ends.
 std::string_view TrimmedLine(std::string_view line);
-// ASCII letters a to z as A to Z; no other character changes.
-char UpperAscii(char c);
-// Whether two texts are equal with a to z read as A to Z.
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 }  // namespace tavilo

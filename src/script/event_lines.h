@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace tavilo {
@@ -38,10 +39,15 @@ inline constexpr const char* kX2ClickKeyword = "X2CLICK";
 inline constexpr const char* kX2DownKeyword = "X2DOWN";
 inline constexpr const char* kX2UpKeyword = "X2UP";
 
-// The keywords of each mouse button's lines, one row a button: left,
-// middle, right, then the two side buttons. input/mouse_buttons.h adds the
-// desktops' columns to these rows, so a new button is one row there.
-struct ButtonLines {
+// Every mouse button a recording knows, one row each: left, middle, right,
+// then the two side buttons. The recorder, the player, the picture and
+// `info` read this table; each desktop maps a row to its own button (X11's
+// number, Windows' flags), so a new button is one row here and one in each
+// desktop. The order matters: a sample that finds several buttons held
+// records the last one, and a line that holds several keywords plays them
+// in this order.
+struct MouseButton {
+  const char* name;   // as messages and test traces name it
   const char* click;  // keyword of its click line
   const char* down;   // of its press line (a drag's start)
   const char* up;     // of its release line
@@ -50,13 +56,20 @@ struct ButtonLines {
   // the samples.
   bool side;
 };
-inline constexpr ButtonLines kButtonLines[] = {
-    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, false},
-    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, false},
-    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, false},
-    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, true},
-    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, true},
+inline constexpr MouseButton kMouseButtons[] = {
+    {"Left", kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, false},
+    {"Middle", kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, false},
+    {"Right", kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, false},
+    {"X1", kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, true},
+    {"X2", kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, true},
 };
+inline constexpr int kMouseButtonCount = static_cast<int>(std::size(kMouseButtons));
+// The rows by name.
+inline constexpr int kLeftButton = 0;
+inline constexpr int kMiddleButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kX1Button = 3;
+inline constexpr int kX2Button = 4;
 
 // "X:Y" in plain decimal, a leading minus for negative values.
 inline std::string PositionText(int32_t x, int32_t y) {

@@ -40,6 +40,10 @@ class EventList {
   // The steps of the line at `index`, valid until the list next changes;
   // throws like Get.
   LineSteps Steps(int index) const;
+  // The key name of a KeyDown or KeyUp step of the line at `index`.
+  std::string_view KeyNameOf(int index, const LineStep& step) const {
+    return Get(index).substr(static_cast<size_t>(step.x), static_cast<size_t>(step.y));
+  }
   // The message of a failed step of this list (its `value`).
   const std::string& Message(int32_t number) const {
     return messages_[static_cast<size_t>(number)];

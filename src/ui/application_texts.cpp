@@ -1,5 +1,9 @@
 #include "ui/application_texts.h"
 
+#include <algorithm>
+
+#include "base/ascii_text.h"
+
 namespace tavilo {
 
 std::string ErrorReportText(const std::string& message) {
@@ -22,10 +26,8 @@ std::string ApplicationTitle(const std::string& executable_path) {
   std::string name =
       slash == std::string::npos ? executable_path : executable_path.substr(slash + 1);
   name = name.substr(0, name.find('.'));
-  for (size_t i = 1; i < name.size(); ++i) {
-    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
-  }
-  return name;
+  return name.substr(0, 1) +
+         LowerAsciiCopy(std::string_view(name).substr(std::min<size_t>(1, name.size())));
 }
 
 }  // namespace tavilo

@@ -9,15 +9,18 @@ MainWindowCommands::MainWindowCommands(DesktopInput& input, WindowHost& host)
     : input_(input),
       host_(host),
       recorder_(event_list_, input, *this),
-      clock_(recorder_, dynamic_cast<InputActivity*>(&input)),
+      clock_(recorder_, input.Activity()),
       player_(event_list_, input, *this) {}
 
 void MainWindowCommands::FormCreate() {
-  event_list_ = std::make_unique<EventList>();
+  event_list_.Clear();
+  list_open_ = true;
 }
 
 bool MainWindowCommands::FormCloseQuery() {
-  event_list_.reset();
+  list_open_ = false;
+  event_list_.Clear();
+  player_.RequestStop(PlaybackEnd::ListReleased);
   return true;
 }
 
@@ -30,6 +33,7 @@ void MainWindowCommands::FormClose() {
 
 // The window records the mouse with its own tick and no drags.
 void MainWindowCommands::Button1Click() {
+  if (!list_open_) return;
   RecordOptions options;
   options.tick_milliseconds = host_.Timer1Interval();
   recorder_.SetOptions(options);
@@ -65,6 +69,7 @@ PlayOptions MainWindowCommands::CheckedOptions() const {
 }
 
 void MainWindowCommands::Button2Click() {
+  if (!list_open_) return;
   player_.SetOptions(CheckedOptions());
   player_.Play();
 }
@@ -109,26 +114,26 @@ void MainWindowCommands::PlaybackStopped(PlaybackEnd why, int, std::string_view)
 void MainWindowCommands::btnClearClick() {
   host_.ClearLog(LogView::Memo1);
   host_.ClearLog(LogView::Memo2);
-  if (event_list_) event_list_->Clear();
+  event_list_.Clear();
 }
 
 // Only the file commands catch failures; each shows its one fixed text.
 void MainWindowCommands::btnSaveClick() {
-  if (!event_list_) return;
+  if (!list_open_) return;
   try {
-    SaveEventFile(kEventFileName, *event_list_);
+    SaveEventFile(kEventFileName, event_list_);
   } catch (const std::exception&) {
     host_.ShowMessage("Can't save file.");
   }
 }
 
 void MainWindowCommands::btnLoadClick() {
-  if (!event_list_) return;
+  if (!list_open_) return;
   try {
-    LoadEventFile(kEventFileName, *event_list_);
+    LoadEventFile(kEventFileName, event_list_);
     // The log shows what was loaded, lines joined by CR LF whatever the file
     // used.
-    host_.SetLogLines(LogView::Memo1, *event_list_);
+    host_.SetLogLines(LogView::Memo1, event_list_);
   } catch (const std::exception&) {
     host_.ShowMessage("File Not Found.");
   }
@@ -139,7 +144,8 @@ void MainWindowCommands::btnTestClick() {
 }
 
 void MainWindowCommands::Timer3Timer() {
-  host_.AppendToLog(LogView::Memo1, std::to_string(int32_t{input_.GetKeyState(VK_LBUTTON)}));
+  host_.AppendToLog(LogView::Memo1,
+                    std::to_string(int32_t{KeyStateValue(input_.ButtonState(kLeftButton))}));
 }
 
 }  // namespace tavilo

@@ -20,10 +20,10 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
  public:
   MainWindowCommands(DesktopInput& input, WindowHost& host);
 
-  // Creates the event list, empty.
+  // Opens the event list, empty.
   void FormCreate();
   // Releases the event list; closing is always allowed. A playback run in
-  // progress sees the released list before its next line and ends.
+  // progress is asked to stop and ends before its next line.
   bool FormCloseQuery();
   // The window closes: the list is released, both timers stop and the
   // notification-area icon goes.
@@ -31,7 +31,9 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
 
   void Button1Click();
   // One tick of the recording, as Timer1 runs it.
-  void Timer1Timer() { recorder_.Tick(); }
+  void Timer1Timer() {
+    if (list_open_) recorder_.Tick();
+  }
   void Button2Click();
   void btnClearClick();
   void btnSaveClick();
@@ -47,7 +49,8 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
 
   DesktopInput& Input() const { return input_; }
   // Null before FormCreate and after FormCloseQuery.
-  EventList* List() const { return event_list_.get(); }
+  EventList* List() { return list_open_ ? &event_list_ : nullptr; }
+  const EventList* List() const { return list_open_ ? &event_list_ : nullptr; }
   const Recorder& GetRecorder() const { return recorder_; }
   const Player& GetPlayer() const { return player_; }
 
@@ -67,7 +70,10 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
 
   DesktopInput& input_;
   WindowHost& host_;
-  std::unique_ptr<EventList> event_list_;
+  // The list lives as long as the window's commands, so a run that the
+  // window's closing stops still has it until its last step.
+  EventList event_list_;
+  bool list_open_ = false;
   Recorder recorder_;
   RecordingClock clock_;
   Player player_;

@@ -106,9 +106,9 @@ TEST_F(LifecycleTest, CommandsClickedInsideAPlaybackRun) {
 
     ASSERT_NE(form.Commands().List(), nullptr);
     if (Child<QTimer>("Timer1")->isActive()) {  // Record went on recording
-      input.Press(VK_F9);
+      input.PressKey("F9");
       RunTicks(1);
-      input.Release(VK_F9);
+      input.ReleaseKey("F9");
     }
     emit Child<QSystemTrayIcon>("TrayIcon1")->activated(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();

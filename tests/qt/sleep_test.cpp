@@ -30,6 +30,7 @@ class StillnessDesktop : public FakeDesktopInput, public InputActivity {
     ::close(pipe_[0]);
     ::close(pipe_[1]);
   }
+  InputActivity* Activity() override { return this; }
   int ActivityDescriptor() const override { return pipe_[0]; }
   bool Still() override {
     char bytes[16];
@@ -57,9 +58,9 @@ TEST(TForm1SleepTest, SleepsWhileStillAndWakesOnInput) {
 
   input.still = true;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !timer1->isActive(); }, 5000)) << "asleep";
-  const int reads = input.KeyStateReads(VK_F9);
+  const int reads = input.KeyStateReads("F9");
   QTest::qWait(400);
-  EXPECT_EQ(input.KeyStateReads(VK_F9), reads) << "no tick while asleep";
+  EXPECT_EQ(input.KeyStateReads("F9"), reads) << "no tick while asleep";
 
   input.still = false;
   input.MovePointer(20, 20);
@@ -71,7 +72,7 @@ TEST(TForm1SleepTest, SleepsWhileStillAndWakesOnInput) {
   ASSERT_EQ(pause.rfind("PAUSE:", 0), 0u);
   EXPECT_GE(std::stoi(pause.substr(6)), 400) << "the time asleep is in the pause";
 
-  input.Press(VK_F9);
+  input.PressKey("F9");
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Stopped"; }, 5000));
   EXPECT_FALSE(timer1->isActive());
 }

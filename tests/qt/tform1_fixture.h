@@ -38,14 +38,15 @@ class TForm1Test : public ::testing::Test {
   // Runs the event loop until Timer1 has ticked `ticks` more times (each tick
   // reads F9 once).
   void RunTicks(int ticks) {
-    const int target = input.KeyStateReads(VK_F9) + ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return input.KeyStateReads(VK_F9) >= target; }, 10000));
+    const int target = input.KeyStateReads("F9") + ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return input.KeyStateReads("F9") >= target; }, 10000));
   }
   // Runs the event loop until the probe has read the left button `reads`
   // more times.
   void RunProbes(int reads) {
-    const int target = input.KeyStateReads(VK_LBUTTON) + reads;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return input.KeyStateReads(VK_LBUTTON) >= target; }, 10000));
+    const int target = input.ButtonStateReads(kLeftButton) + reads;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return input.ButtonStateReads(kLeftButton) >= target; }, 10000));
   }
 
   TempFolder folder;

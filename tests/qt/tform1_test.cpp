@@ -89,10 +89,10 @@ TEST_F(TForm1Test, RecordUntilF9ThenSaveAndLoad) {
   EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
   RunTicks(3);
   input.MovePointer(105, 200);
-  input.Press(VK_LBUTTON);
+  input.Press(kLeftButton);
   RunTicks(3);
-  input.Release(VK_LBUTTON);
-  input.Press(VK_F9);
+  input.Release(kLeftButton);
+  input.PressKey("F9");
   RunTicks(1);
   EXPECT_EQ(form.windowTitle(), "Stopped");
   EXPECT_FALSE(form.isMinimized());
@@ -183,7 +183,7 @@ TEST_F(TForm1Test, ProbeNumbersInterleaveWithARecording) {
   EXPECT_THAT(Lines("Memo1"), ElementsAre("0", "0"));
   Click("Button1");
   EXPECT_LE(Lines("Memo1").size(), 1u) << "Record empties the log once";
-  input.Press(VK_LBUTTON);
+  input.Press(kLeftButton);
   RunProbes(30);  // a recording tick reads the left button too
   std::vector<QString> memo = Lines("Memo1");
   EXPECT_NE(std::find(memo.begin(), memo.end(), "-127"), memo.end());

@@ -29,15 +29,15 @@ class DragRecordingTest : public ::testing::Test {
   std::vector<std::string> Record(const std::vector<Tick>& ticks) {
     input = FakeDesktopInput();
     list = std::make_unique<EventList>();
-    Recorder recorder{list, input, report};
+    Recorder recorder{*list, input, report};
     RecordOptions options;
     options.drags = true;
     recorder.SetOptions(options);
     recorder.Record();
     for (const Tick& tick : ticks) {
       input.MovePointer(tick.x, tick.y);
-      if (tick.left && !IsHeld(input.GetKeyState(VK_LBUTTON))) input.Press(VK_LBUTTON);
-      if (!tick.left && IsHeld(input.GetKeyState(VK_LBUTTON))) input.Release(VK_LBUTTON);
+      if (tick.left && !input.IsHeld(kLeftButton)) input.Press(kLeftButton);
+      if (!tick.left && input.IsHeld(kLeftButton)) input.Release(kLeftButton);
       recorder.Tick();
     }
     return list->Lines();
@@ -109,14 +109,14 @@ TEST_F(DragRecordingTest, ReleasedFarAwayBetweenTwoTicks) {
 
 TEST_F(DragRecordingTest, WithoutDragsAPressMovedFarStaysAClick) {
   list = std::make_unique<EventList>();
-  Recorder recorder{list, input, report};
+  Recorder recorder{*list, input, report};
   recorder.Record();
   input.MovePointer(10, 10);
-  input.Press(VK_LBUTTON);
+  input.Press(kLeftButton);
   recorder.Tick();
   input.MovePointer(100, 10);
   recorder.Tick();
-  input.Release(VK_LBUTTON);
+  input.Release(kLeftButton);
   recorder.Tick();
   EXPECT_THAT(list->Lines(), ElementsAre("MOVE:10:10", "PAUSE:0", "PAUSE:0", "LCLICK:10:10",
                                          "MOVE:100:10", "PAUSE:0"));
@@ -136,7 +136,6 @@ class DragPlaybackTest : public ::testing::Test {
     }
     return calls;
   }
-  static std::string Event(uint32_t flags) { return "mouse_event(" + std::to_string(flags) + ")"; }
 
   FakeDesktopInput input;
   FakeWindowHost host;
@@ -148,11 +147,9 @@ TEST_F(DragPlaybackTest, PressAndReleaseLinesMoveThenPressOrRelease) {
   EXPECT_THAT(
       Play({"LDOWN:10:10", "PAUSE:0", "MOVE:50:10", "PAUSE:0", "LUP:50:10", "RDOWN:1:2", "RUP:3:4",
             "mdown:5:6", "MUP:7:8"}),
-      ElementsAre("SetCursorPos(10,10)", Event(MOUSEEVENTF_LEFTDOWN), "SetCursorPos(50,10)",
-                  "SetCursorPos(50,10)", Event(MOUSEEVENTF_LEFTUP), "SetCursorPos(1,2)",
-                  Event(MOUSEEVENTF_RIGHTDOWN), "SetCursorPos(3,4)", Event(MOUSEEVENTF_RIGHTUP),
-                  "SetCursorPos(5,6)", Event(MOUSEEVENTF_MIDDLEDOWN), "SetCursorPos(7,8)",
-                  Event(MOUSEEVENTF_MIDDLEUP)));
+      ElementsAre("SetCursorPos(10,10)", "LeftDown", "SetCursorPos(50,10)", "SetCursorPos(50,10)",
+                  "LeftUp", "SetCursorPos(1,2)", "RightDown", "SetCursorPos(3,4)", "RightUp",
+                  "SetCursorPos(5,6)", "MiddleDown", "SetCursorPos(7,8)", "MiddleUp"));
 }
 
 TEST_F(DragPlaybackTest, SkipClicksSkipsPressesAndReleases) {
@@ -162,8 +159,8 @@ TEST_F(DragPlaybackTest, SkipClicksSkipsPressesAndReleases) {
 
 // Whatever ends the run, a button a press line put down goes up.
 TEST_F(DragPlaybackTest, ARunLeavesNoButtonDown) {
-  const std::string down = Event(MOUSEEVENTF_RIGHTDOWN);
-  const std::string up = Event(MOUSEEVENTF_RIGHTUP);
+  const std::string down = "RightDown";
+  const std::string up = "RightUp";
   EXPECT_THAT(Play({"RDOWN:1:1"}), ElementsAre("SetCursorPos(1,1)", down, up)) << "list end";
   input.ClearCalls();
   EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:x:1"}), ElementsAre("SetCursorPos(1,1)", down, up))
@@ -171,10 +168,10 @@ TEST_F(DragPlaybackTest, ARunLeavesNoButtonDown) {
   input.ClearCalls();
   const int pumps = host.pumps;
   host.on_pump = [&] {
-    if (host.pumps == pumps + 2) input.Press(VK_F6);
+    if (host.pumps == pumps + 2) input.PressKey("F6");
   };
   EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:2:2"}), ElementsAre("SetCursorPos(1,1)", down, up)) << "F6";
-  input.Release(VK_F6);
+  input.ReleaseKey("F6");
   input.ClearCalls();
   host.on_pump = [&] {
     if (host.pumps == pumps + 4) window.FormCloseQuery();

@@ -47,19 +47,19 @@ TEST(RecorderReportsTest, StartLinesAndTheStopKeyOfTheOptions) {
   FakeDesktopInput input;
   ReportLog report;
   auto list = std::make_unique<EventList>();
-  Recorder recorder(list, input, report);
+  Recorder recorder(*list, input, report);
   RecordOptions options;
-  options.stop_key = VK_F6;
+  options.stop_key = FindKeyName("F6");
   options.tick_milliseconds = 25;
   recorder.SetOptions(options);
   recorder.Record();
   input.MovePointer(1, 2);
   EXPECT_TRUE(recorder.Tick());
   EXPECT_TRUE(recorder.Tick());
-  input.Press(VK_RBUTTON);
-  input.Press(VK_F9);  // not this recording's stop key
+  input.Press(kRightButton);
+  input.PressKey("F9");  // not this recording's stop key
   EXPECT_TRUE(recorder.Tick());
-  input.Press(VK_F6);
+  input.PressKey("F6");
   input.MovePointer(3, 4);
   EXPECT_FALSE(recorder.Tick()) << "stopped, and still sampled";
   EXPECT_THAT(report.log,
@@ -72,7 +72,7 @@ class PlayerReportsTest : public ::testing::Test {
   FakeDesktopInput input;
   ReportLog report;
   std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Player player{list, input, report};
+  Player player{*list, input, report};
 };
 
 TEST_F(PlayerReportsTest, PassesLinesAndTheEnd) {
@@ -88,24 +88,22 @@ TEST_F(PlayerReportsTest, AFailingLineIsReportedWithItsNumberAndThrownOn) {
   EXPECT_THROW(player.Play(), TaviloError);
   EXPECT_THAT(report.log, ElementsAre("pass 1", "line 0 LDOWN:1:1", "line 1 MOVE:1:x",
                                       "ended: failed at 2: ''X'' is not a valid integer value"));
-  EXPECT_EQ(ToString(input.Calls().back()),
-            "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTUP) + ")")
-      << "the button it put down goes up";
+  EXPECT_EQ(ToString(input.Calls().back()), "LeftUp") << "the button it put down goes up";
 }
 
 TEST_F(PlayerReportsTest, AStopKeyOfItsOwn) {
   list->Assign({"MOVE:1:1", "MOVE:2:2"});
   PlayOptions options;
-  options.stop_key = VK_F9;
+  options.stop_key = FindKeyName("F9");
   player.SetOptions(options);
-  input.Press(VK_F6);  // not this run's stop key
+  input.PressKey("F6");  // not this run's stop key
   report.between_lines = [&] {
-    if (report.log.size() == 2) input.Press(VK_F9);
+    if (report.log.size() == 2) input.PressKey("F9");
   };
   player.Play();
   EXPECT_THAT(report.log, ElementsAre("pass 1", "line 0 MOVE:1:1", "ended: stop key at 1"));
   EXPECT_TRUE(player.StopRequested());
-  EXPECT_EQ(input.KeyStateReads(VK_F6), 0);
+  EXPECT_EQ(input.KeyStateReads("F6"), 0);
 }
 
 // A stop asked for during a wait (as the command line does on F6 or Ctrl+C)

@@ -38,8 +38,8 @@ TEST(LineReadingTest, OddLinesPlayAsRecorded) {
     const char* played_without_moves;
   } cases[] = {
       {"XMOVE 1:2", "SetCursorPos(1,2) .", "."},
-      {"lclick:7:8   ", "SetCursorPos(7,8) mouse_event(2) mouse_event(4) .",
-       "SetCursorPos(7,8) mouse_event(2) mouse_event(4) ."},
+      {"lclick:7:8   ", "SetCursorPos(7,8) LeftDown LeftUp .",
+       "SetCursorPos(7,8) LeftDown LeftUp ."},
       {"MOVE:1:2LCLICK:3:4", "! ''2LCLICK:3:4'' is not a valid integer value",
        "! ''2LCLICK'' is not a valid integer value"},
       {"PAUSE:10 MOVE:1:2", "! ''10 MOVE:1:2'' is not a valid integer value",
@@ -68,14 +68,12 @@ TEST(LineReadingTest, OddLinesPlayAsRecorded) {
        "! ''10001'' notches is more than 10000 in one line"},
       {"MCLICK:1:2RCLICK", "! ''2RCLICK'' is not a valid integer value",
        "! ''2RCLICK'' is not a valid integer value"},
-      {"x1down:5:6", "SetCursorPos(5,6) mouse_event(65664) .",
-       "SetCursorPos(5,6) mouse_event(65664) ."},
+      {"x1down:5:6", "SetCursorPos(5,6) X1Down .", "SetCursorPos(5,6) X1Down ."},
       {"KEYDOWN:a:b", "! ''a:b'' is not the name of a key", "! ''a:b'' is not the name of a key"},
       {"PAUSE:40", "Sleep(50) .", "Sleep(50) ."},
-      {"LUP:5:6", "SetCursorPos(5,6) mouse_event(4) .", "SetCursorPos(5,6) mouse_event(4) ."},
-      {"RDOWN:1:2", "SetCursorPos(1,2) mouse_event(8) .", "SetCursorPos(1,2) mouse_event(8) ."},
-      {"X2UP:1:2", "SetCursorPos(1,2) mouse_event(131328) .",
-       "SetCursorPos(1,2) mouse_event(131328) ."},
+      {"LUP:5:6", "SetCursorPos(5,6) LeftUp .", "SetCursorPos(5,6) LeftUp ."},
+      {"RDOWN:1:2", "SetCursorPos(1,2) RightDown .", "SetCursorPos(1,2) RightDown ."},
+      {"X2UP:1:2", "SetCursorPos(1,2) X2Up .", "SetCursorPos(1,2) X2Up ."},
       {"WHEEL:1:2:-3", "SetCursorPos(1,2) Wheel(-3) .", "SetCursorPos(1,2) Wheel(-3) ."},
       {"HWHEEL:1:2:0", "SetCursorPos(1,2) .", "SetCursorPos(1,2) ."},
       {"MOVE 10:20", "SetCursorPos(10,20) .", "."},
@@ -109,7 +107,7 @@ TEST(LineReadingTest, GeneratedLinesPlayAsRecorded) {
           AddToDigest(digest, TraceOf(line, {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}));
     }
   }
-  EXPECT_EQ(digest, 0xede540fff5bd46fbull);
+  EXPECT_EQ(digest, 0x47403fe00666075full);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ std::string ErrorOf(const std::string& keyword, const std::string& line) {
 }
 
 TEST(PlayEventLineTest, ActsOnlyOnItsKeyword) {
-  const std::string left_down = "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTDOWN) + ")";
-  const std::string left_up = "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTUP) + ")";
+  const std::string left_down = "LeftDown";
+  const std::string left_up = "LeftUp";
   const struct {
     const char* keyword;
     const char* line;
@@ -60,14 +60,8 @@ TEST(PlayEventLineTest, ActsOnlyOnItsKeyword) {
       {"MOVE", "MOVE:$10:0x20", {"SetCursorPos(16,32)"}},
       {"MOVE", "XMOVE 1:2", {"SetCursorPos(1,2)"}},
       {"MOVE", "\tMOVE:1:2\r\n", {"SetCursorPos(1,2)"}},
-      {"MCLICK",
-       "MCLICK:1:2",
-       {"SetCursorPos(1,2)", "mouse_event(" + std::to_string(MOUSEEVENTF_MIDDLEDOWN) + ")",
-        "mouse_event(" + std::to_string(MOUSEEVENTF_MIDDLEUP) + ")"}},
-      {"RCLICK",
-       "RCLICK:-1280:300",
-       {"SetCursorPos(-1280,300)", "mouse_event(" + std::to_string(MOUSEEVENTF_RIGHTDOWN) + ")",
-        "mouse_event(" + std::to_string(MOUSEEVENTF_RIGHTUP) + ")"}},
+      {"MCLICK", "MCLICK:1:2", {"SetCursorPos(1,2)", "MiddleDown", "MiddleUp"}},
+      {"RCLICK", "RCLICK:-1280:300", {"SetCursorPos(-1280,300)", "RightDown", "RightUp"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Played(c.keyword, c.line), c.calls) << c.keyword << " / " << c.line;

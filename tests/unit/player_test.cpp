@@ -19,8 +19,8 @@ const std::vector<std::string> kExampleList = {"MOVE:100:200", "PAUSE:0",       
                                                "PAUSE:30",     "PAUSE:20",      "LCLICK:105:200",
                                                "PAUSE:40",     "LCLICK:105:200"};
 
-const std::string kLeftDown = "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTDOWN) + ")";
-const std::string kLeftUp = "mouse_event(" + std::to_string(MOUSEEVENTF_LEFTUP) + ")";
+const std::string kLeftDown = "LeftDown";
+const std::string kLeftUp = "LeftUp";
 
 class PlayerTest : public ::testing::Test {
  protected:
@@ -82,7 +82,7 @@ TEST_F(PlayerTest, SkipMovesStillClicksAtTheClickPosition) {
 
 TEST_F(PlayerTest, F6HeldOnALineEndsThePass) {
   host.on_pump = [&] {
-    if (host.pumps == 3) input.Press(VK_F6);
+    if (host.pumps == 3) input.PressKey("F6");
   };
   window.Button2Click();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)"));
@@ -97,7 +97,7 @@ TEST_F(PlayerTest, F6HeldOnALineEndsThePass) {
 TEST_F(PlayerTest, CyclePlayRepeatsWithAGapUntilF6) {
   host.checked[OptionBox::chkCycle] = true;
   host.on_pump = [&] {
-    if (host.pumps == 2 * 8 + 1) input.Press(VK_F6);  // first line of the third pass
+    if (host.pumps == 2 * 8 + 1) input.PressKey("F6");  // first line of the third pass
   };
   window.Button2Click();
   EXPECT_EQ(Count("ShowInTray(Playing...|Press [F6] to stop playback.)"), 3);
@@ -121,7 +121,7 @@ TEST_F(PlayerTest, LongCyclingRunIsALoopNotARecursion) {
     if (host.pumps == 1) first_depth = &here;
     if (host.pumps == 10000) {
       last_depth = &here;
-      input.Press(VK_F6);
+      input.PressKey("F6");
     }
   };
   window.Button2Click();
@@ -202,7 +202,7 @@ TEST_F(PlayerTest, EmptyCyclingRunStaysResponsiveAndStops) {
   host.checked[OptionBox::chkCycle] = true;
   // F6 in the second gap.
   host.on_pump = [&] {
-    if (host.pumps == 100 + 10) input.Press(VK_F6);
+    if (host.pumps == 100 + 10) input.PressKey("F6");
   };
   window.Button2Click();
   EXPECT_EQ(Count("ShowInTray(Playing...|Press [F6] to stop playback.)"), 2);
@@ -211,7 +211,7 @@ TEST_F(PlayerTest, EmptyCyclingRunStaysResponsiveAndStops) {
   EXPECT_FALSE(host.minimised);
 
   // Unchecking "Cycle play" during the gap ends the run too.
-  input.Release(VK_F6);
+  input.ReleaseKey("F6");
   host.pumps = 0;
   host.caption = "Tavilo";
   host.on_pump = [&] {

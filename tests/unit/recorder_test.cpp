@@ -57,28 +57,29 @@ TEST_F(RecorderTest, WorkedExampleOfEightTicks) {
       {105, -127, 0, {"PAUSE:0", "LCLICK:105:200"}, 0},
       {105, -127, 0, {}, 10},
       {105, 1, 0, {}, 20},
-      {105, 1, -127, {}, 30},  // same value as stored: not a new press
-      {105, -128, 0, {"PAUSE:30", "LCLICK:105:200"}, 0},
+      {105, 1, -127, {"PAUSE:20", "RCLICK:105:200"}, 0},  // the right's first press
+      {105, -128, 0, {"PAUSE:0", "LCLICK:105:200"}, 0},
   };
   std::vector<std::string> expected;
   for (size_t k = 0; k < ticks.size(); ++k) {
     input.MovePointer(ticks[k].x, 200);
-    input.SetKeyState(VK_LBUTTON, ticks[k].left);
-    input.SetKeyState(VK_RBUTTON, ticks[k].right);
+    input.SetButtonState(kLeftButton, ticks[k].left);
+    input.SetButtonState(kRightButton, ticks[k].right);
     window.Timer1Timer();
     expected.insert(expected.end(), ticks[k].lines.begin(), ticks[k].lines.end());
     EXPECT_THAT(Lines(), ElementsAreArray(expected)) << "tick " << k + 1;
     EXPECT_EQ(window.GetRecorder().State().PauseTime, ticks[k].pause_after) << "tick " << k + 1;
   }
-  EXPECT_THAT(host.memo1, ElementsAre("PAUSE:0", "MOVE:100:200", "PAUSE:10", "MOVE:105:200",
-                                      "LCLICK:105:200", "PAUSE:0", "LCLICK:105:200", "PAUSE:30"));
+  EXPECT_THAT(host.memo1,
+              ElementsAre("PAUSE:0", "MOVE:100:200", "PAUSE:10", "MOVE:105:200", "LCLICK:105:200",
+                          "PAUSE:0", "RCLICK:105:200", "PAUSE:20", "LCLICK:105:200", "PAUSE:0"));
 }
 
 TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
   window.Button1Click();
   host.events.clear();
   input.MovePointer(3, 4);
-  input.Press(VK_F9);
+  input.PressKey("F9");
   window.Timer1Timer();
   EXPECT_FALSE(host.timer1_enabled);
   EXPECT_EQ(host.caption, "Stopped");
@@ -86,22 +87,60 @@ TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
   EXPECT_THAT(Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }
 
-TEST_F(RecorderTest, RightButtonWinsWhenSeveralAreHeld) {
-  input.Press(VK_LBUTTON);
-  input.Press(VK_MBUTTON);
-  input.Press(VK_RBUTTON);
+// Each button's own press counts: buttons pressed on one tick are each
+// written, in the table's order.
+TEST_F(RecorderTest, EveryButtonPressedOnOneTickIsWritten) {
+  input.Press(kLeftButton);
+  input.Press(kMiddleButton);
+  input.Press(kRightButton);
   window.Timer1Timer();
-  EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "RCLICK:0:0"));
-  EXPECT_EQ(window.GetRecorder().State().ButtonState, -127);
+  EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:0",
+                                   "MCLICK:0:0", "PAUSE:0", "RCLICK:0:0"));
+  EXPECT_EQ(window.GetRecorder().State().ButtonStates[kRightButton], -127);
+}
+
+// Quick clicks of different buttons, one after the other: each is written
+// once, whichever value another button read before it.
+TEST_F(RecorderTest, EveryPressOfEveryButtonIsWrittenOnce) {
+  window.Timer1Timer();
+  const int order[] = {kLeftButton,  kRightButton,  kLeftButton,
+                       kRightButton, kMiddleButton, kLeftButton};
+  for (int button : order) {
+    input.Press(button);
+    for (int tick = 0; tick < 12; ++tick) window.Timer1Timer();
+    input.Release(button);
+    for (int tick = 0; tick < 12; ++tick) window.Timer1Timer();
+  }
+  std::vector<std::string> clicks;
+  for (const std::string& line : Lines()) {
+    if (line.find("CLICK") != std::string::npos) clicks.push_back(line);
+  }
+  EXPECT_THAT(clicks, ElementsAre("LCLICK:0:0", "RCLICK:0:0", "LCLICK:0:0", "RCLICK:0:0",
+                                  "MCLICK:0:0", "LCLICK:0:0"));
+}
+
+// A release writes nothing, also while another button is held.
+TEST_F(RecorderTest, ReleasingOneButtonWhileAnotherIsHeldWritesNothing) {
+  window.Timer1Timer();
+  input.Press(kLeftButton);
+  window.Timer1Timer();
+  input.Press(kRightButton);
+  window.Timer1Timer();
+  input.Release(kRightButton);
+  window.Timer1Timer();
+  input.Release(kLeftButton);
+  window.Timer1Timer();
+  EXPECT_THAT(Lines(),
+              ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:0", "RCLICK:0:0"));
 }
 
 TEST_F(RecorderTest, EachNewPressIsRecordedOnceHoweverLongItIsHeld) {
   window.Timer1Timer();
   for (int press = 0; press < 3; ++press) {
-    input.Press(VK_LBUTTON);
+    input.Press(kLeftButton);
     window.Timer1Timer();
     window.Timer1Timer();
-    input.Release(VK_LBUTTON);
+    input.Release(kLeftButton);
     window.Timer1Timer();
   }
   EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:20",
@@ -146,7 +185,8 @@ TEST_F(RecorderTest, DoesNothingOnceTheListIsReleased) {
 // Over random sessions from a fresh start (tick k at 10k ms), the waits that
 // playback makes (p + 10 for each pause line) up to an event's own pause line
 // add up to that event's tick time, plus 10 ms for every click so far that
-// shared its tick with a movement.
+// shared its tick with a movement or an earlier click (each written line pair
+// stands for at least the 10 ms that playback adds to its pause).
 TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
   std::mt19937 random(20261215);
   for (int session = 0; session < 50; ++session) {
@@ -164,19 +204,19 @@ TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
     const int tick_count = 1 + static_cast<int>(random() % 300);
     for (int tick = 1; tick <= tick_count; ++tick) {
       if (random() % 3 == 0) desk.MovePointer(random() % 4, random() % 4);
-      for (int key : {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON}) {
+      for (int key : {kLeftButton, kMiddleButton, kRightButton}) {
         const unsigned roll = random() % 8;
         if (roll == 0) desk.Press(key);
         if (roll == 1) desk.Release(key);
       }
       const int before = events->Count();
       fresh.Timer1Timer();
-      bool moved = false;
+      bool earlier = false;  // a movement or a click on this tick
       for (int i = before; i < events->Count(); ++i) {
         const std::string line(events->Get(i));
-        if (line.rfind("MOVE", 0) == 0) moved = true;
         const bool click = line.find("CLICK") != std::string::npos;
-        written.push_back({line, tick * 10, click && moved});
+        written.push_back({line, tick * 10, click && earlier});
+        if (line.rfind("MOVE", 0) == 0 || click) earlier = true;
       }
     }
     int waited = 0;

@@ -29,6 +29,7 @@ int64_t Ms(Clock::time_point time) {
 // The fake desktop that can also tell whether it is still.
 class StillnessDesktop : public FakeDesktopInput, public InputActivity {
  public:
+  InputActivity* Activity() override { return this; }
   int ActivityDescriptor() const override { return -1; }
   bool Still() override { return still(); }
   std::function<bool()> still;
@@ -57,12 +58,13 @@ struct Change {
 
 void Apply(FakeDesktopInput& input, const Change& change) {
   input.MovePointer(change.x, change.y);
-  for (const auto& [held, key] :
-       {std::pair{change.left, VK_LBUTTON}, std::pair{change.right, VK_RBUTTON},
-        std::pair{change.f9, VK_F9}}) {
-    if (held && !IsHeld(input.GetKeyState(key))) input.Press(key);
-    if (!held && IsHeld(input.GetKeyState(key))) input.Release(key);
+  for (const auto& [held, button] :
+       {std::pair{change.left, kLeftButton}, std::pair{change.right, kRightButton}}) {
+    if (held && !input.IsHeld(button)) input.Press(button);
+    if (!held && input.IsHeld(button)) input.Release(button);
   }
+  if (change.f9 && !input.IsKeyHeld("F9")) input.PressKey("F9");
+  if (!change.f9 && input.IsKeyHeld("F9")) input.ReleaseKey("F9");
 }
 
 // Bursts of quick changes and still stretches of one to five seconds; a

@@ -78,13 +78,12 @@ class WholeDeskPlaybackTest : public ::testing::Test, public PlaybackReport {
     for (const auto& call : input.Calls()) calls.push_back(ToString(call));
     return calls;
   }
-  static std::string Event(uint32_t flags) { return "mouse_event(" + std::to_string(flags) + ")"; }
 
   std::function<void()> between_lines;
   std::string failure;
   FakeDesktopInput input;
   std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Player player{list, input, *this};
+  Player player{*list, input, *this};
 };
 
 TEST_F(WholeDeskPlaybackTest, EachKindPlaysAndNothingElse) {
@@ -94,9 +93,8 @@ TEST_F(WholeDeskPlaybackTest, EachKindPlaysAndNothingElse) {
             "X2UP:9:9", "KEYUP:Up"}),
       ElementsAre("KeyDown(Pause)", "KeyDown(shift_L)", "KeyDown(A)", "KeyUp(a)", "KeyUp(Shift_L)",
                   "KeyUp(Pause)", "SetCursorPos(10,20)", "Wheel(3)", "SetCursorPos(30,40)",
-                  "HWheel(-2)", "SetCursorPos(5,6)", Event(MOUSEEVENTF_X1DOWN),
-                  Event(MOUSEEVENTF_X1UP), "SetCursorPos(7,8)", Event(MOUSEEVENTF_X2DOWN),
-                  "SetCursorPos(9,9)", Event(MOUSEEVENTF_X2UP), "KeyUp(Up)"))
+                  "HWheel(-2)", "SetCursorPos(5,6)", "X1Down", "X1Up", "SetCursorPos(7,8)",
+                  "X2Down", "SetCursorPos(9,9)", "X2Up", "KeyUp(Up)"))
       << "no wait for Pause, no button for Up";
   EXPECT_EQ(failure, "");
 }
@@ -107,9 +105,8 @@ TEST_F(WholeDeskPlaybackTest, SkipOptions) {
   PlayOptions skip_keys;
   skip_keys.skip_keys = true;
   EXPECT_THAT(Play(lines, skip_keys),
-              ElementsAre("SetCursorPos(1,1)", "Wheel(1)", "SetCursorPos(2,2)",
-                          Event(MOUSEEVENTF_X1DOWN), Event(MOUSEEVENTF_X1UP), "SetCursorPos(3,3)",
-                          Event(MOUSEEVENTF_LEFTDOWN), Event(MOUSEEVENTF_LEFTUP)));
+              ElementsAre("SetCursorPos(1,1)", "Wheel(1)", "SetCursorPos(2,2)", "X1Down", "X1Up",
+                          "SetCursorPos(3,3)", "LeftDown", "LeftUp"));
   PlayOptions skip_clicks;
   skip_clicks.skip_clicks = true;
   EXPECT_THAT(Play(lines, skip_clicks), ElementsAre("KeyDown(a)", "KeyUp(a)"));
@@ -142,9 +139,8 @@ TEST_F(WholeDeskPlaybackTest, ARunLeavesNoKeyOrButtonDown) {
   const std::vector<std::string> lines = {"KEYDOWN:Control_L", "KEYDOWN:c", "X1DOWN:1:1",
                                           "LDOWN:2:2",         "KEYUP:c",   "MOVE:x:1"};
   EXPECT_THAT(Play(lines), ElementsAre("KeyDown(Control_L)", "KeyDown(c)", "SetCursorPos(1,1)",
-                                       Event(MOUSEEVENTF_X1DOWN), "SetCursorPos(2,2)",
-                                       Event(MOUSEEVENTF_LEFTDOWN), "KeyUp(c)", "KeyUp(Control_L)",
-                                       Event(MOUSEEVENTF_LEFTUP), Event(MOUSEEVENTF_X1UP)))
+                                       "X1Down", "SetCursorPos(2,2)", "LeftDown", "KeyUp(c)",
+                                       "KeyUp(Control_L)", "LeftUp", "X1Up"))
       << "a bad line";
   between_lines = [&] {
     if (input.Calls().size() == 2) player.RequestStop();
@@ -176,7 +172,7 @@ class WholeDeskRecordingTest : public ::testing::Test, public RecordingReport {
 
   FakeDesktopInput input;
   std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Recorder recorder{list, input, *this};
+  Recorder recorder{*list, input, *this};
 };
 
 // Overlapping keys within one tick keep their order; a held key's repeats,
@@ -259,15 +255,13 @@ TEST(WholeDeskWindowTest, PlaysEveryKindAndRecordsTheMouseOnly) {
   std::vector<std::string> calls;
   for (const auto& call : input.Calls()) calls.push_back(ToString(call));
   EXPECT_THAT(calls, ElementsAre("KeyDown(a)", "KeyUp(a)", "SetCursorPos(1,2)", "Wheel(-1)",
-                                 "SetCursorPos(3,4)",
-                                 "mouse_event(" + std::to_string(MOUSEEVENTF_X2DOWN) + ")",
-                                 "mouse_event(" + std::to_string(MOUSEEVENTF_X2UP) + ")"));
+                                 "SetCursorPos(3,4)", "X2Down", "X2Up"));
   EXPECT_THAT(host.memo2, ElementsAre("KEYDOWN:a", "KEYUP:a", "WHEEL:1:2:-1", "X2CLICK:3:4"));
 
   window.Button1Click();
   input.Happen({Kind::KeyDown, "a", 0, 0});
   input.Happen({Kind::Wheel, {}, 0, 1});
-  input.Press(VK_XBUTTON1);
+  input.Press(kX1Button);
   window.Timer1Timer();
   EXPECT_THAT(window.List()->Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }

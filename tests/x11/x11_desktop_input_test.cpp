@@ -22,10 +22,15 @@ class X11DesktopInputTest : public ::testing::Test {
   // The backend only flushes what it injects; a round trip on its connection
   // makes sure the server has handled it before another client looks.
   void WaitForServer() { input.Sync(); }
-  // The key state once everything the user did has reached the backend.
-  int16_t KeyState(int virtual_key) {
+  // The key-state value once everything the user did has reached the
+  // backend: of a button's row, or of a key by its name.
+  int16_t ButtonValue(int button) {
     WaitForServer();
-    return input.GetKeyState(virtual_key);
+    return KeyStateValue(input.ButtonState(button));
+  }
+  int16_t KeyState(const char* name) {
+    WaitForServer();
+    return KeyStateValue(input.KeyState(*FindKeyName(name)));
   }
 
   X11DesktopInput input;
@@ -76,34 +81,36 @@ TEST_F(X11DesktopInputTest, ReadsThePointerAgainAfterPlayingMoves) {
   EXPECT_EQ(position(), "201:300");
 }
 
-TEST_F(X11DesktopInputTest, EveryPressFlipsTheLowBitEvenBetweenTwoReads) {
+TEST_F(X11DesktopInputTest, EveryPressIsCountedEvenBetweenTwoReads) {
   const int buttons[] = {1, 2, 3};
-  const int keys[] = {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
+  const int rows[] = {kLeftButton, kMiddleButton, kRightButton};
   for (int k = 0; k < 3; ++k) {
-    SCOPED_TRACE(keys[k]);
-    const int16_t start = KeyState(keys[k]);
+    SCOPED_TRACE(rows[k]);
+    const int16_t start = ButtonValue(rows[k]);
+    const uint32_t presses = input.ButtonState(rows[k]).presses;
     ASSERT_TRUE(start == 0 || start == 1) << start;
     user.Click(buttons[k]);
-    EXPECT_EQ(KeyState(keys[k]), start ^ 1);
+    EXPECT_EQ(ButtonValue(rows[k]), start ^ 1);
     user.Click(buttons[k]);
     user.Click(buttons[k]);
-    EXPECT_EQ(KeyState(keys[k]), start ^ 1) << "two clicks flip it twice";
+    EXPECT_EQ(ButtonValue(rows[k]), start ^ 1) << "two clicks flip it twice";
+    EXPECT_EQ(input.ButtonState(rows[k]).presses, presses + 3);
     user.Button(buttons[k], true);
-    EXPECT_EQ(KeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "held";
-    EXPECT_EQ(KeyState(keys[k]), static_cast<int16_t>(-128 | start)) << "still held";
+    EXPECT_EQ(ButtonValue(rows[k]), static_cast<int16_t>(-128 | start)) << "held";
+    EXPECT_EQ(ButtonValue(rows[k]), static_cast<int16_t>(-128 | start)) << "still held";
     user.Button(buttons[k], false);
-    EXPECT_EQ(KeyState(keys[k]), start);
+    EXPECT_EQ(ButtonValue(rows[k]), start);
   }
 }
 
 TEST_F(X11DesktopInputTest, HeldStopKeysReadNegative) {
-  for (const auto& [key, name] : {std::pair{VK_F9, "F9"}, std::pair{VK_F6, "F6"}}) {
+  for (const char* name : {"F9", "F6"}) {
     SCOPED_TRACE(name);
-    EXPECT_GE(KeyState(key), 0);
+    EXPECT_GE(KeyState(name), 0);
     user.Key(name, true);
-    EXPECT_LT(KeyState(key), 0);
+    EXPECT_LT(KeyState(name), 0);
     user.Key(name, false);
-    EXPECT_GE(KeyState(key), 0);
+    EXPECT_GE(KeyState(name), 0);
   }
 }
 
@@ -114,9 +121,9 @@ TEST_F(X11DesktopInputTest, AKeyPressedDuringASleepIsSeenByTheNextRead) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     input.SetCursorPos(700, 700);
-    input.mouse_event(MOUSEEVENTF_LEFTDOWN);
-    input.mouse_event(MOUSEEVENTF_LEFTUP);
-    ASSERT_GE(input.GetKeyState(VK_F6), 0);
+    input.InjectButton(kLeftButton, true);
+    input.InjectButton(kLeftButton, false);
+    ASSERT_FALSE(input.KeyState(PlaybackStopKey()).held);
     std::thread presser([] {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       XTestUser other{X11TestEnvironment::DisplayName()};
@@ -125,9 +132,9 @@ TEST_F(X11DesktopInputTest, AKeyPressedDuringASleepIsSeenByTheNextRead) {
     });
     input.Sleep(300);
     presser.join();
-    EXPECT_LT(input.GetKeyState(VK_F6), 0);
+    EXPECT_TRUE(input.KeyState(PlaybackStopKey()).held);
     user.Key("F6", false);
-    EXPECT_GE(KeyState(VK_F6), 0);
+    EXPECT_GE(KeyState("F6"), 0);
   }
 }
 
@@ -151,14 +158,12 @@ TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
   WaitForServer();
   XInputListener listener(X11TestEnvironment::DisplayName());
   const struct {
-    uint32_t down, up;
+    int row;
     int button;
-  } cases[] = {{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 1},
-               {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 2},
-               {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 3}};
+  } cases[] = {{kLeftButton, 1}, {kMiddleButton, 2}, {kRightButton, 3}};
   for (const auto& c : cases) {
-    input.mouse_event(c.down);
-    input.mouse_event(c.up);
+    input.InjectButton(c.row, true);
+    input.InjectButton(c.row, false);
     WaitForServer();
     const auto events = listener.Collect();
     ASSERT_EQ(events.size(), 2u) << "button " << c.button;

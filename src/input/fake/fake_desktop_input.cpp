@@ -1,6 +1,7 @@
 #include "input/fake/fake_desktop_input.h"
 
 #include "input/key_names.h"
+#include "script/event_lines.h"
 
 namespace tavilo {
 
@@ -10,10 +11,37 @@ bool FakeDesktopInput::GetCursorPos(CursorPoint& point) {
   return true;
 }
 
-int16_t FakeDesktopInput::GetKeyState(int virtual_key) {
-  ++key_state_reads_[virtual_key];
-  auto found = key_states_.find(virtual_key);
-  return found == key_states_.end() ? 0 : found->second;
+PressState FakeDesktopInput::ButtonState(int button) {
+  ++reads_[button];
+  return states_[button];
+}
+
+PressState FakeDesktopInput::KeyState(const KeyName& key) {
+  ++reads_[KeyPlace(key)];
+  return states_[KeyPlace(key)];
+}
+
+int FakeDesktopInput::KeyPlace(const KeyName& key) {
+  return kMouseButtonCount + static_cast<int>(&key - kKeyNames);
+}
+
+int FakeDesktopInput::KeyPlace(std::string_view name) {
+  return KeyPlace(*FindKeyName(name));
+}
+
+void FakeDesktopInput::Press(PressState& state) {
+  ++state.presses;
+  state.held = true;
+}
+
+void FakeDesktopInput::SetButtonState(int button, int16_t key_state_value) {
+  states_[button].held = key_state_value < 0;
+  states_[button].presses = static_cast<uint32_t>(key_state_value & 1);
+}
+
+int FakeDesktopInput::Reads(int place) const {
+  const auto found = reads_.find(place);
+  return found == reads_.end() ? 0 : found->second;
 }
 
 void FakeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
@@ -21,8 +49,8 @@ void FakeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   calls_.push_back({Call::SetCursorPos, x, y, {}});
 }
 
-void FakeDesktopInput::mouse_event(uint32_t flags) {
-  calls_.push_back({Call::MouseEvent, flags, 0, {}});
+void FakeDesktopInput::InjectButton(int button, bool down) {
+  calls_.push_back({Call::Button, button, down ? 1 : 0, {}});
 }
 
 void FakeDesktopInput::Sleep(uint32_t milliseconds) {
@@ -56,26 +84,12 @@ void FakeDesktopInput::Happen(const InputEvent& event) {
   if (key ? follow_keys_ : follow_wheel_) events_.push_back(event);
 }
 
-void FakeDesktopInput::Press(int virtual_key) {
-  int16_t toggle = static_cast<int16_t>((key_states_[virtual_key] & 1) ^ 1);
-  key_states_[virtual_key] = static_cast<int16_t>(-128 | toggle);
-}
-
-void FakeDesktopInput::Release(int virtual_key) {
-  key_states_[virtual_key] = static_cast<int16_t>(key_states_[virtual_key] & 1);
-}
-
-int FakeDesktopInput::KeyStateReads(int virtual_key) const {
-  auto found = key_state_reads_.find(virtual_key);
-  return found == key_state_reads_.end() ? 0 : found->second;
-}
-
 std::string ToString(const FakeDesktopInput::Call& call) {
   switch (call.kind) {
     case FakeDesktopInput::Call::SetCursorPos:
       return "SetCursorPos(" + std::to_string(call.a) + "," + std::to_string(call.b) + ")";
-    case FakeDesktopInput::Call::MouseEvent:
-      return "mouse_event(" + std::to_string(call.a) + ")";
+    case FakeDesktopInput::Call::Button:
+      return std::string(kMouseButtons[call.a].name) + (call.b ? "Down" : "Up");
     case FakeDesktopInput::Call::Sleep:
       return "Sleep(" + std::to_string(call.a) + ")";
     case FakeDesktopInput::Call::Key:

@@ -11,14 +11,15 @@
 
 namespace tavilo {
 
-// A scriptable desktop for tests. Key states follow the real rules: Press()
-// flips the low bit and sets the sign, Release() clears the sign. Every
-// SetCursorPos, mouse_event, Sleep, KeyEvent and Wheel is recorded in order, and Sleep does not
-// really wait.
+// A scriptable desktop for tests. Buttons and keys count their presses and
+// know whether they are held; a state may also be set as the window's
+// key-state value (-127: held, presses odd). Every SetCursorPos,
+// InjectButton, Sleep, KeyEvent and Wheel is recorded in order, and Sleep
+// does not really wait.
 class FakeDesktopInput : public DesktopInput, public InputEvents {
  public:
   struct Call {
-    enum Kind { SetCursorPos, MouseEvent, Sleep, Key, Wheel } kind;
+    enum Kind { SetCursorPos, Button, Sleep, Key, Wheel } kind;
     int64_t a = 0;
     int64_t b = 0;
     std::string name;  // a key's
@@ -28,9 +29,10 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   };
 
   bool GetCursorPos(CursorPoint& point) override;
-  int16_t GetKeyState(int virtual_key) override;
+  PressState ButtonState(int button) override;
+  PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
-  void mouse_event(uint32_t flags) override;
+  void InjectButton(int button, bool down) override;
   void Sleep(uint32_t milliseconds) override;
   // Knows the keys of the key-name table.
   bool KeyEvent(std::string_view name, bool down) override;
@@ -38,13 +40,20 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   // Events queued by Happen while followed, taken in order.
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
+  InputEvents* Events() override { return this; }
 
   // Scripting.
   void MovePointer(int32_t x, int32_t y) { pointer_ = {x, y}; }
   void FailCursorQuery(bool fail) { fail_cursor_query_ = fail; }
-  void Press(int virtual_key);
-  void Release(int virtual_key);
-  void SetKeyState(int virtual_key, int16_t value) { key_states_[virtual_key] = value; }
+  // A button by its row of kMouseButtons.
+  void Press(int button) { Press(states_[button]); }
+  void Release(int button) { states_[button].held = false; }
+  void SetButtonState(int button, int16_t key_state_value);
+  bool IsHeld(int button) { return states_[button].held; }
+  // A key of the key table by its name.
+  void PressKey(std::string_view name) { Press(states_[KeyPlace(name)]); }
+  void ReleaseKey(std::string_view name) { states_[KeyPlace(name)].held = false; }
+  bool IsKeyHeld(std::string_view name) { return states_[KeyPlace(name)].held; }
   // An input event: queued when its kind is followed (keys, or the wheels
   // and side buttons).
   void Happen(const InputEvent& event);
@@ -54,13 +63,19 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   const std::vector<Call>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
   CursorPoint Pointer() const { return pointer_; }
-  int KeyStateReads(int virtual_key) const;
+  int ButtonStateReads(int button) const { return Reads(button); }
+  int KeyStateReads(std::string_view name) const { return Reads(KeyPlace(name)); }
 
  private:
   CursorPoint pointer_;
   bool fail_cursor_query_ = false;
-  std::map<int, int16_t> key_states_;
-  std::map<int, int> key_state_reads_;
+  // Buttons by their row, keys after them by their row of the key table.
+  static int KeyPlace(std::string_view name);
+  static int KeyPlace(const KeyName& key);
+  static void Press(PressState& state);
+  int Reads(int place) const;
+  std::map<int, PressState> states_;
+  std::map<int, int> reads_;
   std::vector<Call> calls_;
   bool follow_keys_ = false;
   bool follow_wheel_ = false;

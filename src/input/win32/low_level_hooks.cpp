@@ -4,7 +4,8 @@
 #include <condition_variable>
 
 #include "input/key_names.h"
-#include "input/mouse_buttons.h"
+#include "input/win32/win32_buttons.h"
+#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
@@ -104,8 +105,7 @@ LRESULT CALLBACK LowLevelHooks::OnMouse(int code, WPARAM message, LPARAM data) {
       case WM_XBUTTONDOWN:
       case WM_XBUTTONUP:
         for (int i = 0; i < kMouseButtonCount; ++i) {
-          if (kMouseButtons[i].side &&
-              kMouseButtons[i].down_flag >> 16 == HIWORD(mouse->mouseData)) {
+          if (kMouseButtons[i].side && kWin32Buttons[i].data == HIWORD(mouse->mouseData)) {
             g_hooks->Note({message == WM_XBUTTONDOWN ? InputEvent::Kind::ButtonDown
                                                      : InputEvent::Kind::ButtonUp,
                            {},

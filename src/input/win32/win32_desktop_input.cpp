@@ -5,6 +5,7 @@
 
 #include "input/key_names.h"
 #include "input/win32/low_level_hooks.h"
+#include "input/win32/win32_buttons.h"
 
 namespace tavilo {
 
@@ -19,15 +20,27 @@ Win32DesktopInput::Win32DesktopInput(bool console) : console_(console) {}
 
 Win32DesktopInput::~Win32DesktopInput() = default;
 
-int16_t Win32DesktopInput::GetKeyState(int virtual_key) {
-  if (!console_) return ::GetKeyState(virtual_key);
-  if (virtual_key < 0 || virtual_key > 255) return 0;
+// Windows keeps the parity of the presses as a key state's low bit.
+PressState Win32DesktopInput::StateOf(int virtual_key) {
+  if (!console_) {
+    const SHORT state = ::GetKeyState(virtual_key);
+    return {state < 0, static_cast<uint32_t>(state & 1)};
+  }
+  if (virtual_key < 0 || virtual_key > 255) return {};
   const SHORT state = ::GetAsyncKeyState(virtual_key);
   const bool down = (state & 0x8000) != 0;
   const bool pressed_since = (state & 1) != 0;
-  if ((down && !was_down_[virtual_key]) || (!down && pressed_since)) toggles_[virtual_key] ^= 1;
+  if ((down && !was_down_[virtual_key]) || (!down && pressed_since)) ++presses_[virtual_key];
   was_down_[virtual_key] = down;
-  return down ? static_cast<int16_t>(-128 | toggles_[virtual_key]) : toggles_[virtual_key];
+  return {down, presses_[virtual_key]};
+}
+
+PressState Win32DesktopInput::ButtonState(int button) {
+  return StateOf(kWin32Buttons[button].virtual_key);
+}
+
+PressState Win32DesktopInput::KeyState(const KeyName& key) {
+  return StateOf(key.virtual_key);
 }
 
 bool Win32DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
@@ -49,14 +62,9 @@ void Win32DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   ::SetCursorPos(x, y);
 }
 
-// A side button's flags carry the button (XBUTTON1 or 2) in the high word,
-// which Windows takes as the event's data.
-void Win32DesktopInput::mouse_event(uint32_t flags) {
-  ::mouse_event(flags & 0xFFFF, 0, 0, flags >> 16, 0);
-}
-
-bool IsKeyName(std::string_view name) {
-  return FindKeyName(name) != nullptr;
+void Win32DesktopInput::InjectButton(int button, bool down) {
+  const Win32Button& row = kWin32Buttons[button];
+  ::mouse_event(down ? row.down_flag : row.up_flag, 0, 0, row.data, 0);
 }
 
 namespace {

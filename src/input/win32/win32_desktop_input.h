@@ -15,15 +15,16 @@ class LowLevelHooks;
 class Win32DesktopInput : public DesktopInput, public InputEvents {
  public:
   // `console`: a console program, whose thread has no window input state:
-  // key states come from the asynchronous state, and the toggle bit is kept
-  // here (a press between two reads still flips it).
+  // key states come from the asynchronous state, and the presses are
+  // counted here (a press between two reads still counts).
   explicit Win32DesktopInput(bool console = false);
   ~Win32DesktopInput() override;
 
   bool GetCursorPos(CursorPoint& point) override;
-  int16_t GetKeyState(int virtual_key) override;
+  PressState ButtonState(int button) override;
+  PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
-  void mouse_event(uint32_t flags) override;
+  void InjectButton(int button, bool down) override;
   void Sleep(uint32_t milliseconds) override;
   // Keys by virtual key with their scan code, through SendInput.
   bool KeyEvent(std::string_view name, bool down) override;
@@ -33,10 +34,12 @@ class Win32DesktopInput : public DesktopInput, public InputEvents {
   // InputEvents, from low-level hooks.
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
+  InputEvents* Events() override { return this; }
 
  private:
   bool console_;
-  std::array<int16_t, 256> toggles_{};
+  PressState StateOf(int virtual_key);
+  std::array<uint32_t, 256> presses_{};
   std::array<bool, 256> was_down_{};
   SleepSchedule sleep_schedule_;
   std::unique_ptr<LowLevelHooks> hooks_;

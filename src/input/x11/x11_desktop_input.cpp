@@ -13,37 +13,26 @@
 #include <iterator>
 #include <thread>
 
+#include "base/ascii_text.h"
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
-#include "input/mouse_buttons.h"
+#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // The table's spelling first (so "A" is the key of a, not the shifted
 // symbol), then the name as written, then in lower case.
 KeySym KeysymOfName(std::string_view name) {
   KeySym keysym = NoSymbol;
   for (const std::string& spelling :
-       {CanonicalKeyName(name), std::string(name), LowerCase(std::string(name))}) {
+       {CanonicalKeyName(name), std::string(name), LowerAsciiCopy(name)}) {
     if (keysym == NoSymbol) keysym = XStringToKeysym(spelling.c_str());
   }
   return keysym;
 }
 
 }  // namespace
-
-// X11 knows a name without a display: the keysym names are Xlib's own.
-bool IsKeyName(std::string_view name) {
-  return KeysymOfName(name) != NoSymbol;
-}
 
 X11DesktopInput::X11DesktopInput(const char* display_name) {
   display_ = XOpenDisplay(display_name);
@@ -101,22 +90,16 @@ X11DesktopInput::~X11DesktopInput() {
 }
 
 // The buttons take the first places, in the order of kMouseButtons; a key
-// of the key-name table is found by its keysym's keycode.
-// A key's place is found once: a sample reads the stop key every tick.
-int X11DesktopInput::TrackedIndex(int virtual_key) {
-  for (int i = 0; i < kMouseButtonCount; ++i) {
-    if (kMouseButtons[i].virtual_key == virtual_key) return i;
-  }
-  const auto known = key_places_.find(virtual_key);
+// of the key-name table is found by its keysym's keycode. A key's place is
+// found once: a sample reads the stop key every tick.
+int X11DesktopInput::KeyPlace(const KeyName& key) {
+  const auto known = key_places_.find(&key);
   if (known != key_places_.end()) return known->second;
   int place = -1;
-  for (size_t i = 0; i < kKeyNameCount && place < 0; ++i) {
-    if (kKeyNames[i].virtual_key != virtual_key) continue;
-    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(kKeyNames[i].name));
-    if (code != 0) place = kFirstKey + code;
-  }
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(key.name));
+  if (code != 0) place = kFirstKey + code;
   if (place >= 0) asked_[place] = true;
-  key_places_[virtual_key] = place;
+  key_places_[&key] = place;
   return place;
 }
 
@@ -125,7 +108,7 @@ std::string X11DesktopInput::KeyNameOf(unsigned char keycode) {
   const char* name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
   if (name == nullptr) return {};
   // Letters are written in lower case, whatever the first level holds.
-  return name[0] != '\0' && name[1] == '\0' ? LowerCase(name) : std::string(name);
+  return name[0] != '\0' && name[1] == '\0' ? LowerAsciiCopy(name) : std::string(name);
 }
 
 void X11DesktopInput::FollowEvents(bool keys, bool wheel) {
@@ -218,7 +201,7 @@ void X11DesktopInput::QueryHeldKeys() {
   XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
   // The pointer's state has a bit for each of the buttons 1 to 5.
   for (int i = 0; i < kMouseButtonCount; ++i) {
-    const int number = kMouseButtons[i].x11_button;
+    const int number = kX11Buttons[i];
     held_[i] = number <= 5 && (buttons & (Button1Mask << (number - 1))) != 0;
   }
   // Events that came before the answers are already counted in them.
@@ -259,7 +242,7 @@ void X11DesktopInput::DrainRawEvents() {
     int tracked = -1;
     if (button) {
       for (int i = 0; i < kMouseButtonCount; ++i) {
-        if (raw->detail == kMouseButtons[i].x11_button) tracked = i;
+        if (raw->detail == kX11Buttons[i]) tracked = i;
       }
       if (tracked >= 0 && kMouseButtons[tracked].side && follow_wheel_) {
         events_.push_back(
@@ -288,18 +271,25 @@ void X11DesktopInput::DrainRawEvents() {
     }
     if (tracked >= 0) {
       if (tracked < kFirstKey || follow_keys_ || asked_[tracked]) last_change_ = now;
-      if (press && !held_[tracked]) toggles_[tracked] ^= 1;
+      if (press && !held_[tracked]) ++presses_[tracked];
       held_[tracked] = press;
     }
     XFreeEventData(display_, cookie);
   }
 }
 
-int16_t X11DesktopInput::GetKeyState(int virtual_key) {
-  const int tracked = TrackedIndex(virtual_key);
-  if (tracked < 0) return 0;
+PressState X11DesktopInput::StateAt(int place) {
+  if (place < 0) return {};
   DrainRawEvents();
-  return held_[tracked] ? static_cast<int16_t>(-128 | toggles_[tracked]) : toggles_[tracked];
+  return {held_[place], presses_[place]};
+}
+
+PressState X11DesktopInput::ButtonState(int button) {
+  return StateAt(button);
+}
+
+PressState X11DesktopInput::KeyState(const KeyName& key) {
+  return StateAt(KeyPlace(key));
 }
 
 // Playing does not follow raw motion: the server would send back every
@@ -313,14 +303,11 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   xcb_flush(connection_);
 }
 
-void X11DesktopInput::mouse_event(uint32_t flags) {
-  for (const MouseButton& button : kMouseButtons) {
-    if (flags != button.down_flag && flags != button.up_flag) continue;
-    xcb_test_fake_input(
-        connection_, flags == button.down_flag ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
-        static_cast<uint8_t>(button.x11_button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(connection_);
-  }
+void X11DesktopInput::InjectButton(int button, bool down) {
+  xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                      static_cast<uint8_t>(kX11Buttons[button]), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                      0);
+  xcb_flush(connection_);
 }
 
 void X11DesktopInput::Sleep(uint32_t milliseconds) {

@@ -10,8 +10,8 @@
 #include "input/desktop_input.h"
 #include "input/input_activity.h"
 #include "input/input_events.h"
-#include "input/mouse_buttons.h"
 #include "input/sleep_schedule.h"
+#include "script/event_lines.h"
 
 typedef struct _XDisplay Display;
 typedef struct xcb_connection_t xcb_connection_t;
@@ -22,10 +22,10 @@ namespace tavilo {
 // XQueryKeymap; moving and clicking go through XTest so that XInput2
 // listeners see them as real input. Opens its own display connection.
 //
-// X11 keeps no toggle bit, so the backend follows the mouse buttons and the
-// keys itself through XInput2 raw events on the master devices: each press
-// flips the low bit of that key's state, also when press and release both
-// fall between two reads, and press and release set the held state. Reading
+// The backend follows the mouse buttons and the keys itself through XInput2
+// raw events on the master devices: each press is counted, also when press
+// and release both fall between two reads, and press and release set the
+// held state. Reading
 // a key state so costs no round trip to the server. The pointer's position
 // is asked for on every read while anything has changed in the last
 // kStillTime (so a pointer that another program warps, which makes no raw
@@ -48,9 +48,10 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   X11DesktopInput& operator=(const X11DesktopInput&) = delete;
 
   bool GetCursorPos(CursorPoint& point) override;
-  int16_t GetKeyState(int virtual_key) override;
+  PressState ButtonState(int button) override;
+  PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
-  void mouse_event(uint32_t flags) override;
+  void InjectButton(int button, bool down) override;
   void Sleep(uint32_t milliseconds) override;
   // A key whose unshifted symbol is the named one is pressed; when the
   // keyboard has none, a spare keycode is given the symbol for as long as
@@ -70,6 +71,8 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   // buttons.
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
+  InputActivity* Activity() override { return this; }
+  InputEvents* Events() override { return this; }
 
   // Waits until the server has handled everything this connection sent and
   // takes in every raw event that came before.
@@ -79,8 +82,12 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   // The mouse buttons (kMouseButtons), then every keycode.
   static constexpr int kFirstKey = kMouseButtonCount;
   static constexpr int kTrackedCount = kFirstKey + 256;
-  // The place of a button or key in the tracked states; -1 for none.
-  int TrackedIndex(int virtual_key);
+  // X11's number of each row of kMouseButtons.
+  static constexpr int kX11Buttons[] = {1, 2, 3, 8, 9};
+  static_assert(std::size(kX11Buttons) == kMouseButtonCount, "a number for every button");
+  // The place of a key in the tracked states; -1 for none.
+  int KeyPlace(const KeyName& key);
+  PressState StateAt(int place);
   // The name lines give the key of `keycode`; empty when it has none.
   std::string KeyNameOf(unsigned char keycode);
   // Selects the raw presses and releases of buttons and keys, and raw
@@ -115,8 +122,8 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   int xi_opcode_ = 0;
   // Keys whose state was asked for: their changes end a still stretch.
   std::array<bool, kTrackedCount> asked_{};
-  std::map<int, int> key_places_;  // virtual key to its place, once found
-  std::array<int16_t, kTrackedCount> toggles_{};
+  std::map<const KeyName*, int> key_places_;  // once found
+  std::array<uint32_t, kTrackedCount> presses_{};
   std::array<bool, kTrackedCount> held_{};
   std::chrono::steady_clock::time_point last_read_{};
   // Set by a sleep: the next read makes a round trip.

@@ -44,8 +44,7 @@ std::string LineFailure::Text(const std::string& file) const {
   return file + ":" + std::to_string(line_) + ": " + ErrorReportText(message_);
 }
 
-bool CheckByPlaying(const std::string& file, const std::unique_ptr<EventList>& list,
-                    DesktopInput& desktop) {
+bool CheckByPlaying(const std::string& file, const EventList& list, DesktopInput& desktop) {
   struct : PlaybackReport {
     void PassStarted(int) override {}
     void LineTaken(int, std::string_view) override {}
@@ -65,13 +64,8 @@ bool CheckByPlaying(const std::string& file, const std::unique_ptr<EventList>& l
   }
 }
 
-int StopKeyOf(const std::string& name) {
-  const KeyName* key = FindKeyName(name);
-  return key == nullptr ? -1 : key->virtual_key;
-}
-
 std::string StopKeyProblem(const std::string& name) {
-  if (StopKeyOf(name) >= 0) return {};
+  if (FindKeyName(name) != nullptr) return {};
   return "'" + name + "' is not a key name (F1 to F24, Pause, Scroll_Lock, a letter, ...)";
 }
 

@@ -34,17 +34,14 @@ class LineFailure {
   std::string message_;
 };
 
-// The virtual key of a key name given on the command line (--stop-key);
-// -1 when no key has that name.
-int StopKeyOf(const std::string& name);
-// A check of such a name for CLI11: the reason it is not one, or nothing.
+// A check of a stop key's name for CLI11: the reason it is not a key of the
+// key table, or nothing.
 std::string StopKeyProblem(const std::string& name);
 
 // Plays the list to `desktop`, one that plays nothing, so a recording is
 // checked as a playback would check it (info, show); on a line that fails
 // says "FILE:LINE: MESSAGE" and returns false.
-bool CheckByPlaying(const std::string& file, const std::unique_ptr<EventList>& list,
-                    DesktopInput& desktop);
+bool CheckByPlaying(const std::string& file, const EventList& list, DesktopInput& desktop);
 
 // "1.5 s".
 std::string Seconds(double seconds);

@@ -18,7 +18,8 @@ namespace {
 class DryDesktop : public DesktopInput {
  public:
   bool GetCursorPos(CursorPoint&) override { return false; }
-  int16_t GetKeyState(int) override { return 0; }
+  PressState ButtonState(int) override { return {}; }
+  PressState KeyState(const KeyName&) override { return {}; }
   void SetCursorPos(int32_t x, int32_t y) override {
     if (!placed) {
       low = high = {x, y};
@@ -27,7 +28,7 @@ class DryDesktop : public DesktopInput {
     low = {std::min(low.x, x), std::min(low.y, y)};
     high = {std::max(high.x, x), std::max(high.y, y)};
   }
-  void mouse_event(uint32_t) override {}
+  void InjectButton(int, bool) override {}
   void Sleep(uint32_t milliseconds) override { waited += milliseconds; }
   // A key is checked against the platform's names, as a playback would.
   bool KeyEvent(std::string_view name, bool) override { return IsKeyName(name); }
@@ -78,7 +79,7 @@ class InfoCommand : public Command {
     }
 
     DryDesktop desktop;
-    if (!CheckByPlaying(file_, list, desktop)) return 1;
+    if (!CheckByPlaying(file_, *list, desktop)) return 1;
 
     std::printf("file: %s\n", file_.c_str());
     std::printf("encoding: %s\n", EncodingName(list->Encoding()));

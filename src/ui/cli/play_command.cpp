@@ -16,25 +16,43 @@ namespace {
 
 // The desktop as a command-line run sees it: waits are divided by the speed
 // and taken in short slices, and after each slice it looks for a stop: the
-// stop key held or pressed since the run began (its low bit flips on every
-// press, however short), or a stop signal. On a stop the wait ends at once
-// and the player is asked to stop, so a long pause or the cycle gap ends
-// within a slice.
+// stop key held or pressed since the run began (however short the press),
+// or a stop signal. Presses of the stop key that the recording itself types
+// are the run's own and stop nothing. On a stop the wait ends at once and the
+// player is asked to stop, so a long pause or the cycle gap ends within a
+// slice.
 class StoppableDesktop : public DesktopInput {
  public:
-  StoppableDesktop(DesktopInput& input, double speed, int stop_key)
+  StoppableDesktop(DesktopInput& input, double speed, const KeyName& stop_key)
       : input_(input), speed_(speed), stop_key_(stop_key) {
-    toggle_ = input_.GetKeyState(stop_key_) & 1;
+    presses_ = input_.KeyState(stop_key_).presses;
   }
 
   // Called once, when a stop is first seen during a wait.
   std::function<void()> on_stop;
 
   bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
-  int16_t GetKeyState(int virtual_key) override { return input_.GetKeyState(virtual_key); }
+  PressState ButtonState(int button) override { return input_.ButtonState(button); }
+  // The stop key as the user works it: held only while the user holds it,
+  // pressed only when the user pressed it.
+  PressState KeyState(const KeyName& key) override {
+    PressState state = input_.KeyState(key);
+    if (&key == &stop_key_) {
+      state.held = state.held && !own_held_;
+      state.presses -= own_presses_;
+    }
+    return state;
+  }
   void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
-  void mouse_event(uint32_t flags) override { input_.mouse_event(flags); }
-  bool KeyEvent(std::string_view name, bool down) override { return input_.KeyEvent(name, down); }
+  void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
+  bool KeyEvent(std::string_view name, bool down) override {
+    if (!input_.KeyEvent(name, down)) return false;
+    if (FindKeyName(name) == &stop_key_) {
+      if (down && !own_held_) ++own_presses_;
+      own_held_ = down;
+    }
+    return true;
+  }
   void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
   void Sleep(uint32_t milliseconds) override {
     auto left = static_cast<uint32_t>(std::lround(milliseconds / speed_));
@@ -49,17 +67,20 @@ class StoppableDesktop : public DesktopInput {
  private:
   static constexpr uint32_t kSlice = 20;
 
+  // A desktop may count only the lowest bit of the presses.
   void LookForStop() {
-    const int16_t state = input_.GetKeyState(stop_key_);
-    if (!StopSignalled() && !IsHeld(state) && (state & 1) == toggle_) return;
+    const PressState state = KeyState(stop_key_);
+    if (!StopSignalled() && !state.held && ((state.presses ^ presses_) & 1) == 0) return;
     stopped_ = true;
     if (on_stop) on_stop();
   }
 
   DesktopInput& input_;
   double speed_;
-  int stop_key_;
-  int toggle_;
+  const KeyName& stop_key_;
+  uint32_t presses_ = 0;  // the user's, when the run began
+  uint32_t own_presses_ = 0;
+  bool own_held_ = false;
   bool stopped_ = false;
 };
 
@@ -111,12 +132,12 @@ class PlayCommand : public Command, private PlaybackReport {
   }
 
   int Run(const DesktopOpener& open_desktop) override {
-    options_.stop_key = StopKeyOf(stop_key_name_);
-    if (!LoadForCommand(file_, *list_)) return 1;
+    options_.stop_key = FindKeyName(stop_key_name_);
+    if (!LoadForCommand(file_, list_)) return 1;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
     if (!desktop) return 1;
-    input_ = std::make_unique<StoppableDesktop>(*desktop, speed_, options_.stop_key);
-    waits_ = WaitsFromEachLine(*list_);
+    input_ = std::make_unique<StoppableDesktop>(*desktop, speed_, *options_.stop_key);
+    waits_ = WaitsFromEachLine(list_);
 
     player_ = std::make_unique<Player>(list_, *input_, static_cast<PlaybackReport&>(*this));
     input_->on_stop = [this] { player_->RequestStop(); };
@@ -154,7 +175,7 @@ class PlayCommand : public Command, private PlaybackReport {
     if (!status_.Due()) return;
     const size_t from = std::min(static_cast<size_t>(line_ - 1), waits_.size() - 1);
     status_.Show("pass " + std::to_string(passes_) + ", line " + std::to_string(line_) + " of " +
-                 std::to_string(list_->Count()) + ", " +
+                 std::to_string(list_.Count()) + ", " +
                  Seconds(static_cast<double>(waits_[from]) / speed_ / 1000.0) +
                  " left in the pass; hold " + stop_key_name_ + " to stop");
   }
@@ -164,7 +185,7 @@ class PlayCommand : public Command, private PlaybackReport {
   double speed_ = 1.0;
   PlayOptions options_;
   std::string stop_key_name_ = "F6";
-  std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
+  EventList list_;
   std::vector<uint64_t> waits_;
   std::unique_ptr<StoppableDesktop> input_;
   std::unique_ptr<Player> player_;

@@ -58,18 +58,18 @@ class RecordCommand : public Command, private RecordingReport {
       return 1;
     }
     if (all_) options_.drags = options_.keys = options_.wheel = true;
-    options_.stop_key = StopKeyOf(stop_key_name_);
+    options_.stop_key = FindKeyName(stop_key_name_);
     KeepEncodingOfTheFileThere();
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
     if (!desktop) return 1;
-    if ((options_.keys || options_.wheel) && dynamic_cast<InputEvents*>(desktop.get()) == nullptr) {
+    if ((options_.keys || options_.wheel) && desktop->Events() == nullptr) {
       Complain("this desktop cannot record the keys, the wheels or the side buttons yet");
       return 1;
     }
 
     Recorder recorder(list_, *desktop, *this);
     recorder.SetOptions(options_);
-    InputActivity* activity = dynamic_cast<InputActivity*>(desktop.get());
+    InputActivity* activity = desktop->Activity();
     RecordingClock clock(recorder, activity);
     recorder.Record();
     const auto start = Clock::now();
@@ -87,7 +87,7 @@ class RecordCommand : public Command, private RecordingReport {
       clock.Advance(now);
       if (status_.Due()) {
         status_.Show("recording " + Seconds(std::chrono::duration<double>(now - start).count()) +
-                     ", " + std::to_string(list_->Count()) + " lines; hold " + stop_key_name_ +
+                     ", " + std::to_string(list_.Count()) + " lines; hold " + stop_key_name_ +
                      " to stop");
       }
     }
@@ -111,7 +111,7 @@ class RecordCommand : public Command, private RecordingReport {
     EventList old;
     try {
       LoadEventFile(file_, old);
-      list_->SetEncoding(old.Encoding());
+      list_.SetEncoding(old.Encoding());
     } catch (const TaviloError& failure) {
       Complain(std::string("warning: ") + failure.what() +
                "; the recording replaces it as a new file");
@@ -122,14 +122,14 @@ class RecordCommand : public Command, private RecordingReport {
   // new file in the temporary folder rather than being lost.
   int Save() {
     try {
-      SaveEventFile(file_, *list_, options_.keys);
+      SaveEventFile(file_, list_, options_.keys);
       return 0;
     } catch (const TaviloError& error) {
       Complain(error.what());
     }
     try {
       const std::string path =
-          WriteNewTemporaryFile("tavilo-recording", EncodeEventText(*list_, list_->Encoding()));
+          WriteNewTemporaryFile("tavilo-recording", EncodeEventText(list_, list_.Encoding()));
       Complain("the recording is saved in " + path + " instead");
     } catch (const TaviloError& error) {
       Complain(error.what());
@@ -143,7 +143,7 @@ class RecordCommand : public Command, private RecordingReport {
   bool all_ = false;
   std::string stop_key_name_ = "F9";
   double duration_ = 0;  // seconds; 0 until F9 or a signal
-  std::unique_ptr<EventList> list_ = std::make_unique<EventList>();
+  EventList list_;
   StatusLine status_;
 };
 

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/ascii_text.h"
 #include "input/key_names.h"
-#include "input/mouse_buttons.h"
+#include "script/event_lines.h"
 #include "script/text_codec.h"
 
 namespace tavilo {
@@ -180,21 +181,19 @@ void RecordingPicture::SetCursorPos(int32_t x, int32_t y) {
   label_open_ = false;
 }
 
-void RecordingPicture::mouse_event(uint32_t flags) {
+void RecordingPicture::InjectButton(int i, bool down) {
   if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
-  for (int i = 0; i < kMouseButtonCount; ++i) {
-    Down& button = buttons_down_[i];
-    if (flags == kMouseButtons[i].down_flag) {
-      button = {true, pointer_};
-    } else if (flags == kMouseButtons[i].up_flag && button.down) {
-      button.down = false;
-      if (button.at.x == pointer_.x && button.at.y == pointer_.y) {
-        clicks_.push_back({pointer_, i});
-      } else {
-        drags_.push_back({button.at, pointer_, i});
-      }
-      label_open_ = false;
+  Down& button = buttons_down_[i];
+  if (down) {
+    button = {true, pointer_};
+  } else if (button.down) {
+    button.down = false;
+    if (button.at.x == pointer_.x && button.at.y == pointer_.y) {
+      clicks_.push_back({pointer_, i});
+    } else {
+      drags_.push_back({button.at, pointer_, i});
     }
+    label_open_ = false;
   }
 }
 
@@ -236,7 +235,7 @@ bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
   std::string text;
   const std::string key = CanonicalKeyName(name);
   if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
-    text = std::string(1, shift ? static_cast<char>(key[0] - 'a' + 'A') : key[0]);
+    text = std::string(1, shift ? UpperAscii(key[0]) : key[0]);
   } else {
     for (const KeyText& key_text : kKeyTexts) {
       if (SameKeyName(name, key_text.name)) text = shift ? key_text.shifted : key_text.plain;

@@ -18,9 +18,10 @@ namespace tavilo {
 class RecordingPicture : public DesktopInput {
  public:
   bool GetCursorPos(CursorPoint&) override { return false; }
-  int16_t GetKeyState(int) override { return 0; }
+  PressState ButtonState(int) override { return {}; }
+  PressState KeyState(const KeyName&) override { return {}; }
   void SetCursorPos(int32_t x, int32_t y) override;
-  void mouse_event(uint32_t flags) override;
+  void InjectButton(int button, bool down) override;
   void Sleep(uint32_t milliseconds) override;
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;

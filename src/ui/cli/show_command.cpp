@@ -40,7 +40,7 @@ class ShowCommand : public Command {
     auto list = std::make_unique<EventList>();
     if (!LoadForCommand(file_, *list)) return 1;
     RecordingPicture picture;
-    if (!CheckByPlaying(file_, list, picture)) return 1;
+    if (!CheckByPlaying(file_, *list, picture)) return 1;
 
     // The screen's size when a display is open; without one the picture
     // takes the smallest area that holds the recording.

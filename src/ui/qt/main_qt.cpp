@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/tavilo_error.h"
-#include "input/x11/x11_desktop_input.h"
+#include "input/desktop_factory.h"
 #include "ui/cli/command_line.h"
 #include "ui/qt/tavilo_application.h"
 #include "ui/qt/tform1_qt.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     return tavilo::RunCommandLine(argc, argv, [] {
       WarnInAWaylandSession();
-      return std::make_unique<tavilo::X11DesktopInput>();
+      return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console);
     });
   }
   WarnInAWaylandSession();
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
   // desktop).
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 
-  std::unique_ptr<tavilo::X11DesktopInput> input;
+  std::unique_ptr<tavilo::DesktopInput> input;
   try {
-    input = std::make_unique<tavilo::X11DesktopInput>();
+    input = tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Window);
   } catch (const tavilo::TaviloError& error) {
     std::fprintf(stderr, "tavilo: %s\n", error.what());
     return 1;

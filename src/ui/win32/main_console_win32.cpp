@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/win32/wide_text.h"
-#include "input/win32/win32_desktop_input.h"
+#include "input/desktop_factory.h"
 #include "ui/cli/command_line.h"
 
 namespace {
@@ -49,6 +49,7 @@ int main() {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return tavilo::RunCommandLine(static_cast<int>(arguments.size()), argv.data(),
-                                [] { return std::make_unique<tavilo::Win32DesktopInput>(true); });
+  return tavilo::RunCommandLine(static_cast<int>(arguments.size()), argv.data(), [] {
+    return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console);
+  });
 }

@@ -2,7 +2,7 @@
 #include <commctrl.h>
 
 #include "base/win32/wide_text.h"
-#include "input/win32/win32_desktop_input.h"
+#include "input/desktop_factory.h"
 #include "ui/application_texts.h"
 #include "ui/win32/tform1_win32.h"
 
@@ -16,7 +16,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   const std::wstring title =
       tavilo::Widen(tavilo::ApplicationTitle(tavilo::Narrow(std::wstring_view(path, length))));
 
-  tavilo::Win32DesktopInput input;
-  tavilo::TForm1 form(instance, input, title);
+  const std::unique_ptr<tavilo::DesktopInput> input =
+      tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Window);
+  tavilo::TForm1 form(instance, *input, title);
   return form.Run(show_command);
 }

@@ -1,0 +1,10 @@
+#include "input/desktop_factory.h"
+#include "input/win32/win32_desktop_input.h"
+
+namespace tavilo {
+
+std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user) {
+  return std::make_unique<Win32DesktopInput>(user == DesktopUser::Console);
+}
+
+}  // namespace tavilo
