@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "input/key_names.h"
@@ -59,8 +60,18 @@ class DesktopInput {
   // the user, scrolling down) or the horizontal one (> 0 to the right).
   virtual void Wheel(bool horizontal, int32_t notches) = 0;
 
+  // Waits until the desktop's own reading of the buttons and keys has seen
+  // everything injected so far, so a key the playback typed is not taken
+  // for the user's (X11: a round trip to the server).
+  virtual void Settle() {}
+
   // The screen's size in pixels, when the desktop can tell.
   virtual bool GetScreenSize(int32_t& /*width*/, int32_t& /*height*/) { return false; }
+
+  // Calls `last_words` if the desktop goes away (its display server ends)
+  // while the program runs; the program then ends with status 1. A
+  // recording saves itself there.
+  virtual void WhenLost(std::function<void()> last_words) { (void)last_words; }
 
   // What a desktop can tell beyond these operations; null where it cannot.
   // Whether input is still, so that a recording may sleep.

@@ -20,8 +20,11 @@ void Player::ButtonTracker::InjectButton(int button, bool down) {
   if (!down && held != buttons_down_.end()) buttons_down_.erase(held);
 }
 
+// The stop key typed by a line must be seen as the run's own before the stop
+// key is next looked at.
 bool Player::ButtonTracker::KeyEvent(std::string_view name, bool down) {
   if (!input_.KeyEvent(name, down)) return false;
+  if (stop_key_ != nullptr && FindKeyName(name) == stop_key_) input_.Settle();
   if (down) {
     keys_down_.Press(name);
   } else {
@@ -105,6 +108,7 @@ Player::PassEnd Player::RunPass(int pass) {
 }
 
 void Player::PlayLine(int index) {
+  buttons_.SetStopKey(options_.stop_key);
   report_.LineTaken(index, list_.Get(index));
   PlayEventLine(buttons_, list_, index,
                 {options_.skip_moves, options_.skip_clicks, options_.skip_keys});

@@ -84,6 +84,9 @@ class Player {
     void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
     bool KeyEvent(std::string_view name, bool down) override;
     void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
+    void Settle() override { input_.Settle(); }
+    // The key after whose presses and releases the desktop is let settle.
+    void SetStopKey(const KeyName* key) { stop_key_ = key; }
     // Whether the run's own lines hold `key` down.
     bool Holds(const KeyName& key) const;
     // Injects the up of every key still down, then of every button still
@@ -94,6 +97,7 @@ class Player {
     DesktopInput& input_;
     std::vector<int> buttons_down_;  // rows of kMouseButtons
     HeldKeys keys_down_;             // as the lines name them
+    const KeyName* stop_key_ = nullptr;
   };
 
   const EventList& list_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavilo {
@@ -12,8 +13,10 @@ std::string ReadWholeFile(const std::string& path);
 // file in the same folder, reach the disk, and only then take the old file's
 // place. On any failure the new file is removed, the old one is left as it
 // was, and TaviloError is thrown. With `owner_only` the new file is readable
-// and writable by its owner only, where the system can say so; otherwise it
-// gets the mode a new file would get.
+// and writable by its owner only, where the system can say so; otherwise a
+// file replaced keeps its mode and a new one gets the mode a new file
+// gets. A symbolic link is written through (its target replaced, the link
+// kept); a device or a pipe is written straight, never replaced.
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes,
                            bool owner_only = false);
 
@@ -21,6 +24,30 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes,
 // file at `path`: a new file can be made in its folder, and `path` is no
 // folder. Throws TaviloError with the reason otherwise; changes nothing.
 void CheckCanReplace(const std::string& path);
+
+// A claim on a path while a program writes to it over time (a recording):
+// made when constructed, given up when destroyed or when the program ends
+// however it ends. Another process's claim on the same file (by any name)
+// makes Held() false.
+class FileClaim {
+ public:
+  explicit FileClaim(const std::string& path);
+  ~FileClaim();
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  intptr_t handle_ = -1;
+  bool held_ = false;
+};
+
+// Whether the two paths name one file (a link, another spelling); false
+// when either is not there.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Whether only its owner may read the file, where the system can say so.
+bool IsPrivateFile(const std::string& path);
 
 // Writes `bytes` to a new file, readable by its owner only where the system
 // can say so, in the system's temporary folder; the name starts with

@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
+#include "support/xvfb_server.h"
 
 namespace tavilo {
 namespace {
@@ -82,7 +83,7 @@ class CommandLineTest : public ::testing::Test {
 TEST_F(CommandLineTest, PlayDeliversPressesAtTheirPlacesWithTheirGaps) {
   WriteBytes("clicks.txt", "LCLICK:300:300\r\nPAUSE:290\r\nRCLICK:320:310\r\n");
   listener.Collect();
-  EXPECT_EQ(Tavilo("play clicks.txt"), "exit=0");
+  EXPECT_EQ(Tavilo("play clicks.txt"), "tavilo: played clicks.txt: 3 lines, 1 pass\nexit=0");
   std::vector<Event> events = listener.Collect();
   EXPECT_THAT(Buttons(events), ElementsAre("press 300:300 b1", "release 300:300 b1",
                                            "press 320:310 b3", "release 320:310 b3"));
@@ -90,16 +91,19 @@ TEST_F(CommandLineTest, PlayDeliversPressesAtTheirPlacesWithTheirGaps) {
   EXPECT_GE(gap, 295);
   EXPECT_LE(gap, 340);
 
-  EXPECT_EQ(Tavilo("play clicks.txt --speed 2"), "exit=0");
+  EXPECT_EQ(Tavilo("play clicks.txt --speed 2"),
+            "tavilo: played clicks.txt: 3 lines, 1 pass\nexit=0");
   events = listener.Collect();
   const long fast_gap = static_cast<long>(PressTime(events, 320) - PressTime(events, 300));
   EXPECT_GE(fast_gap, 145);
   EXPECT_LE(fast_gap, 190);
 
-  EXPECT_EQ(Tavilo("play clicks.txt --repeat 2 --speed 10"), "exit=0");
+  EXPECT_EQ(Tavilo("play clicks.txt --repeat 2 --speed 10"),
+            "tavilo: played clicks.txt: 3 lines, 2 passes\nexit=0");
   EXPECT_EQ(Buttons(listener.Collect()).size(), 8u) << "two passes";
 
-  EXPECT_EQ(Tavilo("play clicks.txt --skip-clicks --speed 10"), "exit=0");
+  EXPECT_EQ(Tavilo("play clicks.txt --skip-clicks --speed 10"),
+            "tavilo: played clicks.txt: 3 lines, 1 pass\nexit=0");
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre());
 }
 
@@ -238,7 +242,8 @@ TEST_F(CommandLineTest, RecordTheWholeDeskThenPlayItBack) {
 
   XInputListener keys(X11TestEnvironment::DisplayName(), true);
   listener.Collect();
-  EXPECT_EQ(Tavilo("play desk.txt --skip-moves"), "exit=0");
+  EXPECT_THAT(Tavilo("play desk.txt --skip-moves"),
+              ::testing::MatchesRegex("tavilo: played desk.txt: [0-9]+ lines, 1 pass\nexit=0"));
   int presses = 0;
   int releases = 0;
   for (const Event& event : keys.Collect()) {
@@ -303,7 +308,8 @@ TEST_F(CommandLineTest, RecordWithDragsThenPlayItBack) {
   EXPECT_LT(IndexOf(events, "MOVE:300:200"), IndexOf(events, "LUP:300:200"));
 
   listener.Collect();
-  EXPECT_EQ(Tavilo("play session.txt"), "exit=0");
+  EXPECT_THAT(Tavilo("play session.txt"),
+              ::testing::MatchesRegex("tavilo: played session.txt: [0-9]+ lines, 1 pass\nexit=0"));
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 100:100 b1", "release 100:100 b1",
                                                        "press 200:200 b1", "release 300:200 b1"));
 }
@@ -316,12 +322,14 @@ TEST_F(CommandLineTest, AStatusLineOnATerminal) {
                                      " record status.txt --duration 0.5' /dev/null");
   EXPECT_THAT(recorded, HasSubstr("\rrecording 0."));
   EXPECT_THAT(recorded, HasSubstr("lines; hold F9 to stop\x1b[K"));
-  EXPECT_THAT(recorded, ::testing::EndsWith("\r\x1b[K"));
+  EXPECT_THAT(recorded,
+              ::testing::MatchesRegex(
+                  ".*\r\x1b\\[Ktavilo: saved status.txt: [0-9]+ lines, [0-9.]+ s recorded\r?\n?"));
   WriteBytes("slow.txt", "MOVE:300:300\r\nPAUSE:290\r\nMOVE:310:300\r\n");
   const std::string played =
       Shell(std::string("script -qec '") + TAVILO_BINARY + " play slow.txt' /dev/null");
   EXPECT_THAT(played, HasSubstr("pass 1, line 1 of 3, 0.3 s left in the pass; hold F6 to stop"));
-  EXPECT_THAT(played, ::testing::EndsWith("\r\x1b[K"));
+  EXPECT_THAT(played, ::testing::EndsWith("\r\x1b[Ktavilo: played slow.txt: 3 lines, 1 pass\r"));
 }
 
 class CommandLineWithoutDisplayTest : public ::testing::Test {
@@ -462,6 +470,155 @@ TEST_F(CommandLineTest, ShowTakesTheScreensSize) {
   const std::string size =
       Shell("xdpyinfo | sed -n 's/ *dimensions: *\\([0-9]*\\)x\\([0-9]*\\) .*/\\1 \\2/p'");
   EXPECT_THAT(ReadBytes("small.svg"), HasSubstr("viewBox=\"0 0 " + size + "\""));
+}
+
+}  // namespace
+}  // namespace tavilo
+
+namespace tavilo {
+namespace {
+
+// Faults found from outside, each as a user meets it.
+
+// Quick clicks of different buttons are each recorded, in order.
+TEST_F(CommandLineTest, EveryClickOfEveryButtonIsRecorded) {
+  Shell("xdotool mousemove 150 160");
+  const pid_t pid = StartTavilo({"record", "buttons.txt"});
+  Pause(400);
+  for (const char* button : {"3", "1", "1", "3", "2", "1"}) {
+    Shell(std::string("xdotool mousedown ") + button + "; sleep 0.12; xdotool mouseup " + button +
+          "; sleep 0.12");
+  }
+  TapKey("F9");
+  ASSERT_EQ(WaitForExit(pid, 2000), 0);
+  std::vector<std::string> clicks;
+  for (const std::string& line : EventLines("buttons.txt")) {
+    if (line.find("CLICK") != std::string::npos) clicks.push_back(line);
+  }
+  EXPECT_THAT(clicks, ElementsAre("RCLICK:150:160", "LCLICK:150:160", "LCLICK:150:160",
+                                  "RCLICK:150:160", "MCLICK:150:160", "LCLICK:150:160"));
+}
+
+// The stop key typed by the recording is the recording's, not the user's;
+// the user's own ends a run early, and the run says where.
+TEST_F(CommandLineTest, ARunEndsOnlyOnTheUsersStopAndSaysWhere) {
+  WriteBytes("types-f6.txt", "KEYDOWN:F6\r\nPAUSE:300\r\nKEYUP:F6\r\nMOVE:33:44\r\n");
+  EXPECT_EQ(Tavilo("play types-f6.txt"),
+            "tavilo: types-f6.txt types the stop key F6 itself; its own presses do not stop the "
+            "playback\ntavilo: played types-f6.txt: 4 lines, 1 pass\nexit=0");
+  EXPECT_EQ(Shell("xdotool getmouselocation --shell | head -2 | tr '\\n' ' '"), "X=33 Y=44");
+
+  WriteBytes("long.txt", "MOVE:200:200\r\nPAUSE:8000\r\nMOVE:210:200\r\n");
+  const std::string output = Tavilo("play long.txt", "(sleep 0.7; xdotool key F6) & ");
+  EXPECT_EQ(output, "tavilo: stopped at line 2 of 3 (F6)\nexit=0");
+}
+
+// A place beyond the screen is held to its edge; X would wrap it.
+TEST_F(CommandLineTest, PlacesBeyondTheScreenStayAtItsEdge) {
+  const std::string size = Shell("xdotool getdisplaygeometry");
+  const std::string width = size.substr(0, size.find(' '));
+  WriteBytes("far.txt", "MOVE:40000:100\r\n");
+  Tavilo("play far.txt");
+  EXPECT_EQ(Shell("xdotool getmouselocation --shell | head -1"),
+            "X=" + std::to_string(std::stoi(width) - 1));
+  WriteBytes("far.txt", "MOVE:-40000:100\r\n");
+  Tavilo("play far.txt");
+  EXPECT_EQ(Shell("xdotool getmouselocation --shell | head -1"), "X=0");
+}
+
+// The longest duration the parser takes works, and F9 still ends it.
+TEST_F(CommandLineTest, AnyAcceptedDurationWorksAndF9EndsIt) {
+  Shell("xdotool mousemove 120 130");
+  const pid_t pid = StartTavilo({"record", "long.txt", "--duration", "9000000000"});
+  Pause(500);
+  TapKey("F9");
+  EXPECT_EQ(WaitForExit(pid, 2000), 0);
+  EXPECT_THAT(ReadBytes("long.txt"), HasSubstr("MOVE:120:130\r\n"));
+}
+
+// Recording over a file keeps it as private as it was; a second recording
+// into a file being recorded is refused at once.
+TEST_F(CommandLineTest, RecordingOverAFileNeitherWidensItNorRaces) {
+  WriteBytes("private.txt", "MOVE:1:1\r\n");
+  Shell("chmod 600 private.txt");
+  EXPECT_THAT(Tavilo("record private.txt --duration 0.3"), HasSubstr("exit=0"));
+  EXPECT_EQ(Shell("stat -c %a private.txt"), "600");
+
+  const pid_t first = StartTavilo({"record", "shared.txt", "--duration", "3"});
+  Pause(400);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Tavilo("record ./shared.txt --duration 3"),
+            "tavilo: ./shared.txt is being recorded by another tavilo; give another file\nexit=1");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_EQ(WaitForExit(first, 6000), 0);
+}
+
+// The recording is saved when its X server goes away.
+TEST_F(CommandLineTest, ARecordingSurvivesTheXServerGoingAway) {
+  auto server = std::make_unique<XvfbServer>();
+  const std::string display = server->DisplayName();
+  std::string output;
+  std::thread recording([&] { output = Tavilo("record gone.txt --all", "DISPLAY=" + display); });
+  Pause(800);
+  server.reset();
+  recording.join();
+  EXPECT_THAT(output, HasSubstr("tavilo: the connection to the X11 display is broken\n"));
+  EXPECT_THAT(output, HasSubstr("tavilo: saved gone.txt: "));
+  EXPECT_THAT(output, ::testing::EndsWith("exit=1"));
+  EXPECT_THAT(ReadBytes("gone.txt"), HasSubstr("MOVE:"));
+}
+
+TEST_F(CommandLineWithoutDisplayTest, UsageErrorsNameTheBadWord) {
+  EXPECT_EQ(Run("--bogus"),
+            "tavilo: unknown option '--bogus'\nRun 'tavilo --help' for usage.\nexit=2");
+  EXPECT_EQ(Run("play --repeat 0"),
+            "tavilo: --repeat: '0' is not a number of passes (1, 2, 3, ...)\n"
+            "Run 'tavilo --help' for usage.\nexit=2");
+  for (const char* speed : {"nan", "inf", "0"}) {
+    EXPECT_EQ(Run(std::string("play --speed ") + speed),
+              std::string("tavilo: --speed: '") + speed +
+                  "' is not a speed from 0.1 to 100\nRun 'tavilo --help' for usage.\nexit=2");
+  }
+  EXPECT_THAT(Run("record --duration 9300000000"),
+              HasSubstr("tavilo: --duration: '9300000000' is not a number of seconds"));
+  EXPECT_THAT(Run("record --duration 9300000000"), ::testing::EndsWith("exit=2"));
+  EXPECT_THAT(Run("info ''"), ::testing::StartsWith("tavilo: FILE: an empty file name\n"));
+  EXPECT_THAT(Run("show x.txt -o ''"), ::testing::EndsWith("exit=2"));
+}
+
+// The picture of a key recording is as private as the recording; an output
+// that is the recording itself is refused however it is named; links are
+// written through and special files written straight.
+TEST_F(CommandLineWithoutDisplayTest, ShowWritesItsPictureSafely) {
+  WriteBytes("keys.txt", "MOVE:10:10\r\nKEYDOWN:h\r\nKEYUP:h\r\n");
+  Shell("chmod 600 keys.txt");
+  EXPECT_EQ(Run("show keys.txt"), "keys.svg\nexit=0");
+  EXPECT_EQ(Shell("stat -c %a keys.svg"), "600");
+
+  Shell("ln -s keys.txt link.txt; ln keys.txt hard.txt; mkdir sub");
+  for (const std::string& same :
+       {std::string("./keys.txt"), folder.Path().string() + "/keys.txt", std::string("link.txt"),
+        std::string("hard.txt"), std::string("sub/../keys.txt")}) {
+    EXPECT_THAT(Run("show keys.txt -o " + same), HasSubstr("would replace the recording itself"))
+        << same;
+  }
+  EXPECT_EQ(ReadBytes("keys.txt"), "MOVE:10:10\r\nKEYDOWN:h\r\nKEYUP:h\r\n");
+
+  Shell("touch target.svg; ln -s target.svg picture.svg");
+  EXPECT_EQ(Run("show keys.txt -o picture.svg"), "picture.svg\nexit=0");
+  EXPECT_EQ(Shell("test -L picture.svg && echo link"), "link");
+  EXPECT_THAT(ReadBytes("target.svg"), HasSubstr("<svg"));
+
+  EXPECT_THAT(Run("show keys.txt -o - | head -c 5"), ::testing::StartsWith("<?xml"));
+  Shell("mkfifo pipe.svg");
+  EXPECT_THAT(Shell("(cat pipe.svg > from-pipe.svg &) ; " + std::string(TAVILO_BINARY) +
+                    " show keys.txt -o pipe.svg; sleep 0.2; head -c 5 from-pipe.svg"),
+              HasSubstr("<?xml"));
+  EXPECT_EQ(Shell("test -p pipe.svg && echo fifo"), "fifo");
+
+  const std::string long_name(250, 'n');
+  WriteBytes(long_name, "MOVE:10:10\r\n");
+  EXPECT_EQ(Run("show " + long_name + " -o " + long_name + ".x"), long_name + ".x\nexit=0");
 }
 
 }  // namespace

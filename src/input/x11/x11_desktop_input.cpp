@@ -6,10 +6,13 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <thread>
 
@@ -34,6 +37,25 @@ KeySym KeysymOfName(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+std::function<void()> g_last_words;
+
+int ConnectionLost(Display*) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tavilo: the connection to the X11 display is broken\n");
+  if (g_last_words) g_last_words();
+  std::fflush(stderr);
+  ::_exit(1);
+}
+
+}  // namespace
+
+void X11DesktopInput::WhenLost(std::function<void()> last_words) {
+  g_last_words = std::move(last_words);
+  XSetIOErrorHandler(ConnectionLost);
+}
+
 X11DesktopInput::X11DesktopInput(const char* display_name) {
   display_ = XOpenDisplay(display_name);
   if (display_ == nullptr) {
@@ -57,6 +79,8 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
     throw TaviloError("The X11 display has no XTest; Tavilo cannot play the mouse back.");
   }
   root_ = DefaultRootWindow(display_);
+  root_width_ = DisplayWidth(display_, DefaultScreen(display_));
+  root_height_ = DisplayHeight(display_, DefaultScreen(display_));
   connection_ = XGetXCBConnection(display_);
 
   SelectRawEvents(true);
@@ -298,8 +322,13 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   if (motion_selected_) SelectRawEvents(false);
   // Through XCB on the same connection: a flush is one write, where Xlib's
   // also tries to read.
+  // X takes 16-bit places: a place beyond the screen is held to its edge
+  // rather than wrapped to the other side.
+  const auto edge = [](int32_t value, int32_t size) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, 0, std::max(size - 1, 0)));
+  };
   xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
-                      static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+                      edge(x, root_width_), edge(y, root_height_), 0);
   xcb_flush(connection_);
 }
 

@@ -60,6 +60,9 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;
   bool GetScreenSize(int32_t& width, int32_t& height) override;
+  // Xlib ends the program when the connection breaks; `last_words` runs
+  // first.
+  void WhenLost(std::function<void()> last_words) override;
 
   // InputActivity: the connection's descriptor, and whether nothing has
   // changed for kStillTime.
@@ -77,6 +80,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   // Waits until the server has handled everything this connection sent and
   // takes in every raw event that came before.
   void Sync();
+  void Settle() override { Sync(); }
 
  private:
   // The mouse buttons (kMouseButtons), then every keycode.
@@ -119,6 +123,8 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   std::vector<Lent> lent_;
   xcb_connection_t* connection_ = nullptr;  // the same connection, for XTest
   unsigned long root_ = 0;
+  int32_t root_width_ = 0;
+  int32_t root_height_ = 0;
   int xi_opcode_ = 0;
   // Keys whose state was asked for: their changes end a still stretch.
   std::array<bool, kTrackedCount> asked_{};

@@ -1,9 +1,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,33 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   throw TaviloError(what + " " + path + ": " + std::strerror(errno));
+}
+
+// The file that `path` names: a symbolic link's target (so that replacing
+// it keeps the link), else `path` itself.
+std::string Resolved(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;  // a dangling link is replaced
+  std::string resolved(target);
+  std::free(target);
+  return resolved;
+}
+
+// A new name beside `path` for mkstemp, within the folder's name limit.
+std::string TemporaryNameBeside(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = path.substr(0, name_start);
+  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = 255;
+  const std::string suffix = ".XXXXXX";
+  std::string name = path.substr(name_start);
+  if (name.size() + suffix.size() > static_cast<size_t>(limit)) {
+    name.resize(static_cast<size_t>(limit) - suffix.size());
+  }
+  return folder + name + suffix;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -83,17 +112,36 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void ReplaceFileAtomically(const std::string& path, const std::string& bytes, bool owner_only) {
-  std::string temp_path = path + ".XXXXXX";
+void ReplaceFileAtomically(const std::string& named_path, const std::string& bytes,
+                           bool owner_only) {
+  const std::string path = Resolved(named_path);
+  struct stat old;
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+    // A device or a pipe (standard output, a FIFO) takes the bytes as they
+    // are; it is never replaced by a regular file.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (file.get() < 0) Fail("Cannot open", named_path);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) Fail("Cannot write", named_path);
+      done += static_cast<size_t>(put);
+    }
+    return;
+  }
+  std::string temp_path = TemporaryNameBeside(path);
   FileDescriptor file(::mkstemp(temp_path.data()));
-  if (file.get() < 0) Fail("Cannot create a file beside", path);
+  if (file.get() < 0) Fail("Cannot create a file beside", named_path);
   bool written = false;
   try {
-    // mkstemp makes the file private; unless it is to stay so, give it the
-    // mode a new file would get.
+    // mkstemp makes the file private. A file replaced keeps its mode, so a
+    // private one stays private; a new one gets the mode a new file gets;
+    // one that is to be private is.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const mode_t mode = owner_only ? 0600 : 0666 & ~mask;
+    const mode_t mode = owner_only ? 0600 : exists ? (old.st_mode & 07777) : (0666 & ~mask);
     if (::fchmod(file.get(), mode) != 0) Fail("Cannot set the mode of", temp_path);
     WriteAll(file.get(), bytes, temp_path);
     if (!file.Close()) Fail("Cannot close", temp_path);
@@ -114,11 +162,54 @@ void CheckCanReplace(const std::string& path) {
     errno = EISDIR;
     Fail("Cannot replace", path);
   }
-  std::string temp_path = path + ".XXXXXX";
+  std::string temp_path = TemporaryNameBeside(Resolved(path));
   FileDescriptor file(::mkstemp(temp_path.data()));
   if (file.get() < 0) Fail("Cannot create a file beside", path);
   file.Close();
   ::unlink(temp_path.c_str());
+}
+
+// The claim is a lock on a small file in the user's runtime folder named
+// after the file's full path, so two spellings of one path meet there.
+FileClaim::FileClaim(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  char* real_folder = ::realpath(folder.c_str(), nullptr);
+  std::string full = (real_folder != nullptr ? real_folder : folder) + "/" + path.substr(slash + 1);
+  std::free(real_folder);
+  full = Resolved(full);
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (const unsigned char c : full) hash = (hash ^ c) * 1099511628211ull;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string lock_folder = runtime != nullptr && *runtime != '\0'       ? runtime
+                                  : temporary != nullptr && *temporary != '\0' ? temporary
+                                                                               : "/tmp";
+  char name[64];
+  std::snprintf(name, sizeof name, "/tavilo-%d-%016llx.lock", static_cast<int>(::getuid()),
+                static_cast<unsigned long long>(hash));
+  const int fd = ::open((lock_folder + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  handle_ = fd;
+  // A lock that cannot be made at all does not stop a recording.
+  held_ = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+FileClaim::~FileClaim() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsPrivateFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0;
 }
 
 std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes) {

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
 
 #include "base/tavilo_error.h"
 #include "base/win32/wide_text.h"
@@ -111,6 +113,47 @@ void CheckCanReplace(const std::string& path) {
   FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot create a file beside", path);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    FileHandle file(::CreateFileW(Widen(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.get() != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file.get(), &info);
+  };
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  return identity(a, first) && identity(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// The claim is a named mutex of the session, named after the file's full
+// path in lower case (Windows' names ignore case).
+FileClaim::FileClaim(const std::string& path) {
+  wchar_t full[MAX_PATH * 4];
+  const DWORD length = ::GetFullPathNameW(Widen(path).c_str(), MAX_PATH * 4, full, nullptr);
+  std::wstring name =
+      length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : Widen(path);
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (const wchar_t c : name)
+    hash = (hash ^ static_cast<uint64_t>(::towlower(c))) * 1099511628211ull;
+  wchar_t mutex_name[64];
+  ::swprintf(mutex_name, 64, L"Local\\tavilo-%016llx", static_cast<unsigned long long>(hash));
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutex_name);
+  held_ = mutex == nullptr || ::GetLastError() != ERROR_ALREADY_EXISTS;
+  handle_ = reinterpret_cast<intptr_t>(mutex);
+}
+
+FileClaim::~FileClaim() {
+  if (handle_ != 0 && handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+// A file keeps its folder's permissions on Windows.
+bool IsPrivateFile(const std::string&) {
+  return false;
 }
 
 // The file keeps the permissions of the temporary folder, which is the

@@ -40,6 +40,8 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
   } catch (const CLI::ParseError& error) {
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
       Complain(std::string("unknown command '") + argv[1] + "'");
+    } else if (argc > 1 && argv[1][0] == '-' && app.get_subcommands().empty()) {
+      Complain(std::string("unknown option '") + argv[1] + "'");
     } else {
       Complain(error.what());
     }

@@ -1,6 +1,9 @@
 #include "ui/cli/command_support.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
@@ -62,6 +65,67 @@ bool CheckByPlaying(const std::string& file, const EventList& list, DesktopInput
     Complain(report.failure.Text(file));
     return false;
   }
+}
+
+namespace {
+
+// The number `text` holds, whole; false for anything else (nan and inf too).
+bool ReadNumber(const std::string& text, double& value) {
+  try {
+    size_t used = 0;
+    value = std::stod(text, &used);
+    return used == text.size() && std::isfinite(value);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string CountProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value >= 1 && value <= INT_MAX && value == std::floor(value)) {
+    return {};
+  }
+  return "'" + text + "' is not a number of passes (1, 2, 3, ...)";
+}
+
+std::string SpeedProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value >= 0.1 && value <= 100) return {};
+  return "'" + text + "' is not a speed from 0.1 to 100";
+}
+
+std::string DurationProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value > 0 && value <= kLongestDurationSeconds) return {};
+  char longest[32];
+  std::snprintf(longest, sizeof longest, "%.0f", kLongestDurationSeconds);
+  return "'" + text + "' is not a number of seconds above 0 and up to " + longest;
+}
+
+std::string NonEmptyName(const std::string& name) {
+  return name.empty() ? "an empty file name" : std::string();
+}
+
+bool HoldsKeys(const EventList& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    for (const LineStep& step : list.Steps(i)) {
+      if (GroupOf(step.action) == StepGroup::Keys) return true;
+    }
+  }
+  return false;
+}
+
+bool TypesKey(const EventList& list, const KeyName& key) {
+  for (int i = 0; i < list.Count(); ++i) {
+    for (const LineStep& step : list.Steps(i)) {
+      if (step.action == StepAction::KeyDown && FindKeyName(list.KeyNameOf(i, step)) == &key) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 std::string StopKeyProblem(const std::string& name) {

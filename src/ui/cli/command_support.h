@@ -34,6 +34,22 @@ class LineFailure {
   std::string message_;
 };
 
+// Checks of numbers for CLI11, each the reason it is not one, or nothing:
+// a count of passes (1 or more), a speed (0.1 to 100), a duration in
+// seconds (more than 0, and no more than the clock can count).
+std::string CountProblem(const std::string& text);
+std::string SpeedProblem(const std::string& text);
+std::string DurationProblem(const std::string& text);
+inline constexpr double kLongestDurationSeconds = 9e9;
+
+// A check of a file name for CLI11: an empty one is refused.
+std::string NonEmptyName(const std::string& name);
+
+// Whether the list holds key lines, and so whatever was typed.
+bool HoldsKeys(const EventList& list);
+// Whether the list presses `key` itself.
+bool TypesKey(const EventList& list, const KeyName& key);
+
 // A check of a stop key's name for CLI11: the reason it is not a key of the
 // key table, or nothing.
 std::string StopKeyProblem(const std::string& name);

@@ -15,6 +15,8 @@ bool ErrorOutputIsTerminal();
 // as its stop key does.
 void CatchStopSignals();
 bool StopSignalled();
+// What the stop signal was, as a person names it ("Ctrl+C").
+std::string StopSignalName();
 
 // Waits until `until`, or until `descriptor` (-1 for none) becomes readable,
 // or until a stop signal, whichever comes first.

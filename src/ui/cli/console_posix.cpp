@@ -21,8 +21,8 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 // still ends at once.
 int g_signal_pipe[2] = {-1, -1};
 
-extern "C" void OnStopSignal(int) {
-  g_stop_signal = 1;
+extern "C" void OnStopSignal(int signal) {
+  g_stop_signal = signal;
   const int saved = errno;
   if (g_signal_pipe[1] >= 0) {
     const char byte = 1;
@@ -52,6 +52,18 @@ void CatchStopSignals() {
 
 bool StopSignalled() {
   return g_stop_signal != 0;
+}
+
+std::string StopSignalName() {
+  switch (g_stop_signal) {
+    case SIGINT:
+      return "Ctrl+C";
+    case SIGHUP:
+      return "the terminal closed";
+    case SIGTERM:
+      return "SIGTERM";
+  }
+  return "a signal";
 }
 
 void WaitUntil(std::chrono::steady_clock::time_point until, int descriptor) {

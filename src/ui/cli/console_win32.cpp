@@ -20,7 +20,7 @@ HANDLE g_stop_event = nullptr;
 // run to save.
 BOOL WINAPI OnConsoleControl(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
-  ::InterlockedExchange(&g_stop_signal, 1);
+  ::InterlockedExchange(&g_stop_signal, static_cast<LONG>(type) + 1);
   if (g_stop_event != nullptr) ::SetEvent(g_stop_event);
   if (type == CTRL_CLOSE_EVENT) ::Sleep(3000);
   return TRUE;
@@ -40,6 +40,18 @@ void CatchStopSignals() {
 
 bool StopSignalled() {
   return g_stop_signal != 0;
+}
+
+std::string StopSignalName() {
+  switch (g_stop_signal - 1) {
+    case CTRL_C_EVENT:
+      return "Ctrl+C";
+    case CTRL_BREAK_EVENT:
+      return "Ctrl+Break";
+    case CTRL_CLOSE_EVENT:
+      return "the console closed";
+  }
+  return "a signal";
 }
 
 // Windows has no descriptor to wait on: input is looked for at each tick.

@@ -61,7 +61,7 @@ class InfoCommand : public Command {
         "info",
         "Describe a recording without playing it: its encoding, its lines of each kind, its "
         "playback time and where the pointer goes; fails on a line that would stop a playback.");
-    info->add_option("FILE", file_, "the recording to describe");
+    info->add_option("FILE", file_, "the recording to describe")->check(NonEmptyName);
     return info;
   }
 

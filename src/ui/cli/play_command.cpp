@@ -45,9 +45,12 @@ class StoppableDesktop : public DesktopInput {
   }
   void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
   void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
+  void Settle() override { input_.Settle(); }
+  // The stop key's own presses are counted once the desktop has seen them.
   bool KeyEvent(std::string_view name, bool down) override {
     if (!input_.KeyEvent(name, down)) return false;
     if (FindKeyName(name) == &stop_key_) {
+      input_.Settle();
       if (down && !own_held_) ++own_presses_;
       own_held_ = down;
     }
@@ -112,10 +115,10 @@ class PlayCommand : public Command, private PlaybackReport {
         "play",
         "Play a recording: the pointer retraces it, clicks and drags land where they were made, "
         "pauses keep the rhythm. Hold F6 or press Ctrl+C to stop.");
-    play->add_option("FILE", file_, "the recording to play");
+    play->add_option("FILE", file_, "the recording to play")->check(NonEmptyName);
     CLI::Option* repeat = play->add_option("--repeat", repeat_, "play it N times, back to back")
                               ->type_name("N")
-                              ->check(CLI::PositiveNumber);
+                              ->check(CountProblem, "N");
     play->add_flag("--cycle", options_.cycle, "play it over and over, 5 seconds apart, until F6")
         ->excludes(repeat);
     play->add_flag("--skip-moves", options_.skip_moves, "leave out the pointer's moves");
@@ -127,7 +130,7 @@ class PlayCommand : public Command, private PlaybackReport {
         ->check(StopKeyProblem, "a key name");
     play->add_option("--speed", speed_, "play X times as fast (0.1 to 100): every wait / X")
         ->type_name("X")
-        ->check(CLI::Range(0.1, 100.0));
+        ->check(SpeedProblem, "X");
     return play;
   }
 
@@ -138,6 +141,10 @@ class PlayCommand : public Command, private PlaybackReport {
     if (!desktop) return 1;
     input_ = std::make_unique<StoppableDesktop>(*desktop, speed_, *options_.stop_key);
     waits_ = WaitsFromEachLine(list_);
+    if (TypesKey(list_, *options_.stop_key)) {
+      Complain(file_ + " types the stop key " + stop_key_name_ +
+               " itself; its own presses do not stop the playback");
+    }
 
     player_ = std::make_unique<Player>(list_, *input_, static_cast<PlaybackReport&>(*this));
     input_->on_stop = [this] { player_->RequestStop(); };
@@ -150,6 +157,17 @@ class PlayCommand : public Command, private PlaybackReport {
       Complain(failure_.Text(file_));
       return 1;
     }
+    status_.Clear();
+    if (stopped_) {
+      const std::string why = StopSignalled() ? StopSignalName() : stop_key_name_;
+      Complain((taken_ == 0 ? std::string("stopped before line 1")
+                            : "stopped at line " + std::to_string(taken_)) +
+               " of " + std::to_string(list_.Count()) + " (" + why + ")");
+    } else {
+      Complain("played " + file_ + ": " + std::to_string(list_.Count()) +
+               (list_.Count() == 1 ? " line, " : " lines, ") + std::to_string(passes_) +
+               (passes_ == 1 ? " pass" : " passes"));
+    }
     return 0;
   }
 
@@ -158,9 +176,11 @@ class PlayCommand : public Command, private PlaybackReport {
   void PassStarted(int) override {
     ++passes_;
     line_ = 1;
+    taken_ = 0;
   }
   void LineTaken(int index, std::string_view) override {
     line_ = index + 1;
+    taken_ = line_;
     ShowProgress();
   }
   void BetweenLines() override {
@@ -169,6 +189,9 @@ class PlayCommand : public Command, private PlaybackReport {
   }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     failure_.Note(why, line, message);
+    // The line the run was in: the last one taken (all of them in the gap
+    // after a pass).
+    if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
   }
 
   void ShowProgress() {
@@ -192,6 +215,8 @@ class PlayCommand : public Command, private PlaybackReport {
   StatusLine status_;
   int passes_ = 0;
   int line_ = 1;
+  int taken_ = 0;  // lines taken in this pass
+  bool stopped_ = false;
   LineFailure failure_;
 };
 

@@ -25,7 +25,7 @@ class RecordCommand : public Command, private RecordingReport {
         "record",
         "Record the mouse every 10 ms until you hold F9 (or press Ctrl+C, or the duration is "
         "over), then save the recording, replacing FILE safely.");
-    record->add_option("FILE", file_, "where to save the recording");
+    record->add_option("FILE", file_, "where to save the recording")->check(NonEmptyName);
     CLI::Option* drags = record->add_flag("--drags", options_.drags,
                                           "record a press moved 4 pixels or more while held as a "
                                           "drag (press and release lines) instead of a click");
@@ -44,17 +44,23 @@ class RecordCommand : public Command, private RecordingReport {
         ->check(StopKeyProblem, "a key name");
     record->add_option("--duration", duration_, "stop after this many seconds")
         ->type_name("SECONDS")
-        ->check(CLI::PositiveNumber);
+        ->check(DurationProblem, "SECONDS");
     return record;
   }
 
   int Run(const DesktopOpener& open_desktop) override {
     // A recording that could not be saved would be lost: the place is
-    // checked before anything is recorded.
+    // checked before anything is recorded, and so is another recording
+    // into the same file, which the last to end would overwrite.
     try {
       CheckCanReplace(file_);
     } catch (const TaviloError& error) {
       Complain(error.what());
+      return 1;
+    }
+    const FileClaim claim(file_);
+    if (!claim.Held()) {
+      Complain(file_ + " is being recorded by another tavilo; give another file");
       return 1;
     }
     if (all_) options_.drags = options_.keys = options_.wheel = true;
@@ -73,6 +79,11 @@ class RecordCommand : public Command, private RecordingReport {
     RecordingClock clock(recorder, activity);
     recorder.Record();
     const auto start = Clock::now();
+    // The display may go away (its server ends): what was recorded is saved.
+    desktop->WhenLost([this, start] {
+      status_.Clear();
+      Save(Clock::now() - start);
+    });
     clock.Start(start);
     const auto end = start + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(duration_));
@@ -93,7 +104,7 @@ class RecordCommand : public Command, private RecordingReport {
     }
     status_.Clear();
     recorder.Finish(interrupted);
-    return Save();
+    return Save(Clock::now() - start);
   }
 
  private:
@@ -119,10 +130,15 @@ class RecordCommand : public Command, private RecordingReport {
   }
 
   // Saves, replacing the file; if that fails now, the recording goes to a
-  // new file in the temporary folder rather than being lost.
-  int Save() {
+  // new file in the temporary folder rather than being lost. Says where,
+  // with the lines and the time recorded.
+  int Save(Clock::duration recorded) {
+    const std::string what = std::to_string(list_.Count()) +
+                             (list_.Count() == 1 ? " line, " : " lines, ") +
+                             Seconds(std::chrono::duration<double>(recorded).count()) + " recorded";
     try {
       SaveEventFile(file_, list_, options_.keys);
+      Complain("saved " + file_ + ": " + what);
       return 0;
     } catch (const TaviloError& error) {
       Complain(error.what());
@@ -130,6 +146,7 @@ class RecordCommand : public Command, private RecordingReport {
     try {
       const std::string path =
           WriteNewTemporaryFile("tavilo-recording", EncodeEventText(list_, list_.Encoding()));
+      Complain(what);
       Complain("the recording is saved in " + path + " instead");
     } catch (const TaviloError& error) {
       Complain(error.what());

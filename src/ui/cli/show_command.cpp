@@ -29,9 +29,12 @@ class ShowCommand : public Command {
         "Draw a recording as an SVG picture in screen coordinates: the pointer's path coloured "
         "from the first moment to the last, numbered clicks, drags, wheel arrows, typed text and "
         "long pauses, with a legend. Prints the picture's path; needs no display.");
-    show->add_option("FILE", file_, "the recording to draw");
-    show->add_option("-o,--output", output_, "where to write the picture (default: FILE as .svg)")
-        ->type_name("OUT");
+    show->add_option("FILE", file_, "the recording to draw")->check(NonEmptyName);
+    show->add_option("-o,--output", output_,
+                     "where to write the picture (default: FILE as .svg; - for the standard "
+                     "output)")
+        ->type_name("OUT")
+        ->check(NonEmptyName);
     show->add_flag("--open", open_, "hand the picture to the desktop's viewer");
     return show;
   }
@@ -52,13 +55,20 @@ class ShowCommand : public Command {
       width = height = 0;
     }
 
+    const std::string svg = picture.Svg(file_, width, height);
+    if (output_ == "-") {
+      std::fwrite(svg.data(), 1, svg.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     const std::string output = output_.empty() ? PicturePathFor(file_) : output_;
-    if (output == file_) {
+    if (output == file_ || SameFile(output, file_)) {
       Complain(output + " would replace the recording itself; give another with -o");
       return 1;
     }
+    // The picture shows what was typed: it is as private as the recording.
+    const bool owner_only = HoldsKeys(*list) || IsPrivateFile(file_);
     try {
-      ReplaceFileAtomically(output, picture.Svg(file_, width, height));
+      ReplaceFileAtomically(output, svg, owner_only);
     } catch (const TaviloError& error) {
       Complain(error.what());
       return 1;
