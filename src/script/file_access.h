@@ -6,7 +6,8 @@
 namespace tavilo {
 
 // Reads the whole file, opened for reading only while letting other processes
-// read but not write it. Throws TaviloError on any failure.
+// read but not write it; "-" is the standard input, and a pipe or a device
+// is read as a stream to its end. Throws TaviloError on any failure.
 std::string ReadWholeFile(const std::string& path);
 
 // Replaces the file with `bytes` in one atomic step: the bytes go to a new

@@ -621,5 +621,34 @@ TEST_F(CommandLineWithoutDisplayTest, ShowWritesItsPictureSafely) {
   EXPECT_EQ(Run("show " + long_name + " -o " + long_name + ".x"), long_name + ".x\nexit=0");
 }
 
+// A file is read whole or refused, named; pipes and devices are streams.
+TEST_F(CommandLineWithoutDisplayTest, FilesAreReadWholeOrRefusedByName) {
+  WriteBytes("nul.txt", std::string("MOVE:1:2\r\nPAU\0SE:5\r\nMOVE:3:4\r\n", 29));
+  EXPECT_EQ(Run("info nul.txt"),
+            "tavilo: nul.txt: The file holds a NUL byte (at byte 13): it is not a text file.\n"
+            "exit=1");
+  WriteBytes("bad-utf8.txt", "\xEF\xBB\xBFMOVE:1:2\xC0\xAF");
+  EXPECT_EQ(Run("info bad-utf8.txt"), "tavilo: bad-utf8.txt: The file is not valid UTF-8.\nexit=1");
+  WriteBytes("utf16.txt", std::string("M\0O\0V\0E\0:\0"
+                                      "1\0:\0"
+                                      "2\0\r\0\n\0",
+                                      20));
+  EXPECT_THAT(Run("info utf16.txt"), HasSubstr("encoding: UTF-16 LE\nlines: 1\n  MOVE: 1\n"));
+
+  EXPECT_THAT(Run("info - < utf16.txt"), HasSubstr("lines: 1\n  MOVE: 1\n"));
+  EXPECT_THAT(Run("info /dev/null"), HasSubstr("lines: 0\n"));
+  Shell("mkfifo fifo.txt");
+  EXPECT_THAT(Shell("(printf 'MOVE:5:6\\r\\n' > fifo.txt &); " + std::string(TAVILO_BINARY) +
+                    " info fifo.txt"),
+              HasSubstr("lines: 1\n  MOVE: 1\n"));
+  Shell("mkdir folder.txt");
+  EXPECT_EQ(Run("info folder.txt"), "tavilo: Cannot read folder.txt: Is a directory\nexit=1");
+
+  // Counted as playback reads it: a pause in lower case never waits.
+  WriteBytes("lower.txt", "pause:2000\r\nPAUSE:40\r\n");
+  EXPECT_THAT(Run("info lower.txt"),
+              HasSubstr("lines: 2\n  PAUSE: 1\n  without a keyword: 1\nplayback time: 50 ms\n"));
+}
+
 }  // namespace
 }  // namespace tavilo

@@ -52,7 +52,6 @@ TEST(EventTextTest, ReadsLinesWhateverTheBreaks) {
       {"no final break", "A\r\nB", {"A", "B"}, TextEncoding::Ansi},
       {"final break adds no line", "A\r\n", {"A"}, TextEncoding::Ansi},
       {"empty lines inside", "A\r\n\r\n\nB\r\n", {"A", "", "", "B"}, TextEncoding::Ansi},
-      {"NUL ends the text", std::string("A\r\nB\0C\r\nD", 10), {"A", "B"}, TextEncoding::Ansi},
       {"empty file", "", {}, TextEncoding::Ansi},
       {"lone break", "\r\n", {""}, TextEncoding::Ansi},
       {"Windows-1252 byte", "MOVE:\xE9\x80", {"MOVE:\xC3\xA9\xE2\x82\xAC"}, TextEncoding::Ansi},
@@ -68,12 +67,11 @@ TEST(EventTextTest, ReadsLinesWhateverTheBreaks) {
        {"A", "B"},
        TextEncoding::Utf16LE},
       {"UTF-16 BE", std::string("\xFE\xFF\0A\0\n\0B", 8), {"A", "B"}, TextEncoding::Utf16BE},
-      {"UTF-16 odd length",
-       std::string("\xFF\xFE"
-                   "A\0B",
-                   5),
-       {"A"},
+      {"UTF-16 LE without a mark",
+       std::string("M\0:\0\xE9\0\r\0\n\0B\0", 12),
+       {"M:\xC3\xA9", "B"},
        TextEncoding::Utf16LE},
+      {"UTF-16 BE without a mark", std::string("\0A\0\n\0B", 6), {"A", "B"}, TextEncoding::Utf16BE},
       {"UTF-16 lone surrogate",
        std::string("\xFF\xFE\x00\xD8"
                    "A\0",
@@ -91,6 +89,45 @@ TEST(EventTextTest, ReadsLinesWhateverTheBreaks) {
     const DecodedEventText decoded = DecodeEventText(c.bytes);
     EXPECT_EQ(LinesOf(decoded), c.lines);
     EXPECT_EQ(decoded.encoding, c.encoding);
+  }
+}
+
+// A file is read whole or refused: a NUL that is no part of UTF-16 text,
+// or half a UTF-16 character at the end, would cut it short.
+TEST(EventTextTest, TextThatWouldBeCutShortIsAnError) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"a NUL in the middle", std::string("A\r\nB\0C\r\nD", 10),
+       "The file holds a NUL byte (at byte 4): it is not a text file."},
+      {"nothing but NULs", std::string(8, '\0'),
+       "The file holds a NUL byte (at byte 0): it is not a text file."},
+      {"a NUL after the UTF-8 mark",
+       std::string("\xEF\xBB\xBF"
+                   "A\0",
+                   5),
+       "The file holds a NUL byte (at byte 4): it is not a text file."},
+      {"UTF-16 of odd length",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       "The file ends in the middle of a UTF-16 character."},
+      {"a NUL character in UTF-16",
+       std::string("\xFF\xFE"
+                   "A\0\0\0B\0",
+                   8),
+       "The file holds a NUL character: it is not a text file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      DecodeEventText(c.bytes);
+      ADD_FAILURE() << "read";
+    } catch (const TaviloError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
   }
 }
 

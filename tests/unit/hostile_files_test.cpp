@@ -70,16 +70,12 @@ TEST_F(HostileFileTest, HugeFilesLoadWhole) {
   }
 }
 
-TEST_F(HostileFileTest, MalformedTextLoadsAsFarAsItIsText) {
+TEST_F(HostileFileTest, MalformedTextLoadsWholeOrNotAtAll) {
   const struct {
     const char* what;
     std::string bytes;
     std::vector<std::string> lines;
   } cases[] = {
-      {"a NUL ends the text",
-       std::string("MOVE:1:2\r\nPAU\0SE:5\r\nMOVE:3:4\r\n", 29),
-       {"MOVE:1:2", "PAU"}},
-      {"nothing but NULs", std::string(1000, '\0'), {}},
       {"UTF-16 LE, lone high surrogate",
        std::string("\xFF\xFE"
                    "A\0\x3D\xD8"
@@ -90,11 +86,12 @@ TEST_F(HostileFileTest, MalformedTextLoadsAsFarAsItIsText) {
       {"UTF-16 BE, lone low surrogate at the end",
        std::string("\xFE\xFF\0A\xDE\x00", 6),
        {"A\xEF\xBF\xBD"}},
-      {"UTF-16 LE, odd length",
-       std::string("\xFF\xFE"
-                   "A\0\r\0\n\0B",
-                   9),
-       {"A"}},
+      {"UTF-16 LE without a mark",
+       std::string("M\0O\0V\0E\0:\0"
+                   "1\0:\0"
+                   "2\0\r\0\n\0",
+                   20),
+       {"MOVE:1:2"}},
       {"only a UTF-16 mark", "\xFF\xFE", {}},
       {"bytes above 127 in the ANSI code page", "caf\xE9\x80", {"caf\xC3\xA9\xE2\x82\xAC"}},
       {"breaks of every kind", "a\rb\nc\r\n\r\rd", {"a", "b", "c", "", "", "d"}},
@@ -107,9 +104,17 @@ TEST_F(HostileFileTest, MalformedTextLoadsAsFarAsItIsText) {
   }
 }
 
-TEST_F(HostileFileTest, InvalidUtf8AfterTheMarkFailsAndKeepsTheList) {
-  for (const std::string bytes : {"\xEF\xBB\xBFMOVE:1:2\r\n\xC0\xAF", "\xEF\xBB\xBF\xED\xA0\x80",
-                                  "\xEF\xBB\xBF\xF4\x90\x80\x80", "\xEF\xBB\xBF\xE2\x82"}) {
+// Text that would load only in part (invalid UTF-8 after its mark, a NUL
+// that is no part of UTF-16, half a UTF-16 character) is refused: the list
+// stays as it was, so the next Save cannot lose the file.
+TEST_F(HostileFileTest, TextThatWouldLoadInPartFailsAndKeepsTheList) {
+  for (const std::string bytes :
+       {std::string("\xEF\xBB\xBFMOVE:1:2\r\n\xC0\xAF"), std::string("\xEF\xBB\xBF\xED\xA0\x80"),
+        std::string("\xEF\xBB\xBF\xF4\x90\x80\x80"), std::string("\xEF\xBB\xBF\xE2\x82"),
+        std::string("MOVE:1:2\r\nPAU\0SE:5\r\nMOVE:3:4\r\n", 29), std::string(1000, '\0'),
+        std::string("\xFF\xFE"
+                    "A\0\r\0\n\0B",
+                    9)}) {
     host.messages.clear();
     Load(bytes);
     EXPECT_THAT(host.messages, ElementsAre("File Not Found."));

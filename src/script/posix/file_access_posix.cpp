@@ -88,17 +88,20 @@ class FileDescriptor {
 
 }  // namespace
 
+// A pipe or a device (standard input, a FIFO, /dev/null) is read as a
+// stream, to its end.
 std::string ReadWholeFile(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const bool standard_input = path == "-";
+  FileDescriptor file(standard_input ? ::dup(0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) Fail("Cannot open", path);
   struct stat info;
   if (::fstat(file.get(), &info) != 0) Fail("Cannot read", path);
-  if (!S_ISREG(info.st_mode)) {
+  if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
-    Fail("Not a file:", path);
+    Fail("Cannot read", path);
   }
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(info.st_size));
+  if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(file.get(), buffer, sizeof buffer);

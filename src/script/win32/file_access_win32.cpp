@@ -52,18 +52,31 @@ class FileHandle {
 }  // namespace
 
 // Opened for reading only; other processes may read but not write it.
+// "-" reads the standard input to its end.
 std::string ReadWholeFile(const std::string& path) {
-  FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) Fail("Cannot open", path);
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.get(), &size)) Fail("Cannot read", path);
+  const bool standard_input = path == "-";
+  HANDLE input = INVALID_HANDLE_VALUE;
+  if (standard_input) {
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_INPUT_HANDLE),
+                      ::GetCurrentProcess(), &input, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  } else {
+    input = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  FileHandle file(input);
+  if (file.get() == INVALID_HANDLE_VALUE || file.get() == nullptr) Fail("Cannot open", path);
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(size.QuadPart));
+  LARGE_INTEGER size;
+  if (::GetFileType(file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.get(), &size)) {
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
+  }
   char buffer[1 << 16];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) Fail("Cannot read", path);
+    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+      if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // a pipe's end
+      Fail("Cannot read", path);
+    }
     if (got == 0) break;
     bytes.append(buffer, got);
   }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,13 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
 
   CatchStopSignals();
   for (size_t i = 0; i < commands.size(); ++i) {
-    if (*subcommands[i]) return commands[i]->Run(open_desktop);
+    if (!*subcommands[i]) continue;
+    try {
+      return commands[i]->Run(open_desktop);
+    } catch (const std::bad_alloc&) {
+      Complain("out of memory");
+      return 1;
+    }
   }
   return 2;  // CLI11 requires one command, so this is not reached
 }
