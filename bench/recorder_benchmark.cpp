@@ -17,7 +17,7 @@ namespace {
 struct : RecordingReport {
   void RecordingStarted() override {}
   void LinesWritten(const EventList&, int) override {}
-  void RecordingStopped(RecordingEnd) override {}
+  void RecordingStopped() override {}
 } g_report;
 
 // One sampling tick with the pointer moving on every tick (the busiest case).

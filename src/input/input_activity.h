@@ -2,7 +2,7 @@
 
 namespace tavilo {
 
-// What a desktop can tell beyond the five operations, so that a recording
+// What a desktop can tell beyond the operations of DesktopInput, so that a recording
 // may sleep while nothing happens instead of sampling every 10 ms. A
 // desktop that cannot tell simply does not offer it, and the recording
 // samples all the time.

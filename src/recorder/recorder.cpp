@@ -183,7 +183,7 @@ bool Recorder::Tick() {
   // The tick that sees the stop key still samples below, so a last move is
   // not lost.
   const bool stop = input_.KeyState(*options_.stop_key).held;
-  if (stop) report_.RecordingStopped(RecordingEnd::StopKey);
+  if (stop) report_.RecordingStopped();
 
   CursorPoint point;  // a failed query reads as 0:0
   input_.GetCursorPos(point);

@@ -4,10 +4,6 @@
 
 namespace tavilo {
 
-// Why a recording stopped, as the recorder sees it. A frontend may end one
-// for reasons of its own too (a signal, a time limit, its window closing).
-enum class RecordingEnd { StopKey };
-
 // What a recording tells the frontend that runs it. The recorder calls these
 // from inside its own operations.
 class RecordingReport {
@@ -20,9 +16,11 @@ class RecordingReport {
   // with its pause line (after a movement line, before a click, press or
   // release line).
   virtual void LinesWritten(const EventList& list, int first) = 0;
-  // The recording stops. The tick that saw the stop key still samples once
-  // more after this report, so a last move is not lost.
-  virtual void RecordingStopped(RecordingEnd why) = 0;
+  // The stop key stopped the recording (a frontend may end one for reasons
+  // of its own too: a signal, a time limit, its window closing). The tick
+  // that saw the key still samples once more after this report, so a last
+  // move is not lost.
+  virtual void RecordingStopped() = 0;
 };
 
 }  // namespace tavilo

@@ -12,5 +12,7 @@ std::string Utf8ToAnsi(std::string_view text);
 // True where the ANSI code page is UTF-8 itself; files then carry the UTF-8
 // mark.
 bool AnsiCodePageIsUtf8();
+// The code page's name as a person reads it ("Windows-1252").
+std::string AnsiCodePageName();
 
 }  // namespace tavilo

@@ -169,7 +169,7 @@ void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
       const std::string number(line.size() > 6 ? line.substr(6) : std::string_view());
       // A sum below 0 or beyond 32 bits (a hand-edited value) waits nothing
       // rather than weeks.
-      const int64_t wait = int64_t{StrToInt(number)} + 10;
+      const int64_t wait = int64_t{StrToInt(number)} + kPauseLineExtraMilliseconds;
       LineStep step{StepAction::Wait};
       step.value = wait < 0 || wait > INT32_MAX ? -1 : static_cast<int32_t>(wait);
       steps.push_back(step);

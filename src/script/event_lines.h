@@ -79,6 +79,9 @@ inline std::string PositionText(int32_t x, int32_t y) {
 inline std::string MoveLine(const std::string& position) {
   return std::string(kMoveKeyword) + ":" + position;
 }
+// Playback waits this much longer than a pause line says: a pause line holds
+// the time since the previous written line less one tick.
+inline constexpr int32_t kPauseLineExtraMilliseconds = 10;
 inline std::string PauseLine(int32_t milliseconds) {
   return std::string(kPauseKeyword) + ":" + std::to_string(milliseconds);
 }

@@ -54,7 +54,7 @@ void MainWindowCommands::LinesWritten(const EventList& list, int first) {
   for (int i = list.Count() - 1; i >= first; --i) host_.AppendToLog(LogView::Memo1, list.Get(i));
 }
 
-void MainWindowCommands::RecordingStopped(RecordingEnd) {
+void MainWindowCommands::RecordingStopped() {
   host_.SetTimer1Enabled(false);
   host_.SetCaption("Stopped");
   host_.RestoreWindow();

@@ -58,7 +58,7 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
   // RecordingReport
   void RecordingStarted() override;
   void LinesWritten(const EventList& list, int first) override;
-  void RecordingStopped(RecordingEnd why) override;
+  void RecordingStopped() override;
   // PlaybackReport
   void PassStarted(int pass) override;
   void LineTaken(int index, std::string_view line) override;

@@ -47,7 +47,7 @@ class DragRecordingTest : public ::testing::Test {
   struct : RecordingReport {
     void RecordingStarted() override {}
     void LinesWritten(const EventList&, int) override {}
-    void RecordingStopped(RecordingEnd) override {}
+    void RecordingStopped() override {}
   } report;
   FakeDesktopInput input;
   std::unique_ptr<EventList> list;

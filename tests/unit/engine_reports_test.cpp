@@ -23,7 +23,7 @@ class ReportLog : public RecordingReport, public PlaybackReport {
     for (int i = first; i < list.Count(); ++i) text += " " + std::string(list.Get(i));
     log.push_back(text);
   }
-  void RecordingStopped(RecordingEnd) override { log.push_back("stopped by the key"); }
+  void RecordingStopped() override { log.push_back("stopped by the key"); }
 
   void PassStarted(int pass) override { log.push_back("pass " + std::to_string(pass)); }
   void LineTaken(int index, std::string_view line) override {

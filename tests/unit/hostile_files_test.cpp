@@ -108,7 +108,7 @@ TEST_F(HostileFileTest, MalformedTextLoadsWholeOrNotAtAll) {
 // that is no part of UTF-16, half a UTF-16 character) is refused: the list
 // stays as it was, so the next Save cannot lose the file.
 TEST_F(HostileFileTest, TextThatWouldLoadInPartFailsAndKeepsTheList) {
-  for (const std::string bytes :
+  for (const std::string& bytes :
        {std::string("\xEF\xBB\xBFMOVE:1:2\r\n\xC0\xAF"), std::string("\xEF\xBB\xBF\xED\xA0\x80"),
         std::string("\xEF\xBB\xBF\xF4\x90\x80\x80"), std::string("\xEF\xBB\xBF\xE2\x82"),
         std::string("MOVE:1:2\r\nPAU\0SE:5\r\nMOVE:3:4\r\n", 29), std::string(1000, '\0'),

@@ -18,7 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using Kind = InputEvent::Kind;
 
-TEST(WholeDeskLinesTest, ALeadingKeywordDecidesBeforeTheOldRules) {
+TEST(WholeDeskLinesTest, ALeadingKeywordDecidesBeforeTheKeywordsFoundAnywhere) {
   const struct {
     const char* line;
     const char* keyword;  // null: not a whole-desk line
@@ -154,7 +154,7 @@ class WholeDeskRecordingTest : public ::testing::Test, public RecordingReport {
  protected:
   void RecordingStarted() override {}
   void LinesWritten(const EventList&, int) override {}
-  void RecordingStopped(RecordingEnd) override {}
+  void RecordingStopped() override {}
 
   void Start(bool keys, bool wheel, bool drags = false) {
     RecordOptions options;

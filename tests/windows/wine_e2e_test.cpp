@@ -237,7 +237,7 @@ TEST_F(WineConsoleTest, PlayMovesThePointerAndClicks) {
   WriteBytes("task.txt",
              "MOVE:550:350\r\nPAUSE:20\r\nLCLICK:560:360\r\nPAUSE:30\r\nMOVE:600:400\r\n"
              "PAUSE:300\r\n");
-  EXPECT_EQ(Tavilo("play task.txt"), "exit=0");
+  EXPECT_EQ(Tavilo("play task.txt"), "tavilo: played task.txt: 6 lines, 1 pass\nexit=0");
   ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
   EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 560:360", "up 1 560:360"));
   EXPECT_TRUE(WaitFor([] {
@@ -275,7 +275,7 @@ TEST_F(WineConsoleTest, PlayTypesScrollsAndClicksTheSideButton) {
              "MOVE:600:400\r\nPAUSE:20\r\nLCLICK:600:400\r\nPAUSE:50\r\nKEYDOWN:Shift_L\r\n"
              "KEYDOWN:h\r\nKEYUP:h\r\nKEYUP:Shift_L\r\nKEYDOWN:i\r\nKEYUP:i\r\n"
              "WHEEL:610:410:2\r\nPAUSE:20\r\nX1CLICK:620:420\r\n");
-  EXPECT_EQ(Tavilo("play task.txt"), "exit=0");
+  EXPECT_EQ(Tavilo("play task.txt"), "tavilo: played task.txt: 13 lines, 1 pass\nexit=0");
   std::vector<std::string> seen;
   ASSERT_TRUE(WaitFor([&] {
     seen = Lines(ReadBytes("desk.txt"));

@@ -15,5 +15,8 @@ std::string Utf8ToAnsi(std::string_view text) {
 bool AnsiCodePageIsUtf8() {
   return false;
 }
+std::string AnsiCodePageName() {
+  return "Windows-1252";
+}
 
 }  // namespace tavilo

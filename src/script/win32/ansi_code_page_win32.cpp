@@ -19,4 +19,9 @@ bool AnsiCodePageIsUtf8() {
   return ::GetACP() == CP_UTF8;
 }
 
+std::string AnsiCodePageName() {
+  const UINT page = ::GetACP();
+  return page == CP_UTF8 ? "UTF-8" : "Windows-" + std::to_string(page);
+}
+
 }  // namespace tavilo

@@ -21,7 +21,11 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
   app.set_version_flag("--version", TAVILO_VERSION);
   app.require_subcommand(1, 1);
   app.footer(
-      "FILE is events.txt in the current folder unless given.\n"
+      "FILE is events.txt in the current folder unless given; - is the standard input.\n"
+      "Keywords match regardless of case, except PAUSE. A file is read whole or refused: "
+      "without a byte-order mark it is UTF-16 when its NUL bytes fall in every other byte, "
+      "and any other NUL byte refuses it.\n"
+      "The window (tavilo alone) minimises itself to record and to play.\n"
       "Exit status: 0 done, 1 the job failed, 2 a usage error.");
 
   std::vector<std::unique_ptr<Command>> commands;

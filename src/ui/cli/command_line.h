@@ -11,7 +11,7 @@ namespace tavilo {
 // when there is none (no X11 display, say).
 using DesktopOpener = std::function<std::unique_ptr<DesktopInput>()>;
 
-// The command line: `play`, `record` and `info` over the same recorder,
+// The command line: `play`, `record`, `info` and `show` over the same recorder,
 // player and event file as the window, `--help` and `--version`. Returns
 // the exit status: 0 done, 1 the job failed, 2 a usage error. Messages go to
 // stderr and start with "tavilo: ".

@@ -5,6 +5,7 @@
 
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
+#include "script/ansi_code_page.h"
 #include "script/event_file.h"
 #include "script/event_line.h"
 #include "ui/cli/command.h"
@@ -40,10 +41,10 @@ class DryDesktop : public DesktopInput {
   CursorPoint high;
 };
 
-const char* EncodingName(TextEncoding encoding) {
+std::string EncodingName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Ansi:
-      return "ANSI (Windows-1252, no byte-order mark)";
+      return "ANSI (" + AnsiCodePageName() + ", no byte-order mark)";
     case TextEncoding::Utf8:
       return "UTF-8";
     case TextEncoding::Utf16LE:
@@ -82,7 +83,7 @@ class InfoCommand : public Command {
     if (!CheckByPlaying(file_, *list, desktop)) return 1;
 
     std::printf("file: %s\n", file_.c_str());
-    std::printf("encoding: %s\n", EncodingName(list->Encoding()));
+    std::printf("encoding: %s\n", EncodingName(list->Encoding()).c_str());
     std::printf("lines: %d\n", list->Count());
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
       if (counts[kind] > 0) std::printf("  %s: %d\n", kinds[kind].keyword, counts[kind]);

@@ -114,7 +114,8 @@ class PlayCommand : public Command, private PlaybackReport {
     CLI::App* play = app.add_subcommand(
         "play",
         "Play a recording: the pointer retraces it, clicks and drags land where they were made, "
-        "pauses keep the rhythm. Hold F6 or press Ctrl+C to stop.");
+        "pauses keep the rhythm. Press F6 or Ctrl+C to stop; ends with what it played or where it "
+        "stopped.");
     play->add_option("FILE", file_, "the recording to play")->check(NonEmptyName);
     CLI::Option* repeat = play->add_option("--repeat", repeat_, "play it N times, back to back")
                               ->type_name("N")

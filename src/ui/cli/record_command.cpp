@@ -21,10 +21,10 @@ using Clock = RecordingClock::Clock;
 class RecordCommand : public Command, private RecordingReport {
  public:
   CLI::App* Add(CLI::App& app) override {
-    CLI::App* record = app.add_subcommand(
-        "record",
-        "Record the mouse every 10 ms until you hold F9 (or press Ctrl+C, or the duration is "
-        "over), then save the recording, replacing FILE safely.");
+    CLI::App* record = app.add_subcommand("record",
+                                          "Record the mouse every 10 ms until you press F9 (a tap "
+                                          "will do; or Ctrl+C, or the duration is "
+                                          "over), then save the recording, replacing FILE safely.");
     record->add_option("FILE", file_, "where to save the recording")->check(NonEmptyName);
     CLI::Option* drags = record->add_flag("--drags", options_.drags,
                                           "record a press moved 4 pixels or more while held as a "
@@ -112,7 +112,7 @@ class RecordCommand : public Command, private RecordingReport {
   // clock ends on the stop key by itself.
   void RecordingStarted() override {}
   void LinesWritten(const EventList&, int) override {}
-  void RecordingStopped(RecordingEnd) override {}
+  void RecordingStopped() override {}
 
   // A file that is there keeps its encoding, as a loaded list does in the
   // window; a new one is written as the window writes a fresh list.

@@ -82,7 +82,7 @@ class RecordingPicture : public DesktopInput {
   size_t wheel_path_size_ = 0;  // the path's length at the last wheel mark
   std::vector<Label> labels_;
   std::vector<Ring> rings_;
-  // Buttons down: where each went down, by row; x < INT32_MIN means up.
+  // Each button by row: whether it is down, and where it went down.
   struct Down {
     bool down = false;
     Point at{0, 0};
