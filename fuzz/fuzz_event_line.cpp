@@ -42,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each mouse transition follows the move to its place or another
   // transition of the same line.
   for (size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].kind != Call::MouseEvent) continue;
+    if (calls[i].kind != Call::Button) continue;
     if (i == 0 ||
-        (calls[i - 1].kind != Call::SetCursorPos && calls[i - 1].kind != Call::MouseEvent)) {
+        (calls[i - 1].kind != Call::SetCursorPos && calls[i - 1].kind != Call::Button)) {
       std::abort();
     }
   }
   if (skips.clicks) {
     for (const Call& call : calls) {
-      if (call.kind == Call::MouseEvent || call.kind == Call::Wheel) std::abort();
+      if (call.kind == Call::Button || call.kind == Call::Wheel) std::abort();
     }
   }
 
