@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // transition of the same line.
   for (size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].kind != Call::Button) continue;
-    if (i == 0 ||
-        (calls[i - 1].kind != Call::SetCursorPos && calls[i - 1].kind != Call::Button)) {
+    if (i == 0 || (calls[i - 1].kind != Call::SetCursorPos && calls[i - 1].kind != Call::Button)) {
       std::abort();
     }
   }

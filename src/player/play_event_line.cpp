@@ -22,9 +22,14 @@ bool Skipped(const LineStep& step, StepSkips skips) {
 }  // namespace
 
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips) {
-  for (const LineStep& step : list.Steps(index)) {
+  PlayEventLine(input, list.Get(index), list.Steps(index), list.Messages(), skips);
+}
+
+void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
+                   const std::vector<std::string>& messages, StepSkips skips) {
+  for (const LineStep& step : steps) {
     if (Skipped(step, skips)) continue;
-    if (step.failed) throw TaviloError(list.Message(step.value));
+    if (step.failed) throw TaviloError(messages[static_cast<size_t>(step.value)]);
     switch (step.action) {
       case StepAction::Wait:
         if (step.value >= 0) input.Sleep(static_cast<uint32_t>(step.value));
@@ -41,7 +46,7 @@ void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSk
         break;
       case StepAction::KeyDown:
       case StepAction::KeyUp: {
-        const std::string_view name = list.KeyNameOf(index, step);
+        const std::string_view name = KeyNameOf(line, step);
         if (!input.KeyEvent(name, step.action == StepAction::KeyDown)) {
           throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
         }

@@ -22,6 +22,10 @@ struct StepSkips {
 // reached, and so does a key name that the desktop does not know, before
 // that step injects anything.
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips);
+// The same for a line read on its own: its text, its steps and the messages
+// their failed steps number.
+void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
+                   const std::vector<std::string>& messages, StepSkips skips);
 
 // The wait of a line's pause steps, in milliseconds (0 for none).
 uint32_t WaitOf(LineSteps steps);

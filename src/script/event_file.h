@@ -16,10 +16,8 @@ struct DecodedEventText {
   TextEncoding encoding = TextEncoding::Ansi;
 };
 
-// Bytes of an event file to lines: a byte-order mark (UTF-8, then UTF-16 LE,
-// then UTF-16 BE) picks the encoding, otherwise the ANSI code page; lines end
-// at CR LF, LF or CR; a NUL ends the text. Throws TaviloError when the file
-// claims UTF-8 and holds an invalid sequence.
+// Bytes of an event file to lines, as EventTextReader reads them. Throws
+// TaviloError with the reason for text that would load only in part.
 DecodedEventText DecodeEventText(std::string bytes);
 
 // The list's lines, each followed by CR LF, as UTF-8.

@@ -36,6 +36,15 @@ struct LineStep {
   int32_t value = 0;
 };
 
+// The steps of one line, as ReadEventLine read them.
+struct LineSteps {
+  const LineStep* first;
+  const LineStep* last;
+  const LineStep* begin() const { return first; }
+  const LineStep* end() const { return last; }
+  bool empty() const { return first == last; }
+};
+
 // One row per keyword: how a line shows it and what it does.
 struct LineKind {
   const char* keyword;
@@ -56,6 +65,11 @@ const std::vector<LineKind>& LineKinds();
 // and its message appended to `messages`; the steps before it still play.
 void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
                    std::vector<std::string>& messages);
+
+// The key name of a KeyDown or KeyUp step, in the text of its line.
+inline std::string_view KeyNameOf(std::string_view line, const LineStep& step) {
+  return line.substr(static_cast<size_t>(step.x), static_cast<size_t>(step.y));
+}
 
 // The kind of the line's first step, or null for a line without steps:
 // what `info` counts a line as.

@@ -13,15 +13,6 @@ namespace tavilo {
 
 inline constexpr size_t kMaxEventTextSize = kMaxPackedTextSize;
 
-// The steps of one line, as ReadEventLine read them.
-struct LineSteps {
-  const LineStep* first;
-  const LineStep* last;
-  const LineStep* begin() const { return first; }
-  const LineStep* end() const { return last; }
-  bool empty() const { return first == last; }
-};
-
 // The program-wide ordered list of event lines, positions counted from 0.
 // Lines are UTF-8 text without line breaks; each is read once, when it enters
 // the list, into the steps a playback takes. The list also remembers the
@@ -42,12 +33,10 @@ class EventList {
   LineSteps Steps(int index) const;
   // The key name of a KeyDown or KeyUp step of the line at `index`.
   std::string_view KeyNameOf(int index, const LineStep& step) const {
-    return Get(index).substr(static_cast<size_t>(step.x), static_cast<size_t>(step.y));
+    return tavilo::KeyNameOf(Get(index), step);
   }
-  // The message of a failed step of this list (its `value`).
-  const std::string& Message(int32_t number) const {
-    return messages_[static_cast<size_t>(number)];
-  }
+  // The messages of this list's failed steps, by their `value`.
+  const std::vector<std::string>& Messages() const { return messages_; }
 
   // Puts `line` in place of the line at `index`; throws like Get.
   void Replace(int index, std::string_view line);

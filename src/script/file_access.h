@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tavilo {
 
@@ -9,6 +11,9 @@ namespace tavilo {
 // read but not write it; "-" is the standard input, and a pipe or a device
 // is read as a stream to its end. Throws TaviloError on any failure.
 std::string ReadWholeFile(const std::string& path);
+// Reads the file as ReadWholeFile does, handing on its bytes a piece at a
+// time, so a file of any size takes bounded memory.
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each);
 
 // Replaces the file with `bytes` in one atomic step: the bytes go to a new
 // file in the same folder, reach the disk, and only then take the old file's

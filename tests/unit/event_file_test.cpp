@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/tavilo_error.h"
+#include "script/event_text_reader.h"
 #include "unit/file_commands_fixture.h"
 
 namespace tavilo {
@@ -127,6 +130,60 @@ TEST(EventTextTest, TextThatWouldBeCutShortIsAnError) {
       ADD_FAILURE() << "read";
     } catch (const TaviloError& error) {
       EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+// What reading `bytes` gives: the lines, the encoding's number, or the
+// error; fed whole, or in pieces of the sizes `random` picks after a
+// beginning of 4 bytes has decided the encoding.
+std::vector<std::string> ReadInPieces(const std::string& bytes, std::mt19937* random) {
+  std::vector<std::string> read;
+  try {
+    EventTextReader reader([&read](std::string_view line) { read.emplace_back(line); }, 4);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t size = random == nullptr ? bytes.size() : 1 + (*random)() % 5;
+      reader.Feed(std::string_view(bytes).substr(at, size));
+      at += size;
+    }
+    reader.Finish();
+    read.push_back("encoding " + std::to_string(static_cast<int>(reader.Encoding())));
+  } catch (const TaviloError& error) {
+    return {std::string("error ") + error.what()};  // refused whole, whatever came before
+  }
+  return read;
+}
+
+// A file read in pieces, as info reads it, gives what it gives read whole:
+// breaks, marks, characters and surrogate pairs cut anywhere.
+TEST(EventTextTest, PiecesReadAsTheWhole) {
+  std::mt19937 random(7);
+  std::vector<std::string> texts = {"MOVE:1:1\r\nPAUSE:0\r\n",
+                                    "A\r\nB\nC\rD\r",
+                                    "\r\n\r\n",
+                                    "caf\xE9\r\n\x80",
+                                    "\xEF\xBB\xBF"
+                                    "caf\xC3\xA9\r\n\xF0\x9F\x98\x80\n",
+                                    "\xEF\xBB\xBF\xC3",
+                                    std::string("A\r\nB\0C", 6),
+                                    std::string("\xFF\xFE"
+                                                "A\0\r\0\n\0\x3D\xD8\x00\xDE",
+                                                12),
+                                    std::string("\xFE\xFF\0A\xD8\x3D", 6),
+                                    std::string("\xFF\xFE"
+                                                "A\0B",
+                                                5),
+                                    std::string("M\0:\0\xE9\0\r\0\n\0B\0", 12),
+                                    std::string("\0A\0\r\0\n\0B", 8)};
+  for (int k = 0; k < 200; ++k) {  // random bytes from a small alphabet
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "\r\nA\xE9\xC3\xA9\0\xD8"[random() % 8];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const std::vector<std::string> whole = ReadInPieces(text, nullptr);
+    for (int round = 0; round < 30; ++round) {
+      EXPECT_EQ(ReadInPieces(text, &random), whole) << ::testing::PrintToString(text);
     }
   }
 }

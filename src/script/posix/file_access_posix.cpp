@@ -90,7 +90,7 @@ class FileDescriptor {
 
 // A pipe or a device (standard input, a FIFO, /dev/null) is read as a
 // stream, to its end.
-std::string ReadWholeFile(const std::string& path) {
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each) {
   const bool standard_input = path == "-";
   FileDescriptor file(standard_input ? ::dup(0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) Fail("Cannot open", path);
@@ -100,8 +100,6 @@ std::string ReadWholeFile(const std::string& path) {
     errno = EISDIR;
     Fail("Cannot read", path);
   }
-  std::string bytes;
-  if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
@@ -110,8 +108,17 @@ std::string ReadWholeFile(const std::string& path) {
       Fail("Cannot read", path);
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+    each(std::string_view(buffer, static_cast<size_t>(got)));
   }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  struct stat info;
+  if (path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  }
+  ReadFileInPieces(path, [&bytes](std::string_view piece) { bytes.append(piece); });
   return bytes;
 }
 

@@ -53,7 +53,7 @@ class FileHandle {
 
 // Opened for reading only; other processes may read but not write it.
 // "-" reads the standard input to its end.
-std::string ReadWholeFile(const std::string& path) {
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each) {
   const bool standard_input = path == "-";
   HANDLE input = INVALID_HANDLE_VALUE;
   if (standard_input) {
@@ -65,11 +65,6 @@ std::string ReadWholeFile(const std::string& path) {
   }
   FileHandle file(input);
   if (file.get() == INVALID_HANDLE_VALUE || file.get() == nullptr) Fail("Cannot open", path);
-  std::string bytes;
-  LARGE_INTEGER size;
-  if (::GetFileType(file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.get(), &size)) {
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
-  }
   char buffer[1 << 16];
   for (;;) {
     DWORD got = 0;
@@ -78,8 +73,17 @@ std::string ReadWholeFile(const std::string& path) {
       Fail("Cannot read", path);
     }
     if (got == 0) break;
-    bytes.append(buffer, got);
+    each(std::string_view(buffer, got));
   }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (path != "-" && ::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) {
+    bytes.reserve(static_cast<size_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow));
+  }
+  ReadFileInPieces(path, [&bytes](std::string_view piece) { bytes.append(piece); });
   return bytes;
 }
 

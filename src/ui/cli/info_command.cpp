@@ -1,13 +1,17 @@
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
+#include "player/play_event_line.h"
 #include "script/ansi_code_page.h"
 #include "script/event_file.h"
 #include "script/event_line.h"
+#include "script/event_text_reader.h"
+#include "script/file_access.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 
@@ -66,29 +70,63 @@ class InfoCommand : public Command {
     return info;
   }
 
+  // The file is read as a stream, a line at a time, so a file of any size
+  // takes bounded memory: each line is read into its steps, counted as the
+  // kind of its first step (as a playback reads it) and played to a desktop
+  // that only adds up the waits and the places.
   int Run(const DesktopOpener&) override {
-    auto list = std::make_unique<EventList>();
-    if (!LoadForCommand(file_, *list)) return 1;
-
-    // A line counts as the kind of its first step, as a playback reads it.
     const std::vector<LineKind>& kinds = LineKinds();
-    std::vector<int> counts(kinds.size() + 1, 0);
-    for (int i = 0; i < list->Count(); ++i) {
-      const LineSteps steps = list->Steps(i);
-      const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
-      ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
-    }
-
+    std::vector<uint64_t> counts(kinds.size() + 1, 0);
+    uint64_t lines = 0;
     DryDesktop desktop;
-    if (!CheckByPlaying(file_, *list, desktop)) return 1;
+    std::vector<LineStep> steps;
+    std::vector<std::string> messages;
+    LineFailure failure;
+    bool failed_line = false;
+    EventTextReader reader([&](std::string_view line) {
+      ++lines;
+      steps.clear();
+      messages.clear();
+      ReadEventLine(line, steps, messages);
+      const LineKind* kind = steps.empty() ? nullptr : KindOf(steps.front());
+      ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
+      try {
+        PlayEventLine(desktop, line, {steps.data(), steps.data() + steps.size()}, messages, {});
+      } catch (const TaviloError& error) {
+        failure.Note(PlaybackEnd::Failed, static_cast<int>(std::min<uint64_t>(lines, INT_MAX)),
+                     error.what());
+        failed_line = true;
+        throw;
+      }
+    });
+    bool decoding = false;
+    try {
+      ReadFileInPieces(file_, [&](std::string_view piece) {
+        decoding = true;
+        reader.Feed(piece);
+        decoding = false;
+      });
+      decoding = true;
+      reader.Finish();
+    } catch (const TaviloError& error) {
+      Complain(failed_line ? failure.Text(file_)
+               : decoding  ? file_ + ": " + error.what()
+                           : std::string(error.what()));
+      return 1;
+    }
 
     std::printf("file: %s\n", file_.c_str());
-    std::printf("encoding: %s\n", EncodingName(list->Encoding()).c_str());
-    std::printf("lines: %d\n", list->Count());
+    std::printf("encoding: %s\n", EncodingName(reader.Encoding()).c_str());
+    std::printf("lines: %llu\n", static_cast<unsigned long long>(lines));
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
-      if (counts[kind] > 0) std::printf("  %s: %d\n", kinds[kind].keyword, counts[kind]);
+      if (counts[kind] > 0) {
+        std::printf("  %s: %llu\n", kinds[kind].keyword,
+                    static_cast<unsigned long long>(counts[kind]));
+      }
     }
-    if (counts.back() > 0) std::printf("  without a keyword: %d\n", counts.back());
+    if (counts.back() > 0) {
+      std::printf("  without a keyword: %llu\n", static_cast<unsigned long long>(counts.back()));
+    }
     std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));
     if (desktop.placed) {
       std::printf("positions: %d:%d to %d:%d\n", desktop.low.x, desktop.low.y, desktop.high.x,
