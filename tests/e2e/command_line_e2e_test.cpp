@@ -665,5 +665,46 @@ TEST_F(CommandLineWithoutDisplayTest, InfoStreamsAndOutOfMemoryIsAMessage) {
             "tavilo: out of memory\nexit=1");
 }
 
+// The picture stays readable whatever the recording: room for the legend
+// without places, a long pause's ring inside the picture with its time,
+// marks at the edge whole, the legend over no mark, counts in agreement.
+TEST_F(CommandLineWithoutDisplayTest, ThePictureStaysReadable) {
+  const auto picture = [](const std::string& lines) {
+    WriteBytes("p.txt", lines);
+    return Run("show p.txt -o -");
+  };
+  const auto number_after = [](const std::string& svg, const std::string& key) {
+    const size_t at = svg.find(key);
+    return at == std::string::npos ? -1.0 : std::stod(svg.substr(at + key.size()));
+  };
+
+  for (const std::string& lines : {std::string(), std::string("KEYDOWN:h\r\nKEYUP:h\r\n")}) {
+    const std::string svg = picture(lines);
+    EXPECT_THAT(svg, HasSubstr("viewBox=\"0 0 320 180\""));
+    EXPECT_LE(number_after(svg, "<rect x=\"") + 260, 320) << "the legend fits";
+  }
+
+  const std::string day = picture("MOVE:100:100\r\nPAUSE:86400000\r\nMOVE:200:150\r\n");
+  EXPECT_LE(number_after(day, "<circle cx=\"100\" cy=\"100\" r=\""), 45);
+  EXPECT_THAT(day, HasSubstr(">24 h</text>"));
+
+  const std::string edge = picture("LCLICK:0:0\r\nPAUSE:0\r\nLCLICK:5:7\r\n");
+  EXPECT_THAT(edge, HasSubstr("<circle cx=\"8.4\" cy=\"8.4\" r=\"6\""));
+  EXPECT_THAT(edge, HasSubstr(">2 places, 2 clicks, 0 drags, 0 wheel marks<"));
+  EXPECT_THAT(edge, HasSubstr(">0 key lines, 0 pauses of 1 s or more<"));
+  EXPECT_THAT(picture("LDOWN:10:10\r\nLUP:90:10\r\nPAUSE:1500\r\n"),
+              HasSubstr(">2 places, 0 clicks, 1 drag, 0 wheel marks<"));
+
+  // A click near every corner: the legend goes below, in a strip of its own.
+  const std::string corners = picture(
+      "LCLICK:20:20\r\nLCLICK:300:20\r\nLCLICK:20:170\r\nLCLICK:300:170\r\nMOVE:310:175\r\n");
+  const double height = number_after(corners, "viewBox=\"0 0 320 ");
+  EXPECT_GT(height, 180);
+  const size_t legend = corners.find("rx=\"4\"");
+  ASSERT_NE(legend, std::string::npos);
+  const size_t y = corners.rfind(" y=\"", legend);
+  EXPECT_GE(std::stod(corners.substr(y + 4)), 180) << "below the screen's area";
+}
+
 }  // namespace
 }  // namespace tavilo

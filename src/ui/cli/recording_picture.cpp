@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/ascii_text.h"
@@ -149,6 +150,19 @@ std::string RampColour(double fraction) {
   return text;
 }
 
+// "1 drag", "2 drags".
+std::string Count(size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A wait as a person reads it: "2.5 s", "12 min", "24 h".
+std::string Duration(uint64_t milliseconds) {
+  const double seconds = static_cast<double>(milliseconds) / 1000.0;
+  if (seconds < 60) return Number(seconds) + " s";
+  if (seconds < 3600) return Number(seconds / 60) + " min";
+  return Number(seconds / 3600) + " h";
+}
+
 // Each button its own colour and shape.
 constexpr const char* kButtonColours[] = {"#1f5fd6", "#1b8a3a", "#c62828", "#8d5a00", "#00838f"};
 
@@ -267,8 +281,10 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   int64_t width = screen_width;
   int64_t height = screen_height;
   if (width <= 0 || height <= 0) {
-    const int64_t need_x = placed_ ? std::max<int64_t>(high_.x, 1) : 1;
-    const int64_t need_y = placed_ ? std::max<int64_t>(high_.y, 1) : 1;
+    // At least a small screen's worth, so that a recording of few or no
+    // places (keys only) still has room for its legend.
+    const int64_t need_x = std::max<int64_t>(placed_ ? high_.x : 0, kSmallestWidth);
+    const int64_t need_y = std::max<int64_t>(placed_ ? high_.y : 0, kSmallestHeight);
     int64_t wide_w, wide_h, square_w, square_h;
     SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
     SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
@@ -325,10 +341,22 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   // Long pauses: rings that grow with the wait.
   svg += "<g fill=\"none\" stroke=\"#555555\" stroke-width=\"" + Number(1.5 * u) +
          "\" stroke-dasharray=\"" + Number(4 * u) + " " + Number(3 * u) + "\">\n";
+  // A ring never outgrows a quarter of the picture; its time is beside it.
+  const double largest_ring = std::max(12 * u, std::min(width, height) / 4.0);
+  const auto ring_radius = [&](const Ring& ring) {
+    return std::min((8 + 6 * std::sqrt(ring.milliseconds / 1000.0)) * u, largest_ring);
+  };
   for (const Ring& ring : rings_) {
-    const double radius = (8 + 6 * std::sqrt(ring.milliseconds / 1000.0)) * u;
     svg += "<circle cx=\"" + std::to_string(ring.at.x) + "\" cy=\"" + std::to_string(ring.at.y) +
-           "\" r=\"" + Number(radius) + "\"/>\n";
+           "\" r=\"" + Number(ring_radius(ring)) + "\"/>\n";
+  }
+  svg += "</g>\n";
+  svg += "<g font-size=\"" + Number(9 * u) + "\" fill=\"#555555\">\n";
+  for (const Ring& ring : rings_) {
+    const double radius = ring_radius(ring) * 0.72;
+    svg += "<text x=\"" + Number(std::clamp(ring.at.x + radius, 0.0, width - 30 * u)) + "\" y=\"" +
+           Number(std::clamp(ring.at.y - radius, 10 * u, static_cast<double>(height))) + "\">" +
+           Duration(ring.milliseconds) + "</text>\n";
   }
   svg += "</g>\n";
 
@@ -371,12 +399,16 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   svg += "</g>\n";
 
   // Clicks: each button its own colour and shape, numbered in playing order.
+  // A mark at the picture's edge is drawn whole, just inside it.
   svg += "<g stroke=\"white\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
   const double r = 6 * u;
+  const auto inside = [](double at, double size, double room) {
+    return size > 2 * room ? std::clamp(at, room, size - room) : at;
+  };
   for (size_t i = 0; i < clicks_.size(); ++i) {
     const Mark& click = clicks_[i];
-    const double x = click.at.x;
-    const double y = click.at.y;
+    const double x = inside(click.at.x, static_cast<double>(width), 1.4 * r);
+    const double y = inside(click.at.y, static_cast<double>(height), 1.4 * r);
     const std::string colour = kButtonColours[click.button % 5];
     switch (click.button) {
       case 0:  // left: a disc
@@ -424,27 +456,45 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   const std::string lines[] = {
       XmlText(title),
       "playback time " + Number(static_cast<double>(time_) / 1000.0) + " s",
-      std::to_string(path_.size()) + " places, " + std::to_string(clicks_.size()) + " clicks, " +
-          std::to_string(drags_.size()) + " drags, " + std::to_string(wheels_.size()) +
-          " wheel marks",
-      std::to_string(key_lines_) + " key lines, " + std::to_string(rings_.size()) +
-          " pauses of 1 s or more",
+      Count(path_.size(), "place", "places") + ", " + Count(clicks_.size(), "click", "clicks") +
+          ", " + Count(drags_.size(), "drag", "drags") + ", " +
+          Count(wheels_.size(), "wheel mark", "wheel marks"),
+      Count(static_cast<size_t>(key_lines_), "key line", "key lines") + ", " +
+          Count(rings_.size(), "pause", "pauses") + " of 1 s or more",
   };
   const double font = 10 * u;
   const double box_w = 260 * u;
   const double box_h = (std::size(lines) + 2.2) * font * 1.35;
-  // In the corner where it hides the fewest places of the recording.
+  // In the corner where it hides the fewest places of the recording and no
+  // mark or typed text; where every corner would hide one, in a strip added
+  // below the screen's area.
+  const double margin = 8 * u;
   const auto hidden = [&](double left, double top) {
-    const auto inside = [&](Point at) {
-      return at.x >= left && at.x <= left + box_w && at.y >= top && at.y <= top + box_h;
+    const auto near = [&](Point at, double room) {
+      return at.x >= left - room && at.x <= left + box_w + room && at.y >= top - room &&
+             at.y <= top + box_h + room;
     };
     size_t count = 0;
-    for (const PathPoint& point : path_) count += inside(point.at) ? 1 : 0;
-    for (const Mark& click : clicks_) count += inside(click.at) ? 100 : 0;
-    for (const Label& label : labels_) count += inside(label.at) ? 100 : 0;
-    return count;
+    for (const PathPoint& point : path_) count += near(point.at, 0) ? 1 : 0;
+    size_t marks = 0;
+    // Each mark with the room its shape and its text take around its place.
+    for (const Mark& click : clicks_) marks += near(click.at, 1.4 * r + 14 * u) ? 1 : 0;
+    for (const Drag& drag : drags_) {
+      for (int k = 0; k <= 8; ++k) {
+        const Point along{
+            drag.from.x + static_cast<int32_t>((int64_t{drag.to.x} - drag.from.x) * k / 8),
+            drag.from.y + static_cast<int32_t>((int64_t{drag.to.y} - drag.from.y) * k / 8)};
+        marks += near(along, 4 * u) ? 1 : 0;
+      }
+    }
+    for (const WheelMark& wheel : wheels_) marks += near(wheel.at, 24 * u) ? 1 : 0;
+    for (const Ring& ring : rings_) marks += near(ring.at, ring_radius(ring) + 28 * u) ? 1 : 0;
+    for (const Label& label : labels_) {
+      const double text_width = static_cast<double>(label.text.size()) * 7 * u + 10 * u;
+      marks += near(label.at, text_width) ? 1 : 0;
+    }
+    return marks > 0 ? SIZE_MAX : count;
   };
-  const double margin = 8 * u;
   const double corners[4][2] = {{margin, margin},
                                 {width - box_w - margin, margin},
                                 {margin, height - box_h - margin},
@@ -459,6 +509,17 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
       left = corner[0];
       top = corner[1];
     }
+  }
+  if (fewest == SIZE_MAX) {
+    left = margin;
+    top = static_cast<double>(height) + margin;
+    const std::string old_box =
+        "viewBox=\"0 0 " + w + " " + h + "\" width=\"" + w + "\" height=\"" + h + "\"";
+    const std::string taller =
+        std::to_string(height + static_cast<int64_t>(std::ceil(box_h + 2 * margin)));
+    svg.replace(
+        svg.find(old_box), old_box.size(),
+        "viewBox=\"0 0 " + w + " " + taller + "\" width=\"" + w + "\" height=\"" + taller + "\"");
   }
   svg += "<g font-size=\"" + Number(font) + "\" fill=\"#111111\">\n";
   svg += "<rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" + Number(box_w) +

@@ -28,11 +28,16 @@ class RecordingPicture : public DesktopInput {
 
   // The picture as SVG in screen coordinates: its viewBox is 0 0 W H with W
   // x H the screen's size when given (both > 0), else the smallest 16:9 or
-  // 4:3 area from 0:0 that holds every place.
+  // 4:3 area from 0:0 that holds every place and kSmallestWidth x
+  // kSmallestHeight; taller by a strip for the legend when every corner
+  // would hide a mark or typed text.
   std::string Svg(const std::string& title, int32_t screen_width, int32_t screen_height) const;
 
   // A long pause: at least this long, it is drawn as a ring.
   static constexpr uint32_t kLongPauseMilliseconds = 1000;
+  // Without a screen's size, the picture is at least this large.
+  static constexpr int32_t kSmallestWidth = 320;
+  static constexpr int32_t kSmallestHeight = 180;
 
  private:
   struct Point {
