@@ -7,6 +7,7 @@
 
 #include "base/tavilo_error.h"
 #include "script/event_text_reader.h"
+#include "script/file_access.h"
 #include "unit/file_commands_fixture.h"
 
 namespace tavilo {
@@ -295,6 +296,26 @@ TEST_F(FileCommandsTest, SaveOntoAFolderFailsAndLeavesItAlone) {
   EXPECT_EQ(ReadBytes("events.txt/inside"), "x");
   EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace tavilo
+
+namespace tavilo {
+namespace {
+
+// One recording at a time into a file, whatever its spelling; the claim
+// goes with its holder.
+TEST(FileClaimTest, ASecondClaimOnTheSameFileIsRefused) {
+  TempFolder folder;
+  {
+    const FileClaim first("claimed.txt");
+    ASSERT_TRUE(first.Held());
+    EXPECT_FALSE(FileClaim("./claimed.txt").Held());
+    EXPECT_FALSE(FileClaim((folder.Path() / "claimed.txt").string()).Held());
+    EXPECT_TRUE(FileClaim("other.txt").Held());
+  }
+  EXPECT_TRUE(FileClaim("claimed.txt").Held());
 }
 
 }  // namespace

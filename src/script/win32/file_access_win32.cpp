@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <cwctype>
 
 #include "base/tavilo_error.h"
@@ -157,9 +156,10 @@ FileClaim::FileClaim(const std::string& path) {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const wchar_t c : name)
     hash = (hash ^ static_cast<uint64_t>(::towlower(c))) * 1099511628211ull;
-  wchar_t mutex_name[64];
-  ::swprintf(mutex_name, 64, L"Local\\tavilo-%016llx", static_cast<unsigned long long>(hash));
-  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutex_name);
+  std::wstring mutex_name = L"Local\\tavilo-";
+  for (int shift = 60; shift >= 0; shift -= 4)
+    mutex_name += L"0123456789abcdef"[(hash >> shift) & 15];
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutex_name.c_str());
   held_ = mutex == nullptr || ::GetLastError() != ERROR_ALREADY_EXISTS;
   handle_ = reinterpret_cast<intptr_t>(mutex);
 }
