@@ -48,9 +48,13 @@ void Player::ButtonTracker::ReleaseAll() {
 }
 
 void Player::Play() {
+  // What the desktop holds back goes out at the end, however the run ends.
   struct ReleaseOnExit {
     ButtonTracker& buttons;
-    ~ReleaseOnExit() { buttons.ReleaseAll(); }
+    ~ReleaseOnExit() {
+      buttons.ReleaseAll();
+      buttons.Settle();
+    }
   } release{buttons_};
   // Passes follow each other in a loop, so a long cycling run keeps a flat
   // stack.

@@ -1,6 +1,7 @@
 #include "script/event_line.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "base/ascii_text.h"
@@ -108,6 +109,54 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
   steps.push_back(step);
 }
 
+// A plain decimal number that StrToInt reads as it is: an optional minus,
+// one to ten digits, within 32 bits.
+bool PlainNumber(std::string_view text, int32_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 10) return false;
+  int64_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  if (negative) number = -number;
+  if (number < INT32_MIN || number > INT32_MAX) return false;
+  value = static_cast<int32_t>(number);
+  return true;
+}
+
+// The lines a recorder writes (a keyword found anywhere, in capitals, a
+// colon, then X:Y in plain decimal, or a pause's number), read without a
+// copy: they are nearly every line of a recording. False for any other
+// line, which the general rules read; both give the same steps (no keyword
+// holds another, and these keywords never lead a line).
+bool ReadPlainLine(std::string_view line, std::vector<LineStep>& steps) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view keyword = line.substr(0, colon);
+  const std::string_view rest = line.substr(colon + 1);
+  for (const LineKind& kind : LineKinds()) {
+    if (kind.leading || keyword != kind.keyword) continue;
+    LineStep step{kind.action, kind.button};
+    if (kind.action == StepAction::Wait) {
+      int32_t wait = 0;
+      if (!PlainNumber(rest, wait)) return false;
+      const int64_t sum = int64_t{wait} + kPauseLineExtraMilliseconds;
+      step.value = sum < 0 || sum > INT32_MAX ? -1 : static_cast<int32_t>(sum);
+    } else {
+      const size_t second = rest.find(':');
+      if (second == std::string_view::npos || !PlainNumber(rest.substr(0, second), step.x) ||
+          !PlainNumber(rest.substr(second + 1), step.y)) {
+        return false;
+      }
+    }
+    steps.push_back(step);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 StepGroup GroupOf(StepAction action) {
@@ -155,6 +204,7 @@ std::string_view TrimmedLine(std::string_view text) {
 // upper case, each found anywhere.
 void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
                    std::vector<std::string>& messages) {
+  if (ReadPlainLine(line, steps)) return;
   const std::string_view trimmed = TrimmedLine(line);
   const std::string_view lead = trimmed.substr(0, trimmed.find(':'));
   for (const LineKind& kind : LineKinds()) {

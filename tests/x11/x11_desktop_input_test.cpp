@@ -73,6 +73,7 @@ TEST_F(X11DesktopInputTest, ReadsThePointerAgainAfterPlayingMoves) {
   WaitForServer();
   EXPECT_EQ(position(), "10:20");
   input.SetCursorPos(30, 40);
+  input.Settle();  // as a run ends: the moves it held back go out
   user.MoveTo(200, 300);
   WaitForServer();
   EXPECT_EQ(position(), "200:300");

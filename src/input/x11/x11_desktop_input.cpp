@@ -320,8 +320,9 @@ PressState X11DesktopInput::KeyState(const KeyName& key) {
 // motion injected here, and reading them would cost as much as sending.
 void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   if (motion_selected_) SelectRawEvents(false);
-  // Through XCB on the same connection: a flush is one write, where Xlib's
-  // also tries to read.
+  // Through XCB on the same connection. Moves in a row go out together: the
+  // connection is flushed by the next button, key, wheel or sleep, by a
+  // read, by Settle at the end of a run and whenever its buffer fills.
   // X takes 16-bit places: a place beyond the screen is held to its edge
   // rather than wrapped to the other side.
   const auto edge = [](int32_t value, int32_t size) {
@@ -329,7 +330,6 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   };
   xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
                       edge(x, root_width_), edge(y, root_height_), 0);
-  xcb_flush(connection_);
 }
 
 void X11DesktopInput::InjectButton(int button, bool down) {
@@ -340,6 +340,7 @@ void X11DesktopInput::InjectButton(int button, bool down) {
 }
 
 void X11DesktopInput::Sleep(uint32_t milliseconds) {
+  xcb_flush(connection_);
   std::this_thread::sleep_until(
       sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
   slept_ = true;
