@@ -3,8 +3,8 @@
 #include <memory>
 #include <random>
 
+#include "picture/recording_picture.h"
 #include "player/player.h"
-#include "ui/cli/recording_picture.h"
 
 namespace tavilo {
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the folders of src/ depend downward only:
-#   base <- script <- input <- recorder, player <- host <- ui <- ui/qt, ui/win32, ui/cli
-# (recorder and player stand side by side; the command line takes nothing of
+#   base <- script <- input <- recorder, player, picture <- host <- ui <- ui/qt, ui/win32, ui/cli
+# (recorder, player and picture stand side by side; the command line takes nothing of
 # the window's host; a program's main, main_*.cpp, may also start the command
 # line). Prints each include that breaks the order; fails if any.
 set -euo pipefail
@@ -14,11 +14,12 @@ allowed_for() {
     input) echo "base script input" ;;
     recorder) echo "base script input recorder" ;;
     player) echo "base script input player" ;;
+    picture) echo "base script input picture" ;;
     host) echo "base script input recorder player host" ;;
     ui) echo "base script input recorder player host ui" ;;
     ui/qt) echo "base script input recorder player host ui ui/qt" ;;
     ui/win32) echo "base script input recorder player host ui ui/win32" ;;
-    ui/cli) echo "base script input recorder player ui ui/cli" ;;
+    ui/cli) echo "base script input recorder player picture ui ui/cli" ;;
     *) echo "?" ;;
   esac
 }

@@ -39,6 +39,9 @@ inline constexpr const char* kX2ClickKeyword = "X2CLICK";
 inline constexpr const char* kX2DownKeyword = "X2DOWN";
 inline constexpr const char* kX2UpKeyword = "X2UP";
 
+// How the picture marks a button's clicks.
+enum class ButtonMark { Disc, Square, Diamond, TriangleBack, TriangleForward };
+
 // Every mouse button a recording knows, one row each: left, middle, right,
 // then the two side buttons. The recorder, the player, the picture and
 // `info` read this table; each desktop maps a row to its own button (X11's
@@ -55,13 +58,20 @@ struct MouseButton {
   // a recording takes it from the input events (with the wheel), not from
   // the samples.
   bool side;
+  const char* colour;  // of its marks in the picture
+  ButtonMark mark;
 };
 inline constexpr MouseButton kMouseButtons[] = {
-    {"Left", kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, false},
-    {"Middle", kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, false},
-    {"Right", kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, false},
-    {"X1", kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, true},
-    {"X2", kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, true},
+    {"Left", kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, false, "#1f5fd6",
+     ButtonMark::Disc},
+    {"Middle", kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, false, "#1b8a3a",
+     ButtonMark::Square},
+    {"Right", kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, false, "#c62828",
+     ButtonMark::Diamond},
+    {"X1", kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, true, "#8d5a00",
+     ButtonMark::TriangleBack},
+    {"X2", kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, true, "#00838f",
+     ButtonMark::TriangleForward},
 };
 inline constexpr int kMouseButtonCount = static_cast<int>(std::size(kMouseButtons));
 // The rows by name.

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "base/tavilo_error.h"
+#include "picture/recording_picture.h"
 #include "script/event_file.h"
 #include "script/file_access.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
-#include "ui/cli/recording_picture.h"
 
 namespace tavilo {
 namespace {

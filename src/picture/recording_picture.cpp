@@ -1,4 +1,4 @@
-#include "ui/cli/recording_picture.h"
+#include "picture/recording_picture.h"
 
 #include <algorithm>
 #include <climits>
@@ -163,9 +163,6 @@ std::string Duration(uint64_t milliseconds) {
   return Number(seconds / 3600) + " h";
 }
 
-// Each button its own colour and shape.
-constexpr const char* kButtonColours[] = {"#1f5fd6", "#1b8a3a", "#c62828", "#8d5a00", "#00838f"};
-
 // The smallest W x H from 0:0 with W:H = a:b (W a multiple of a) that holds
 // the point `need`.
 void SmallestArea(int64_t need_x, int64_t need_y, int a, int b, int64_t& width, int64_t& height) {
@@ -276,35 +273,64 @@ void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
   label_open_ = false;
 }
 
-std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width,
-                                  int32_t screen_height) const {
-  int64_t width = screen_width;
-  int64_t height = screen_height;
-  if (width <= 0 || height <= 0) {
-    // At least a small screen's worth, so that a recording of few or no
-    // places (keys only) still has room for its legend.
+// The picture's size: the screen's when given, else the smallest 16:9 or 4:3
+// area from 0:0 that holds every place, and at least a small screen's worth
+// so that a recording of few or no places (keys only) has room for its
+// legend.
+RecordingPicture::Frame RecordingPicture::FrameFor(int32_t screen_width,
+                                                   int32_t screen_height) const {
+  Frame frame{screen_width, screen_height, 1};
+  if (frame.width <= 0 || frame.height <= 0) {
     const int64_t need_x = std::max<int64_t>(placed_ ? high_.x : 0, kSmallestWidth);
     const int64_t need_y = std::max<int64_t>(placed_ ? high_.y : 0, kSmallestHeight);
     int64_t wide_w, wide_h, square_w, square_h;
     SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
     SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
     const bool wide = wide_w * wide_h <= square_w * square_h;
-    width = wide ? wide_w : square_w;
-    height = wide ? wide_h : square_h;
+    frame.width = wide ? wide_w : square_w;
+    frame.height = wide ? wide_h : square_h;
   }
   // Sizes follow the picture, so a mark looks alike on any screen.
-  const double u = std::max<double>(std::max(width, height), 1000) / 1000.0;
-  const std::string w = std::to_string(width);
-  const std::string h = std::to_string(height);
+  frame.u = std::max<double>(std::max(frame.width, frame.height), 1000) / 1000.0;
+  return frame;
+}
 
-  std::string svg;
-  svg.reserve(64 * 1024 + path_.size() * 8);
-  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+// A ring grows with the wait and never outgrows a quarter of the picture.
+double RecordingPicture::RingRadius(const Ring& ring, const Frame& frame) const {
+  const double largest = std::max(12 * frame.u, std::min(frame.width, frame.height) / 4.0);
+  return std::min((8 + 6 * std::sqrt(ring.milliseconds / 1000.0)) * frame.u, largest);
+}
+
+// Drawn in layers, the path lowest and the legend on top. The legend may
+// need a strip below the screen's area: the size is written last.
+std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width,
+                                  int32_t screen_height) const {
+  const Frame frame = FrameFor(screen_width, screen_height);
+  std::string layers;
+  layers.reserve(64 * 1024 + path_.size() * 8);
+  DrawPath(layers, frame);
+  DrawRings(layers, frame);
+  DrawDrags(layers, frame);
+  DrawWheels(layers, frame);
+  DrawClicks(layers, frame);
+  DrawLabels(layers, frame);
+  int64_t extra_height = 0;
+  DrawLegend(layers, frame, title, extra_height);
+
+  const std::string w = std::to_string(frame.width);
+  const std::string h = std::to_string(frame.height + extra_height);
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + " " + h + "\" width=\"" +
          w + "\" height=\"" + h +
          "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
   svg += "<title>" + XmlText(title) + "</title>\n";
+  svg += layers;
+  svg += "</svg>\n";
+  return svg;
+}
 
+void RecordingPicture::DrawPath(std::string& svg, const Frame& frame) const {
+  const double u = frame.u;
   // The path, in pieces whose colour runs from the first moment to the last.
   // Points on one straight line are merged into one step.
   const size_t pieces = std::min<size_t>(64, std::max<size_t>(1, path_.size() / 2));
@@ -337,39 +363,46 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
     svg += "\"/>\n";
   }
   svg += "</g>\n";
+}
 
+void RecordingPicture::DrawRings(std::string& svg, const Frame& frame) const {
+  const double u = frame.u;
+  const int64_t width = frame.width;
+  const int64_t height = frame.height;
   // Long pauses: rings that grow with the wait.
   svg += "<g fill=\"none\" stroke=\"#555555\" stroke-width=\"" + Number(1.5 * u) +
          "\" stroke-dasharray=\"" + Number(4 * u) + " " + Number(3 * u) + "\">\n";
-  // A ring never outgrows a quarter of the picture; its time is beside it.
-  const double largest_ring = std::max(12 * u, std::min(width, height) / 4.0);
-  const auto ring_radius = [&](const Ring& ring) {
-    return std::min((8 + 6 * std::sqrt(ring.milliseconds / 1000.0)) * u, largest_ring);
-  };
+  // Its time is beside it.
   for (const Ring& ring : rings_) {
     svg += "<circle cx=\"" + std::to_string(ring.at.x) + "\" cy=\"" + std::to_string(ring.at.y) +
-           "\" r=\"" + Number(ring_radius(ring)) + "\"/>\n";
+           "\" r=\"" + Number(RingRadius(ring, frame)) + "\"/>\n";
   }
   svg += "</g>\n";
   svg += "<g font-size=\"" + Number(9 * u) + "\" fill=\"#555555\">\n";
   for (const Ring& ring : rings_) {
-    const double radius = ring_radius(ring) * 0.72;
+    const double radius = RingRadius(ring, frame) * 0.72;
     svg += "<text x=\"" + Number(std::clamp(ring.at.x + radius, 0.0, width - 30 * u)) + "\" y=\"" +
            Number(std::clamp(ring.at.y - radius, 10 * u, static_cast<double>(height))) + "\">" +
            Duration(ring.milliseconds) + "</text>\n";
   }
   svg += "</g>\n";
+}
 
+void RecordingPicture::DrawDrags(std::string& svg, const Frame& frame) const {
+  const double u = frame.u;
   // Drags: a thick stroke from the press to the release.
   svg += "<g stroke-width=\"" + Number(8 * u) +
          "\" stroke-linecap=\"round\" stroke-opacity=\"0.55\">\n";
   for (const Drag& drag : drags_) {
     svg += "<line x1=\"" + std::to_string(drag.from.x) + "\" y1=\"" + std::to_string(drag.from.y) +
            "\" x2=\"" + std::to_string(drag.to.x) + "\" y2=\"" + std::to_string(drag.to.y) +
-           "\" stroke=\"" + kButtonColours[drag.button % 5] + "\"/>\n";
+           "\" stroke=\"" + kMouseButtons[drag.button].colour + "\"/>\n";
   }
   svg += "</g>\n";
+}
 
+void RecordingPicture::DrawWheels(std::string& svg, const Frame& frame) const {
+  const double u = frame.u;
   // Wheel notches: an arrow the way the page moves, with the count.
   svg += "<g stroke=\"#333333\" fill=\"#333333\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
   for (const WheelMark& wheel : wheels_) {
@@ -397,11 +430,16 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
     svg += "\n";
   }
   svg += "</g>\n";
+}
 
+void RecordingPicture::DrawClicks(std::string& svg, const Frame& frame) const {
+  const double u = frame.u;
+  const int64_t width = frame.width;
+  const int64_t height = frame.height;
   // Clicks: each button its own colour and shape, numbered in playing order.
   // A mark at the picture's edge is drawn whole, just inside it.
   svg += "<g stroke=\"white\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
-  const double r = 6 * u;
+  const double r = kClickRadius * u;
   const auto inside = [](double at, double size, double room) {
     return size > 2 * room ? std::clamp(at, room, size - room) : at;
   };
@@ -409,26 +447,29 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
     const Mark& click = clicks_[i];
     const double x = inside(click.at.x, static_cast<double>(width), 1.4 * r);
     const double y = inside(click.at.y, static_cast<double>(height), 1.4 * r);
-    const std::string colour = kButtonColours[click.button % 5];
-    switch (click.button) {
-      case 0:  // left: a disc
+    const std::string colour = kMouseButtons[click.button].colour;
+    switch (kMouseButtons[click.button].mark) {
+      case ButtonMark::Disc:
         svg += "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(r) +
                "\" fill=\"" + colour + "\"/>";
         break;
-      case 1:  // middle: a square
+      case ButtonMark::Square:
         svg += "<rect x=\"" + Number(x - r) + "\" y=\"" + Number(y - r) + "\" width=\"" +
                Number(2 * r) + "\" height=\"" + Number(2 * r) + "\" fill=\"" + colour + "\"/>";
         break;
-      case 2:  // right: a diamond
+      case ButtonMark::Diamond:
         svg += "<path d=\"M" + Number(x) + " " + Number(y - 1.3 * r) + "L" + Number(x + 1.3 * r) +
                " " + Number(y) + "L" + Number(x) + " " + Number(y + 1.3 * r) + "L" +
                Number(x - 1.3 * r) + " " + Number(y) + "Z\" fill=\"" + colour + "\"/>";
         break;
-      default: {  // side buttons: a triangle pointing back or forward
-        const double tip = click.button == 3 ? -1.3 * r : 1.3 * r;
+      case ButtonMark::TriangleBack:
+      case ButtonMark::TriangleForward: {
+        const bool back = kMouseButtons[click.button].mark == ButtonMark::TriangleBack;
+        const double tip = back ? -1.3 * r : 1.3 * r;
         svg += "<path d=\"M" + Number(x + tip) + " " + Number(y) + "L" + Number(x - tip) + " " +
                Number(y - 1.2 * r) + "L" + Number(x - tip) + " " + Number(y + 1.2 * r) +
                "Z\" fill=\"" + colour + "\"/>";
+        break;
       }
     }
     svg += "<text x=\"" + Number(x + 1.4 * r) + "\" y=\"" + Number(y - 1.2 * r) +
@@ -436,7 +477,12 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
            "\" paint-order=\"stroke\">" + std::to_string(i + 1) + "</text>\n";
   }
   svg += "</g>\n";
+}
 
+void RecordingPicture::DrawLabels(std::string& svg, const Frame& frame) const {
+  const double u = frame.u;
+  const int64_t width = frame.width;
+  const int64_t height = frame.height;
   // Typed keys: a label where they were typed.
   svg += "<g font-size=\"" + Number(13 * u) +
          "\" fill=\"#111111\" stroke=\"white\" stroke-width=\"" + Number(3 * u) +
@@ -451,7 +497,47 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
            "</text>\n";
   }
   svg += "</g>\n";
+}
 
+// How much a legend box at left, top of box_w x box_h would hide: the places
+// of the path it covers, or SIZE_MAX when it would cover a mark (a click, a
+// drag, a wheel arrow, a ring or typed text, each with the room its shape
+// and its text take around its place).
+size_t RecordingPicture::LegendCover(const Frame& frame, double left, double top, double box_w,
+                                     double box_h) const {
+  const double u = frame.u;
+  const double r = kClickRadius * u;
+  const auto near = [&](Point at, double room) {
+    return at.x >= left - room && at.x <= left + box_w + room && at.y >= top - room &&
+           at.y <= top + box_h + room;
+  };
+  size_t count = 0;
+  for (const PathPoint& point : path_) count += near(point.at, 0) ? 1 : 0;
+  size_t marks = 0;
+  // Each mark with the room its shape and its text take around its place.
+  for (const Mark& click : clicks_) marks += near(click.at, 1.4 * r + 14 * u) ? 1 : 0;
+  for (const Drag& drag : drags_) {
+    for (int k = 0; k <= 8; ++k) {
+      const Point along{
+          drag.from.x + static_cast<int32_t>((int64_t{drag.to.x} - drag.from.x) * k / 8),
+          drag.from.y + static_cast<int32_t>((int64_t{drag.to.y} - drag.from.y) * k / 8)};
+      marks += near(along, 4 * u) ? 1 : 0;
+    }
+  }
+  for (const WheelMark& wheel : wheels_) marks += near(wheel.at, 24 * u) ? 1 : 0;
+  for (const Ring& ring : rings_) marks += near(ring.at, RingRadius(ring, frame) + 28 * u) ? 1 : 0;
+  for (const Label& label : labels_) {
+    const double text_width = static_cast<double>(label.text.size()) * 7 * u + 10 * u;
+    marks += near(label.at, text_width) ? 1 : 0;
+  }
+  return marks > 0 ? SIZE_MAX : count;
+}
+
+void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const std::string& title,
+                                  int64_t& extra_height) const {
+  const double u = frame.u;
+  const int64_t width = frame.width;
+  const int64_t height = frame.height;
   // The legend: what, how long, how many of each.
   const std::string lines[] = {
       XmlText(title),
@@ -469,41 +555,15 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   // mark or typed text; where every corner would hide one, in a strip added
   // below the screen's area.
   const double margin = 8 * u;
-  const auto hidden = [&](double left, double top) {
-    const auto near = [&](Point at, double room) {
-      return at.x >= left - room && at.x <= left + box_w + room && at.y >= top - room &&
-             at.y <= top + box_h + room;
-    };
-    size_t count = 0;
-    for (const PathPoint& point : path_) count += near(point.at, 0) ? 1 : 0;
-    size_t marks = 0;
-    // Each mark with the room its shape and its text take around its place.
-    for (const Mark& click : clicks_) marks += near(click.at, 1.4 * r + 14 * u) ? 1 : 0;
-    for (const Drag& drag : drags_) {
-      for (int k = 0; k <= 8; ++k) {
-        const Point along{
-            drag.from.x + static_cast<int32_t>((int64_t{drag.to.x} - drag.from.x) * k / 8),
-            drag.from.y + static_cast<int32_t>((int64_t{drag.to.y} - drag.from.y) * k / 8)};
-        marks += near(along, 4 * u) ? 1 : 0;
-      }
-    }
-    for (const WheelMark& wheel : wheels_) marks += near(wheel.at, 24 * u) ? 1 : 0;
-    for (const Ring& ring : rings_) marks += near(ring.at, ring_radius(ring) + 28 * u) ? 1 : 0;
-    for (const Label& label : labels_) {
-      const double text_width = static_cast<double>(label.text.size()) * 7 * u + 10 * u;
-      marks += near(label.at, text_width) ? 1 : 0;
-    }
-    return marks > 0 ? SIZE_MAX : count;
-  };
   const double corners[4][2] = {{margin, margin},
                                 {width - box_w - margin, margin},
                                 {margin, height - box_h - margin},
                                 {width - box_w - margin, height - box_h - margin}};
   double left = corners[0][0];
   double top = corners[0][1];
-  size_t fewest = hidden(left, top);
+  size_t fewest = LegendCover(frame, left, top, box_w, box_h);
   for (const auto& corner : corners) {
-    const size_t count = hidden(corner[0], corner[1]);
+    const size_t count = LegendCover(frame, corner[0], corner[1], box_w, box_h);
     if (count < fewest) {
       fewest = count;
       left = corner[0];
@@ -513,13 +573,7 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   if (fewest == SIZE_MAX) {
     left = margin;
     top = static_cast<double>(height) + margin;
-    const std::string old_box =
-        "viewBox=\"0 0 " + w + " " + h + "\" width=\"" + w + "\" height=\"" + h + "\"";
-    const std::string taller =
-        std::to_string(height + static_cast<int64_t>(std::ceil(box_h + 2 * margin)));
-    svg.replace(
-        svg.find(old_box), old_box.size(),
-        "viewBox=\"0 0 " + w + " " + taller + "\" width=\"" + w + "\" height=\"" + taller + "\"");
+    extra_height = static_cast<int64_t>(std::ceil(box_h + 2 * margin));
   }
   svg += "<g font-size=\"" + Number(font) + "\" fill=\"#111111\">\n";
   svg += "<rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" + Number(box_w) +
@@ -539,8 +593,7 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   }
   svg += "<text x=\"" + Number(left + 8 * u + 106 * u) + "\" y=\"" + Number(ramp_y + 5 * u) +
          "\" font-size=\"" + Number(9 * u) + "\">first \u2192 last</text>\n";
-  svg += "</g>\n</svg>\n";
-  return svg;
+  svg += "</g>\n";
 }
 
 }  // namespace tavilo

@@ -71,6 +71,26 @@ class RecordingPicture : public DesktopInput {
     uint64_t milliseconds;
   };
 
+  // The picture's size, and the unit that sizes its marks.
+  struct Frame {
+    int64_t width;
+    int64_t height;
+    double u;
+  };
+  Frame FrameFor(int32_t screen_width, int32_t screen_height) const;
+  double RingRadius(const Ring& ring, const Frame& frame) const;
+  void DrawPath(std::string& svg, const Frame& frame) const;
+  void DrawRings(std::string& svg, const Frame& frame) const;
+  void DrawDrags(std::string& svg, const Frame& frame) const;
+  void DrawWheels(std::string& svg, const Frame& frame) const;
+  void DrawClicks(std::string& svg, const Frame& frame) const;
+  void DrawLabels(std::string& svg, const Frame& frame) const;
+  size_t LegendCover(const Frame& frame, double left, double top, double box_w, double box_h) const;
+  // Where no corner is free, `extra_height` is the strip it adds below.
+  void DrawLegend(std::string& svg, const Frame& frame, const std::string& title,
+                  int64_t& extra_height) const;
+  static constexpr double kClickRadius = 6;  // in units
+
   void Extend(Point at);
   // Appends a key's text to the label at the pointer, or starts one there.
   void Type(const std::string& text);
