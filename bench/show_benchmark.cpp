@@ -4,7 +4,7 @@
 #include <random>
 
 #include "picture/recording_picture.h"
-#include "player/player.h"
+#include "script/event_list.h"
 
 namespace tavilo {
 namespace {
@@ -44,21 +44,15 @@ std::unique_ptr<EventList> MillionLineRecording() {
   return list;
 }
 
-// `tavilo show` of a million lines: the playback drawn and the SVG written
+// `tavilo show` of a million lines: the recording drawn and the SVG written
 // to memory; the picture's size as a counter.
 void BM_ShowMillionLines(benchmark::State& state) {
   const std::unique_ptr<EventList> list = MillionLineRecording();
-  struct : PlaybackReport {
-    void PassStarted(int) override {}
-    void LineTaken(int, std::string_view) override {}
-    void BetweenLines() override {}
-    void PlaybackStopped(PlaybackEnd, int, std::string_view) override {}
-  } report;
   size_t svg_bytes = 0;
   for (auto _ : state) {
     RecordingPicture picture;
-    Player player(*list, picture, report);
-    player.Play();
+    int line = 0;
+    picture.Draw(*list, line);
     svg_bytes = picture.Svg("million.txt", 1920, 1080).size();
   }
   state.counters["svg_MB"] = static_cast<double>(svg_bytes) / 1e6;

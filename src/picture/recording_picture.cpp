@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/ascii_text.h"
+#include "base/tavilo_error.h"
 #include "input/key_names.h"
 #include "script/event_lines.h"
 #include "script/text_codec.h"
@@ -192,22 +193,6 @@ void RecordingPicture::SetCursorPos(int32_t x, int32_t y) {
   label_open_ = false;
 }
 
-void RecordingPicture::InjectButton(int i, bool down) {
-  if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
-  Down& button = buttons_down_[i];
-  if (down) {
-    button = {true, pointer_};
-  } else if (button.down) {
-    button.down = false;
-    if (button.at.x == pointer_.x && button.at.y == pointer_.y) {
-      clicks_.push_back({pointer_, i});
-    } else {
-      drags_.push_back({button.at, pointer_, i});
-    }
-    label_open_ = false;
-  }
-}
-
 void RecordingPicture::Sleep(uint32_t milliseconds) {
   time_ += milliseconds;
   if (milliseconds >= kLongPauseMilliseconds) rings_.push_back({pointer_, milliseconds});
@@ -255,6 +240,59 @@ bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
   }
   Type(prefix.empty() ? text : "\u2039" + prefix + text + "\u203A");
   return true;
+}
+
+void RecordingPicture::Draw(const EventList& list, int& line) {
+  if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
+  for (int i = 0; i < list.Count(); ++i) {
+    line = i + 1;
+    for (const LineStep& step : list.Steps(i)) {
+      if (step.failed) throw TaviloError(list.Messages()[static_cast<size_t>(step.value)]);
+      switch (step.action) {
+        case StepAction::Wait:
+          if (step.value >= 0) Sleep(static_cast<uint32_t>(step.value));
+          break;
+        case StepAction::Move:
+          SetCursorPos(step.x, step.y);
+          break;
+        case StepAction::Click:
+          SetCursorPos(step.x, step.y);
+          clicks_.push_back({pointer_, step.button});
+          label_open_ = false;
+          break;
+        case StepAction::Press:
+          SetCursorPos(step.x, step.y);
+          buttons_down_[step.button] = {true, pointer_};
+          break;
+        case StepAction::Release:
+          SetCursorPos(step.x, step.y);
+          EndDrag(step.button);
+          break;
+        case StepAction::KeyDown:
+        case StepAction::KeyUp: {
+          const std::string_view name = list.KeyNameOf(i, step);
+          if (!KeyEvent(name, step.action == StepAction::KeyDown)) {
+            throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
+          }
+          break;
+        }
+        case StepAction::Wheel:
+        case StepAction::HorizontalWheel:
+          SetCursorPos(step.x, step.y);
+          if (step.value != 0) Wheel(step.action == StepAction::HorizontalWheel, step.value);
+          break;
+      }
+    }
+  }
+  for (int button = 0; button < kMouseButtonCount; ++button) EndDrag(button);
+}
+
+void RecordingPicture::EndDrag(int button) {
+  Down& down = buttons_down_[static_cast<size_t>(button)];
+  if (!down.down) return;
+  down.down = false;
+  drags_.push_back({down.at, pointer_, button});
+  label_open_ = false;
 }
 
 // Turns in a row at one place, one way, are one arrow with their count.

@@ -5,33 +5,30 @@
 #include <string_view>
 #include <vector>
 
-#include "input/desktop_input.h"
 #include "input/key_names.h"
+#include "script/event_list.h"
 
 namespace tavilo {
 
-// A desktop that draws instead of playing: the player plays a recording to
-// it, and it notes where the pointer goes and when, the clicks, drags, wheel
-// notches, typed keys and long pauses, so the picture shows exactly what a
-// playback would do. Keys are checked against the platform's names, as a
-// playback would.
-class RecordingPicture : public DesktopInput {
+// The picture of a recording, drawn from its lines' steps: where the
+// pointer goes and when, the clicks, drags, wheel notches, typed keys and
+// long pauses, so it shows what a playback would do. Keys are checked
+// against the platform's names, as a playback would.
+class RecordingPicture {
  public:
-  bool GetCursorPos(CursorPoint&) override { return false; }
-  PressState ButtonState(int) override { return {}; }
-  PressState KeyState(const KeyName&) override { return {}; }
-  void SetCursorPos(int32_t x, int32_t y) override;
-  void InjectButton(int button, bool down) override;
-  void Sleep(uint32_t milliseconds) override;
-  bool KeyEvent(std::string_view name, bool down) override;
-  void Wheel(bool horizontal, int32_t notches) override;
-
   // The picture as SVG in screen coordinates: its viewBox is 0 0 W H with W
   // x H the screen's size when given (both > 0), else the smallest 16:9 or
   // 4:3 area from 0:0 that holds every place and kSmallestWidth x
   // kSmallestHeight; taller by a strip for the legend when every corner
   // would hide a mark or typed text.
   std::string Svg(const std::string& title, int32_t screen_width, int32_t screen_height) const;
+
+  // Draws a recording from its lines' steps, clicks and drags as the lines
+  // say (a press and its release are a drag wherever they land), a button
+  // still down at the end released where the pointer is, as a playback
+  // does. Throws TaviloError at the first step a playback would fail at,
+  // with `line` (from 1) its line.
+  void Draw(const EventList& list, int& line);
 
   // A long pause: at least this long, it is drawn as a ring.
   static constexpr uint32_t kLongPauseMilliseconds = 1000;
@@ -91,7 +88,14 @@ class RecordingPicture : public DesktopInput {
                   int64_t& extra_height) const;
   static constexpr double kClickRadius = 6;  // in units
 
+  void SetCursorPos(int32_t x, int32_t y);
+  void Sleep(uint32_t milliseconds);
+  // False for a name that is no key.
+  bool KeyEvent(std::string_view name, bool down);
+  void Wheel(bool horizontal, int32_t notches);
   void Extend(Point at);
+  // A press still down ends where the pointer is: a drag.
+  void EndDrag(int button);
   // Appends a key's text to the label at the pointer, or starts one there.
   void Type(const std::string& text);
 

@@ -695,6 +695,12 @@ TEST_F(CommandLineWithoutDisplayTest, ThePictureStaysReadable) {
   EXPECT_THAT(picture("LDOWN:10:10\r\nLUP:90:10\r\nPAUSE:1500\r\n"),
               HasSubstr(">2 places, 0 clicks, 1 drag, 0 wheel marks<"));
 
+  // Drawn as the lines say: a press and its release are a drag wherever they
+  // land, and only the key lines the file holds are counted.
+  const std::string said = picture("LDOWN:50:50\r\nLUP:50:50\r\nKEYDOWN:a\r\n");
+  EXPECT_THAT(said, HasSubstr(">1 place, 0 clicks, 1 drag, 0 wheel marks<"));
+  EXPECT_THAT(said, HasSubstr(">1 key line, 0 pauses of 1 s or more<"));
+
   // A click near every corner: the legend goes below, in a strip of its own.
   const std::string corners = picture(
       "LCLICK:20:20\r\nLCLICK:300:20\r\nLCLICK:20:170\r\nLCLICK:300:170\r\nMOVE:310:175\r\n");

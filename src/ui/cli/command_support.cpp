@@ -7,7 +7,6 @@
 
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
-#include "player/player.h"
 #include "script/event_file.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
@@ -45,26 +44,6 @@ void LineFailure::Note(PlaybackEnd why, int line, std::string_view message) {
 
 std::string LineFailure::Text(const std::string& file) const {
   return file + ":" + std::to_string(line_) + ": " + ErrorReportText(message_);
-}
-
-bool CheckByPlaying(const std::string& file, const EventList& list, DesktopInput& desktop) {
-  struct : PlaybackReport {
-    void PassStarted(int) override {}
-    void LineTaken(int, std::string_view) override {}
-    void BetweenLines() override {}
-    void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-      failure.Note(why, line, message);
-    }
-    LineFailure failure;
-  } report;
-  Player player(list, desktop, report);
-  try {
-    player.Play();
-    return true;
-  } catch (const TaviloError&) {
-    Complain(report.failure.Text(file));
-    return false;
-  }
 }
 
 namespace {

@@ -54,11 +54,6 @@ bool TypesKey(const EventList& list, const KeyName& key);
 // key table, or nothing.
 std::string StopKeyProblem(const std::string& name);
 
-// Plays the list to `desktop`, one that plays nothing, so a recording is
-// checked as a playback would check it (info, show); on a line that fails
-// says "FILE:LINE: MESSAGE" and returns false.
-bool CheckByPlaying(const std::string& file, const EventList& list, DesktopInput& desktop);
-
 // "1.5 s".
 std::string Seconds(double seconds);
 

@@ -43,7 +43,15 @@ class ShowCommand : public Command {
     auto list = std::make_unique<EventList>();
     if (!LoadForCommand(file_, *list)) return 1;
     RecordingPicture picture;
-    if (!CheckByPlaying(file_, *list, picture)) return 1;
+    int line = 0;
+    try {
+      picture.Draw(*list, line);
+    } catch (const TaviloError& error) {
+      LineFailure failure;
+      failure.Note(PlaybackEnd::Failed, line, error.what());
+      Complain(failure.Text(file_));
+      return 1;
+    }
 
     // The screen's size when a display is open; without one the picture
     // takes the smallest area that holds the recording.
