@@ -189,8 +189,19 @@ void RecordingPicture::SetCursorPos(int32_t x, int32_t y) {
   pointer_ = at;
   Extend(at);
   if (!moved) return;
-  path_.push_back({at, time_});
+  ++places_;
   label_open_ = false;
+  // A path too long to keep keeps every other place, and from then on
+  // every other one of those that come: a picture's worth, in bounded
+  // memory, whatever the recording's length.
+  if (++since_kept_ < path_stride_ && !path_.empty()) return;
+  since_kept_ = 0;
+  path_.push_back({at, time_});
+  if (path_.size() < kMostPathPoints) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < path_.size(); i += 2) path_[kept++] = path_[i];
+  path_.resize(kept);
+  path_stride_ *= 2;
 }
 
 void RecordingPicture::Sleep(uint32_t milliseconds) {
@@ -243,11 +254,19 @@ bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
 }
 
 void RecordingPicture::Draw(const EventList& list, int& line) {
-  if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
   for (int i = 0; i < list.Count(); ++i) {
     line = i + 1;
-    for (const LineStep& step : list.Steps(i)) {
-      if (step.failed) throw TaviloError(list.Messages()[static_cast<size_t>(step.value)]);
+    DrawLine(list.Get(i), list.Steps(i), list.Messages());
+  }
+  Finish();
+}
+
+void RecordingPicture::DrawLine(std::string_view line, LineSteps steps,
+                                const std::vector<std::string>& messages) {
+  if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
+  {
+    for (const LineStep& step : steps) {
+      if (step.failed) throw TaviloError(messages[static_cast<size_t>(step.value)]);
       switch (step.action) {
         case StepAction::Wait:
           if (step.value >= 0) Sleep(static_cast<uint32_t>(step.value));
@@ -270,7 +289,7 @@ void RecordingPicture::Draw(const EventList& list, int& line) {
           break;
         case StepAction::KeyDown:
         case StepAction::KeyUp: {
-          const std::string_view name = list.KeyNameOf(i, step);
+          const std::string_view name = KeyNameOf(line, step);
           if (!KeyEvent(name, step.action == StepAction::KeyDown)) {
             throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
           }
@@ -284,6 +303,10 @@ void RecordingPicture::Draw(const EventList& list, int& line) {
       }
     }
   }
+}
+
+void RecordingPicture::Finish() {
+  if (buttons_down_.empty()) return;
   for (int button = 0; button < kMouseButtonCount; ++button) EndDrag(button);
 }
 
@@ -297,7 +320,7 @@ void RecordingPicture::EndDrag(int button) {
 
 // Turns in a row at one place, one way, are one arrow with their count.
 void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
-  if (!wheels_.empty() && wheel_path_size_ == path_.size()) {
+  if (!wheels_.empty() && wheel_places_ == places_) {
     WheelMark& last = wheels_.back();
     if (last.horizontal == horizontal && last.at.x == pointer_.x && last.at.y == pointer_.y &&
         (last.notches > 0) == (notches > 0)) {
@@ -307,7 +330,7 @@ void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
     }
   }
   wheels_.push_back({pointer_, horizontal, notches});
-  wheel_path_size_ = path_.size();
+  wheel_places_ = places_;
   label_open_ = false;
 }
 
@@ -580,8 +603,8 @@ void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const st
   const std::string lines[] = {
       XmlText(title),
       "playback time " + Number(static_cast<double>(time_) / 1000.0) + " s",
-      Count(path_.size(), "place", "places") + ", " + Count(clicks_.size(), "click", "clicks") +
-          ", " + Count(drags_.size(), "drag", "drags") + ", " +
+      Count(places_, "place", "places") + ", " + Count(clicks_.size(), "click", "clicks") + ", " +
+          Count(drags_.size(), "drag", "drags") + ", " +
           Count(wheels_.size(), "wheel mark", "wheel marks"),
       Count(static_cast<size_t>(key_lines_), "key line", "key lines") + ", " +
           Count(rings_.size(), "pause", "pauses") + " of 1 s or more",

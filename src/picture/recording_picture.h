@@ -29,6 +29,12 @@ class RecordingPicture {
   // does. Throws TaviloError at the first step a playback would fail at,
   // with `line` (from 1) its line.
   void Draw(const EventList& list, int& line);
+  // The same a line at a time, for a file read as a stream: each line with
+  // its steps and the messages their failed steps number, then Finish.
+  void DrawLine(std::string_view line, LineSteps steps, const std::vector<std::string>& messages);
+  void Finish();
+  // Beyond this many places the path is thinned (see SetCursorPos).
+  static constexpr size_t kMostPathPoints = size_t{1} << 20;
 
   // A long pause: at least this long, it is drawn as a ring.
   static constexpr uint32_t kLongPauseMilliseconds = 1000;
@@ -108,7 +114,10 @@ class RecordingPicture {
   std::vector<Mark> clicks_;
   std::vector<Drag> drags_;
   std::vector<WheelMark> wheels_;
-  size_t wheel_path_size_ = 0;  // the path's length at the last wheel mark
+  size_t places_ = 0;        // the pointer's places, thinned or not
+  size_t wheel_places_ = 0;  // places_ at the last wheel mark
+  size_t path_stride_ = 1;   // every how many places one is kept
+  size_t since_kept_ = 0;    // places since the last one kept
   std::vector<Label> labels_;
   std::vector<Ring> rings_;
   // Each button by row: whether it is down, and where it went down.

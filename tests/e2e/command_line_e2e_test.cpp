@@ -650,18 +650,19 @@ TEST_F(CommandLineWithoutDisplayTest, FilesAreReadWholeOrRefusedByName) {
               HasSubstr("lines: 2\n  PAUSE: 1\n  without a keyword: 1\nplayback time: 50 ms\n"));
 }
 
-// info reads a file as a stream: a file far larger than the memory it may
-// take is described; running out of memory is a message, not an abort.
+// info and show read a file as a stream: a file far larger than the memory
+// they may take is described and drawn; running out of memory is a
+// message, not an abort.
 TEST_F(CommandLineWithoutDisplayTest, InfoStreamsAndOutOfMemoryIsAMessage) {
   if (std::getenv("ASAN_OPTIONS") != nullptr) {
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
   }
   Shell("yes 'MOVE:1:2' | head -n 12000000 > big.txt");  // 120 MB
-  EXPECT_THAT(
-      Run("info big.txt; ulimit -v 300000; " + std::string(TAVILO_BINARY) + " info big.txt"),
-      HasSubstr("lines: 12000000\n  MOVE: 12000000\n"));
-  EXPECT_EQ(Shell("ulimit -v 300000; " + std::string(TAVILO_BINARY) +
-                  " show big.txt 2>&1; echo \"exit=$?\""),
+  const std::string limited = "ulimit -v 300000; " + std::string(TAVILO_BINARY);
+  EXPECT_THAT(Shell(limited + " info big.txt"), HasSubstr("lines: 12000000\n  MOVE: 12000000\n"));
+  EXPECT_EQ(Shell(limited + " show big.txt -o big.svg 2>&1; echo \"exit=$?\""), "big.svg\nexit=0");
+  // play loads the whole list before it looks for a display.
+  EXPECT_EQ(Shell(limited + " play big.txt 2>&1; echo \"exit=$?\""),
             "tavilo: out of memory\nexit=1");
 }
 

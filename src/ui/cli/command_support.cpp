@@ -1,5 +1,6 @@
 #include "ui/cli/command_support.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
 #include "script/event_file.h"
+#include "script/event_text_reader.h"
+#include "script/file_access.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
 
@@ -83,17 +86,48 @@ std::string DurationProblem(const std::string& text) {
   return "'" + text + "' is not a number of seconds above 0 and up to " + longest;
 }
 
-std::string NonEmptyName(const std::string& name) {
-  return name.empty() ? "an empty file name" : std::string();
+bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& encoding,
+                 uint64_t& lines) {
+  lines = 0;
+  std::vector<LineStep> steps;
+  std::vector<std::string> messages;
+  bool line_failed = false;
+  LineFailure failure;
+  EventTextReader reader([&](std::string_view line) {
+    ++lines;
+    steps.clear();
+    messages.clear();
+    ReadEventLine(line, steps, messages);
+    try {
+      each(line, {steps.data(), steps.data() + steps.size()}, messages);
+    } catch (const TaviloError& error) {
+      failure.Note(PlaybackEnd::Failed, static_cast<int>(std::min<uint64_t>(lines, INT_MAX)),
+                   error.what());
+      line_failed = true;
+      throw;
+    }
+  });
+  bool decoding = false;
+  try {
+    ReadFileInPieces(file, [&](std::string_view piece) {
+      decoding = true;
+      reader.Feed(piece);
+      decoding = false;
+    });
+    decoding = true;
+    reader.Finish();
+  } catch (const TaviloError& error) {
+    Complain(line_failed ? failure.Text(file)
+             : decoding  ? file + ": " + error.what()
+                         : std::string(error.what()));
+    return false;
+  }
+  encoding = reader.Encoding();
+  return true;
 }
 
-bool HoldsKeys(const EventList& list) {
-  for (int i = 0; i < list.Count(); ++i) {
-    for (const LineStep& step : list.Steps(i)) {
-      if (GroupOf(step.action) == StepGroup::Keys) return true;
-    }
-  }
-  return false;
+std::string NonEmptyName(const std::string& name) {
+  return name.empty() ? "an empty file name" : std::string();
 }
 
 bool TypesKey(const EventList& list, const KeyName& key) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/desktop_input.h"
 #include "player/playback_report.h"
@@ -42,11 +45,18 @@ std::string SpeedProblem(const std::string& text);
 std::string DurationProblem(const std::string& text);
 inline constexpr double kLongestDurationSeconds = 9e9;
 
+// Reads FILE as a stream, a line at a time, in bounded memory: each line,
+// read into its steps, goes to `each` with the messages of its failed
+// steps. A TaviloError from `each` is told as "FILE:LINE: MESSAGE", one of
+// the reading as "FILE: reason"; false then. `encoding` gets the file's.
+using EachLine =
+    std::function<void(std::string_view line, LineSteps steps, const std::vector<std::string>&)>;
+bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& encoding,
+                 uint64_t& lines);
+
 // A check of a file name for CLI11: an empty one is refused.
 std::string NonEmptyName(const std::string& name);
 
-// Whether the list holds key lines, and so whatever was typed.
-bool HoldsKeys(const EventList& list);
 // Whether the list presses `key` itself.
 bool TypesKey(const EventList& list, const KeyName& key);
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,8 +9,6 @@
 #include "script/ansi_code_page.h"
 #include "script/event_file.h"
 #include "script/event_line.h"
-#include "script/event_text_reader.h"
-#include "script/file_access.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 
@@ -77,46 +74,21 @@ class InfoCommand : public Command {
   int Run(const DesktopOpener&) override {
     const std::vector<LineKind>& kinds = LineKinds();
     std::vector<uint64_t> counts(kinds.size() + 1, 0);
-    uint64_t lines = 0;
     DryDesktop desktop;
-    std::vector<LineStep> steps;
-    std::vector<std::string> messages;
-    LineFailure failure;
-    bool failed_line = false;
-    EventTextReader reader([&](std::string_view line) {
-      ++lines;
-      steps.clear();
-      messages.clear();
-      ReadEventLine(line, steps, messages);
-      const LineKind* kind = steps.empty() ? nullptr : KindOf(steps.front());
-      ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
-      try {
-        PlayEventLine(desktop, line, {steps.data(), steps.data() + steps.size()}, messages, {});
-      } catch (const TaviloError& error) {
-        failure.Note(PlaybackEnd::Failed, static_cast<int>(std::min<uint64_t>(lines, INT_MAX)),
-                     error.what());
-        failed_line = true;
-        throw;
-      }
-    });
-    bool decoding = false;
-    try {
-      ReadFileInPieces(file_, [&](std::string_view piece) {
-        decoding = true;
-        reader.Feed(piece);
-        decoding = false;
-      });
-      decoding = true;
-      reader.Finish();
-    } catch (const TaviloError& error) {
-      Complain(failed_line ? failure.Text(file_)
-               : decoding  ? file_ + ": " + error.what()
-                           : std::string(error.what()));
-      return 1;
-    }
+    TextEncoding encoding = TextEncoding::Ansi;
+    uint64_t lines = 0;
+    const bool read = ReadLinesOf(
+        file_,
+        [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
+          const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
+          ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
+          PlayEventLine(desktop, line, steps, messages, {});
+        },
+        encoding, lines);
+    if (!read) return 1;
 
     std::printf("file: %s\n", file_.c_str());
-    std::printf("encoding: %s\n", EncodingName(reader.Encoding()).c_str());
+    std::printf("encoding: %s\n", EncodingName(encoding).c_str());
     std::printf("lines: %llu\n", static_cast<unsigned long long>(lines));
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
       if (counts[kind] > 0) {

@@ -40,18 +40,20 @@ class ShowCommand : public Command {
   }
 
   int Run(const DesktopOpener& open_desktop) override {
-    auto list = std::make_unique<EventList>();
-    if (!LoadForCommand(file_, *list)) return 1;
+    // Read as a stream, a line at a time, so any length takes bounded memory.
     RecordingPicture picture;
-    int line = 0;
-    try {
-      picture.Draw(*list, line);
-    } catch (const TaviloError& error) {
-      LineFailure failure;
-      failure.Note(PlaybackEnd::Failed, line, error.what());
-      Complain(failure.Text(file_));
-      return 1;
-    }
+    bool keys = false;
+    TextEncoding encoding = TextEncoding::Ansi;
+    uint64_t lines = 0;
+    const bool read = ReadLinesOf(
+        file_,
+        [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
+          for (const LineStep& step : steps) keys = keys || GroupOf(step.action) == StepGroup::Keys;
+          picture.DrawLine(line, steps, messages);
+        },
+        encoding, lines);
+    if (!read) return 1;
+    picture.Finish();
 
     // The screen's size when a display is open; without one the picture
     // takes the smallest area that holds the recording.
@@ -74,7 +76,7 @@ class ShowCommand : public Command {
       return 1;
     }
     // The picture shows what was typed: it is as private as the recording.
-    const bool owner_only = HoldsKeys(*list) || IsPrivateFile(file_);
+    const bool owner_only = keys || IsPrivateFile(file_);
     try {
       ReplaceFileAtomically(output, svg, owner_only);
     } catch (const TaviloError& error) {
