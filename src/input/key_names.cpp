@@ -180,6 +180,10 @@ bool SameKeyName(std::string_view a, std::string_view b) {
   return key != nullptr ? key == FindKeyName(b) : a == b;
 }
 
+std::string NotAKeyMessage(std::string_view name) {
+  return "''" + std::string(name) + "'' is not the name of a key";
+}
+
 bool IsKeyName(std::string_view name) {
   return FindKeyName(name) != nullptr || IsKeysymName(name);
 }

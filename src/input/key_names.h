@@ -59,6 +59,9 @@ class HeldKeys {
 // where keys are named by X keysyms (Linux) every keysym name. Needs no
 // desktop, so a recording is checked as a playback would check it.
 bool IsKeyName(std::string_view name);
+// The message of a line that names no key.
+std::string NotAKeyMessage(std::string_view name);
+
 // Whether `name` is an X keysym name, on a platform that names keys so.
 bool IsKeysymName(std::string_view name);
 

@@ -291,7 +291,7 @@ void RecordingPicture::DrawLine(std::string_view line, LineSteps steps,
         case StepAction::KeyUp: {
           const std::string_view name = KeyNameOf(line, step);
           if (!KeyEvent(name, step.action == StepAction::KeyDown)) {
-            throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
+            throw TaviloError(NotAKeyMessage(name));
           }
           break;
         }

@@ -1,6 +1,7 @@
 #include "player/play_event_line.h"
 
 #include "base/tavilo_error.h"
+#include "input/key_names.h"
 
 namespace tavilo {
 namespace {
@@ -48,7 +49,7 @@ void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
       case StepAction::KeyUp: {
         const std::string_view name = KeyNameOf(line, step);
         if (!input.KeyEvent(name, step.action == StepAction::KeyDown)) {
-          throw TaviloError("''" + std::string(name) + "'' is not the name of a key");
+          throw TaviloError(NotAKeyMessage(name));
         }
         break;
       }

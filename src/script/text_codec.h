@@ -11,6 +11,9 @@ namespace tavilo {
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+// Whether every byte is below 0x80: such text reads the same in every
+// encoding without a mark.
+bool IsAscii(std::string_view bytes);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD; an odd last byte is
 // dropped.

@@ -426,8 +426,8 @@ void X11DesktopInput::Wheel(bool horizontal, int32_t notches) {
 }
 
 bool X11DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
-  width = DisplayWidth(display_, DefaultScreen(display_));
-  height = DisplayHeight(display_, DefaultScreen(display_));
+  width = root_width_;
+  height = root_height_;
   return true;
 }
 
