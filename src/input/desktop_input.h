@@ -8,6 +8,7 @@
 
 namespace tavilo {
 
+class DesktopWindows;
 class InputActivity;
 class InputEvents;
 
@@ -50,6 +51,9 @@ class DesktopInput {
   virtual void InjectButton(int button, bool down) = 0;
 
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // A wait that is not the recording's time (for a window to open): a
+  // frontend that scales the recording's time leaves this one as it is.
+  virtual void SleepRealTime(uint32_t milliseconds) { Sleep(milliseconds); }
 
   // Presses (`down`) or releases the key that `name` names (see
   // key_names.h). Returns false, and injects nothing, when this desktop
@@ -78,6 +82,8 @@ class DesktopInput {
   virtual InputActivity* Activity() { return nullptr; }
   // The keys, the wheels and the side buttons as events, in order.
   virtual InputEvents* Events() { return nullptr; }
+  // The top-level windows, their places, classes and titles.
+  virtual DesktopWindows* Windows() { return nullptr; }
 };
 
 // The signed 16-bit key-state value the window's click rule compares: the

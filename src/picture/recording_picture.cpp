@@ -300,9 +300,33 @@ void RecordingPicture::DrawLine(std::string_view line, LineSteps steps,
           SetCursorPos(step.x, step.y);
           if (step.value != 0) Wheel(step.action == StepAction::HorizontalWheel, step.value);
           break;
+        case StepAction::Window:
+          Window(WindowOf(line));
+          break;
       }
     }
   }
+}
+
+// A window drawn once for each place and size it was recorded at.
+void RecordingPicture::Window(const WindowPlace& place) {
+  for (const WindowMark& window : windows_) {
+    if (window.at.x == place.x && window.at.y == place.y && window.width == place.width &&
+        window.height == place.height && window.window_class == place.window_class &&
+        window.title == place.title) {
+      return;
+    }
+  }
+  windows_.push_back({{place.x, place.y},
+                      place.width,
+                      place.height,
+                      std::string(place.window_class),
+                      std::string(place.title)});
+  const auto far = [](int32_t from, int32_t size) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + size, INT32_MAX));
+  };
+  Extend({place.x, place.y});
+  Extend({far(place.x, place.width), far(place.y, place.height)});
 }
 
 void RecordingPicture::Finish() {
@@ -340,10 +364,12 @@ void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
 // legend.
 RecordingPicture::Frame RecordingPicture::FrameFor(int32_t screen_width,
                                                    int32_t screen_height) const {
-  Frame frame{screen_width, screen_height, 1};
-  if (frame.width <= 0 || frame.height <= 0) {
-    const int64_t need_x = std::max<int64_t>(placed_ ? high_.x : 0, kSmallestWidth);
-    const int64_t need_y = std::max<int64_t>(placed_ ? high_.y : 0, kSmallestHeight);
+  const int64_t left = placed_ ? std::min<int64_t>(0, low_.x) : 0;
+  const int64_t top = placed_ ? std::min<int64_t>(0, low_.y) : 0;
+  Frame frame{left, top, int64_t{screen_width} - left, int64_t{screen_height} - top, 1};
+  if (screen_width <= 0 || screen_height <= 0) {
+    const int64_t need_x = std::max<int64_t>(placed_ ? high_.x - left : 0, kSmallestWidth);
+    const int64_t need_y = std::max<int64_t>(placed_ ? high_.y - top : 0, kSmallestHeight);
     int64_t wide_w, wide_h, square_w, square_h;
     SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
     SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
@@ -369,6 +395,7 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   const Frame frame = FrameFor(screen_width, screen_height);
   std::string layers;
   layers.reserve(64 * 1024 + path_.size() * 8);
+  DrawWindows(layers, frame);
   DrawPath(layers, frame);
   DrawRings(layers, frame);
   DrawDrags(layers, frame);
@@ -380,14 +407,38 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
 
   const std::string w = std::to_string(frame.width);
   const std::string h = std::to_string(frame.height + extra_height);
+  const std::string origin = std::to_string(frame.left) + " " + std::to_string(frame.top);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + " " + h + "\" width=\"" +
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + origin + " " + w + " " + h +
+         "\" width=\"" +
          w + "\" height=\"" + h +
          "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
   svg += "<title>" + XmlText(title) + "</title>\n";
   svg += layers;
   svg += "</svg>\n";
   return svg;
+}
+
+// Each window's client area as recorded: a grey outline, its title above it
+// (inside it at the picture's top edge), below everything else.
+void RecordingPicture::DrawWindows(std::string& svg, const Frame& frame) const {
+  if (windows_.empty()) return;
+  const double u = frame.u;
+  svg += "<g fill=\"none\" stroke=\"#6b6b6b\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
+  for (const WindowMark& window : windows_) {
+    svg += "<rect x=\"" + std::to_string(window.at.x) + "\" y=\"" + std::to_string(window.at.y) +
+           "\" width=\"" + std::to_string(window.width) + "\" height=\"" +
+           std::to_string(window.height) + "\"/>\n";
+  }
+  svg += "</g>\n";
+  svg += "<g font-size=\"" + Number(11 * u) + "\" fill=\"#444444\">\n";
+  for (const WindowMark& window : windows_) {
+    const bool inside = window.at.y - 16 * u < frame.top;
+    svg += "<text x=\"" + Number(window.at.x + 2 * u) + "\" y=\"" +
+           Number(window.at.y + (inside ? 13 : -4) * u) + "\">" + XmlText(window.title) +
+           " (" + XmlText(window.window_class) + ")</text>\n";
+  }
+  svg += "</g>\n";
 }
 
 void RecordingPicture::DrawPath(std::string& svg, const Frame& frame) const {
@@ -442,8 +493,10 @@ void RecordingPicture::DrawRings(std::string& svg, const Frame& frame) const {
   svg += "<g font-size=\"" + Number(9 * u) + "\" fill=\"#555555\">\n";
   for (const Ring& ring : rings_) {
     const double radius = RingRadius(ring, frame) * 0.72;
-    svg += "<text x=\"" + Number(std::clamp(ring.at.x + radius, 0.0, width - 30 * u)) + "\" y=\"" +
-           Number(std::clamp(ring.at.y - radius, 10 * u, static_cast<double>(height))) + "\">" +
+    const double left = static_cast<double>(frame.left);
+    const double top = static_cast<double>(frame.top);
+    svg += "<text x=\"" + Number(std::clamp(ring.at.x + radius, left, left + width - 30 * u)) +
+           "\" y=\"" + Number(std::clamp(ring.at.y - radius, top + 10 * u, top + height)) + "\">" +
            Duration(ring.milliseconds) + "</text>\n";
   }
   svg += "</g>\n";
@@ -501,13 +554,13 @@ void RecordingPicture::DrawClicks(std::string& svg, const Frame& frame) const {
   // A mark at the picture's edge is drawn whole, just inside it.
   svg += "<g stroke=\"white\" stroke-width=\"" + Number(1.5 * u) + "\">\n";
   const double r = kClickRadius * u;
-  const auto inside = [](double at, double size, double room) {
-    return size > 2 * room ? std::clamp(at, room, size - room) : at;
+  const auto inside = [](double at, int64_t from, double size, double room) {
+    return size > 2 * room ? std::clamp(at, from + room, from + size - room) : at;
   };
   for (size_t i = 0; i < clicks_.size(); ++i) {
     const Mark& click = clicks_[i];
-    const double x = inside(click.at.x, static_cast<double>(width), 1.4 * r);
-    const double y = inside(click.at.y, static_cast<double>(height), 1.4 * r);
+    const double x = inside(click.at.x, frame.left, static_cast<double>(width), 1.4 * r);
+    const double y = inside(click.at.y, frame.top, static_cast<double>(height), 1.4 * r);
     const std::string colour = kMouseButtons[click.button].colour;
     switch (kMouseButtons[click.button].mark) {
       case ButtonMark::Disc:
@@ -550,8 +603,8 @@ void RecordingPicture::DrawLabels(std::string& svg, const Frame& frame) const {
          "\" paint-order=\"stroke\">\n";
   for (const Label& label : labels_) {
     // Below and right of the place, or left and above it near the far edges.
-    const bool left = label.at.x > width * 0.75;
-    const bool above = label.at.y > height - 30 * u;
+    const bool left = label.at.x > frame.left + width * 0.75;
+    const bool above = label.at.y > frame.top + height - 30 * u;
     svg += "<text x=\"" + Number(label.at.x + (left ? -10 : 10) * u) + "\" y=\"" +
            Number(label.at.y + (above ? -10 : 18) * u) + "\"" +
            (left ? " text-anchor=\"end\"" : "") + " xml:space=\"preserve\">" + XmlText(label.text) +
@@ -607,7 +660,8 @@ void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const st
           Count(drags_.size(), "drag", "drags") + ", " +
           Count(wheels_.size(), "wheel mark", "wheel marks"),
       Count(static_cast<size_t>(key_lines_), "key line", "key lines") + ", " +
-          Count(rings_.size(), "pause", "pauses") + " of 1 s or more",
+          Count(rings_.size(), "pause", "pauses") + " of 1 s or more" +
+          (windows_.empty() ? "" : ", " + Count(windows_.size(), "window", "windows")),
   };
   const double font = 10 * u;
   const double box_w = 260 * u;
@@ -616,10 +670,12 @@ void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const st
   // mark or typed text; where every corner would hide one, in a strip added
   // below the screen's area.
   const double margin = 8 * u;
-  const double corners[4][2] = {{margin, margin},
-                                {width - box_w - margin, margin},
-                                {margin, height - box_h - margin},
-                                {width - box_w - margin, height - box_h - margin}};
+  const double x0 = static_cast<double>(frame.left);
+  const double y0 = static_cast<double>(frame.top);
+  const double corners[4][2] = {{x0 + margin, y0 + margin},
+                                {x0 + width - box_w - margin, y0 + margin},
+                                {x0 + margin, y0 + height - box_h - margin},
+                                {x0 + width - box_w - margin, y0 + height - box_h - margin}};
   double left = corners[0][0];
   double top = corners[0][1];
   size_t fewest = LegendCover(frame, left, top, box_w, box_h);
@@ -632,8 +688,8 @@ void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const st
     }
   }
   if (fewest == SIZE_MAX) {
-    left = margin;
-    top = static_cast<double>(height) + margin;
+    left = x0 + margin;
+    top = y0 + static_cast<double>(height) + margin;
     extra_height = static_cast<int64_t>(std::ceil(box_h + 2 * margin));
   }
   svg += "<g font-size=\"" + Number(font) + "\" fill=\"#111111\">\n";

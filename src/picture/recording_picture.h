@@ -20,7 +20,8 @@ class RecordingPicture {
   // x H the screen's size when given (both > 0), else the smallest 16:9 or
   // 4:3 area from 0:0 that holds every place and kSmallestWidth x
   // kSmallestHeight; taller by a strip for the legend when every corner
-  // would hide a mark or typed text.
+  // would hide a mark or typed text. Places left of or above 0:0 (a screen
+  // left of the main one) move its origin there.
   std::string Svg(const std::string& title, int32_t screen_width, int32_t screen_height) const;
 
   // Draws a recording from its lines' steps, clicks and drags as the lines
@@ -73,15 +74,26 @@ class RecordingPicture {
     Point at;
     uint64_t milliseconds;
   };
+  // A window's client area as a WINDOW line recorded it.
+  struct WindowMark {
+    Point at;
+    int32_t width;
+    int32_t height;
+    std::string window_class;
+    std::string title;
+  };
 
   // The picture's size, and the unit that sizes its marks.
   struct Frame {
+    int64_t left;  // 0, or the leftmost place when it is left of 0
+    int64_t top;
     int64_t width;
     int64_t height;
     double u;
   };
   Frame FrameFor(int32_t screen_width, int32_t screen_height) const;
   double RingRadius(const Ring& ring, const Frame& frame) const;
+  void DrawWindows(std::string& svg, const Frame& frame) const;
   void DrawPath(std::string& svg, const Frame& frame) const;
   void DrawRings(std::string& svg, const Frame& frame) const;
   void DrawDrags(std::string& svg, const Frame& frame) const;
@@ -99,6 +111,7 @@ class RecordingPicture {
   // False for a name that is no key.
   bool KeyEvent(std::string_view name, bool down);
   void Wheel(bool horizontal, int32_t notches);
+  void Window(const WindowPlace& place);
   void Extend(Point at);
   // A press still down ends where the pointer is: a drag.
   void EndDrag(int button);
@@ -120,6 +133,7 @@ class RecordingPicture {
   size_t since_kept_ = 0;    // places since the last one kept
   std::vector<Label> labels_;
   std::vector<Ring> rings_;
+  std::vector<WindowMark> windows_;
   // Each button by row: whether it is down, and where it went down.
   struct Down {
     bool down = false;

@@ -14,18 +14,29 @@ struct StepSkips {
   bool keys = false;
 };
 
+// How far the places of the lines are moved: where the window they were
+// made in is now, less where it was.
+struct PlaceShift {
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+
 // Replays line `index` of `list` on the desktop: its steps in order, less
 // those `skips` leaves out. A move goes to its place; a click moves there and
 // injects the press and the release, a press or release line that one
 // transition; a wheel line moves to its place and turns the wheel; a pause
 // line sleeps. A failed step throws TaviloError with its message when it is
 // reached, and so does a key name that the desktop does not know, before
-// that step injects anything.
-void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips);
+// that step injects anything. Every place is moved by `shift`. A window line
+// plays nothing here: the player finds its window before it plays the line
+// (Player), and the shift says where it found it.
+void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips,
+                   PlaceShift shift = {});
 // The same for a line read on its own: its text, its steps and the messages
 // their failed steps number.
 void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
-                   const std::vector<std::string>& messages, StepSkips skips);
+                   const std::vector<std::string>& messages, StepSkips skips,
+                   PlaceShift shift = {});
 
 // The wait of a line's pause steps, in milliseconds (0 for none).
 uint32_t WaitOf(LineSteps steps);

@@ -27,6 +27,14 @@ class PlaybackReport {
   // list: the frontend handles its own events here. It may change the
   // player's options, request a stop or release the list.
   virtual void BetweenLines() = 0;
+  // The run waits for the window a WINDOW line names to open, `seconds_left`
+  // at most; called at each look, before BetweenLines.
+  virtual void WindowAwaited(std::string_view title, std::string_view window_class,
+                             double seconds_left) {
+    (void)title;
+    (void)window_class;
+    (void)seconds_left;
+  }
   // The run ends, or (a stop while cycling) will end after the gap that
   // follows every pass. `line` counts from 1 and is the line being played,
   // 0 before the first; `message` is the failure's, empty otherwise.

@@ -1,15 +1,33 @@
 #include "player/player.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 
+#include "base/tavilo_error.h"
 #include "input/key_names.h"
 #include "player/play_event_line.h"
+#include "player/window_match.h"
 
 namespace tavilo {
 namespace {
 
 constexpr uint32_t kEmptyCycleGapSlice = 50;
+constexpr uint32_t kActivationSlice = 10;
+
+int32_t Difference(int32_t now, int32_t then) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{now} - then, INT32_MIN, INT32_MAX));
+}
+
+std::string NoWindowMessage(const std::string& title, const std::string& window_class,
+                            double seconds) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%g", seconds);
+  return "no window \"" + title + "\" (" + window_class + ") appeared within " + figure + " s";
+}
 
 }  // namespace
 
@@ -76,6 +94,7 @@ void Player::Stop(int line) {
 
 Player::PassEnd Player::RunPass(int pass) {
   report_.PassStarted(pass);
+  shift_ = {};
   stop_requested_ = false;
   stop_why_ = PlaybackEnd::StopRequest;
   stop_reported_ = false;
@@ -91,12 +110,21 @@ Player::PassEnd Player::RunPass(int pass) {
       Stop(i);
       break;
     }
+    bool played = false;
     try {
-      PlayLine(i);
+      played = PlayLine(i);
     } catch (const std::exception& error) {
       report_.PlaybackStopped(PlaybackEnd::Failed, i + 1, error.what());
       throw;
     }
+    if (played) continue;
+    // Stopped while its window was awaited: the line was being played.
+    if (stop_why_ == PlaybackEnd::ListReleased && stop_requested_) {
+      report_.PlaybackStopped(PlaybackEnd::ListReleased, i + 1, {});
+      return PassEnd::Finished;
+    }
+    Stop(i + 1);
+    break;
   }
 
   if (!options_.cycle) {
@@ -111,11 +139,63 @@ Player::PassEnd Player::RunPass(int pass) {
   return PassEnd::Finished;
 }
 
-void Player::PlayLine(int index) {
+bool Player::PlayLine(int index) {
   buttons_.SetStopKey(options_.stop_key);
   report_.LineTaken(index, list_.Get(index));
+  if (options_.follow_windows) {
+    for (const LineStep& step : list_.Steps(index)) {
+      if (step.action == StepAction::Window && !FollowWindow(index, step)) return false;
+    }
+  }
   PlayEventLine(buttons_, list_, index,
-                {options_.skip_moves, options_.skip_clicks, options_.skip_keys});
+                {options_.skip_moves, options_.skip_clicks, options_.skip_keys}, shift_);
+  return true;
+}
+
+// The window is looked for by the real clock and by the waits counted, so a
+// desktop whose sleeps do not really wait (a test's) still times out.
+bool Player::FollowWindow(int index, const LineStep& step) {
+  if (step.failed) throw TaviloError(list_.Messages()[static_cast<size_t>(step.value)]);
+  DesktopWindows* windows = input_.Windows();
+  if (windows == nullptr) return true;
+  // Copied: the frontend may change the list while the run waits.
+  const WindowPlace place = WindowOf(list_.Get(index));
+  const std::string window_class(place.window_class);
+  const std::string title(place.title);
+  const int32_t recorded_x = place.x;
+  const int32_t recorded_y = place.y;
+
+  const double timeout = std::max(0.0, options_.window_timeout_seconds);
+  const auto start = std::chrono::steady_clock::now();
+  const auto timeout_ms = static_cast<uint64_t>(std::llround(timeout * 1000));
+  uint64_t waited = 0;
+  DesktopWindow found;
+  while (!FindRecordedWindow(windows->ShownWindows(), window_class, title, found)) {
+    const auto real = std::chrono::steady_clock::now() - start;
+    if (waited >= timeout_ms || real >= std::chrono::milliseconds(timeout_ms)) {
+      throw TaviloError(NoWindowMessage(title, window_class, timeout));
+    }
+    report_.WindowAwaited(title, window_class,
+                          timeout - std::chrono::duration<double>(real).count());
+    if (!WaitForWindow(kWindowLookMilliseconds)) return false;
+    waited += kWindowLookMilliseconds;
+  }
+  shift_ = {Difference(found.x, recorded_x), Difference(found.y, recorded_y)};
+  if (windows->IsActive(found.id)) return true;
+  // A window that covers it must not take the next click.
+  windows->Activate(found.id);
+  for (uint32_t t = 0; t < kActivationMilliseconds && !windows->IsActive(found.id);
+       t += kActivationSlice) {
+    if (!WaitForWindow(kActivationSlice)) return false;
+  }
+  return true;
+}
+
+bool Player::WaitForWindow(uint32_t milliseconds) {
+  report_.BetweenLines();
+  if (stop_requested_ || StopKeyHeld()) return false;
+  input_.SleepRealTime(milliseconds);
+  return !stop_requested_;
 }
 
 // A pass over an empty list never reaches a line, so the gap itself lets the

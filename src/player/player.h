@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/desktop_windows.h"
 #include "input/key_names.h"
+#include "player/play_event_line.h"
 #include "player/playback_report.h"
 #include "script/event_list.h"
 
@@ -25,6 +27,11 @@ struct PlayOptions {
   bool skip_keys = false;
   // Held at a line, it stops the run; read once per line.
   const KeyName* stop_key = &PlaybackStopKey();
+  // From a WINDOW line on, places move with that window, which is waited
+  // for up to window_timeout_seconds (not the recording's time: the wait is
+  // never scaled) and activated. Off: places play as recorded.
+  bool follow_windows = true;
+  double window_timeout_seconds = 10;
 };
 
 // Plays the event list: every line in turn, pause lines as waits, until the
@@ -57,13 +64,24 @@ class Player {
   bool StopRequested() const { return stop_requested_; }
 
   static constexpr uint32_t kCycleGapMilliseconds = 5000;
+  // How often a window that has not opened yet is looked for.
+  static constexpr uint32_t kWindowLookMilliseconds = 40;
+  // How long an activated window is given to become the active one.
+  static constexpr uint32_t kActivationMilliseconds = 1000;
 
  private:
   enum class PassEnd { Finished, AnotherPass };
 
   PassEnd RunPass(int pass);
-  // Plays line `index` with the options in force.
-  void PlayLine(int index);
+  // Plays line `index` with the options in force; false when the run was
+  // asked to stop while it waited for the line's window.
+  bool PlayLine(int index);
+  // Finds the window of WINDOW line `index` as PlayOptions says, and from
+  // there moves the places by where it is now; false on a stop while waiting.
+  bool FollowWindow(int index, const LineStep& step);
+  // One slice of a wait for a window, the frontend let in first; false when
+  // the run is to stop.
+  bool WaitForWindow(uint32_t milliseconds);
   bool StopKeyHeld();
   // The stop key or a stop request: reported once.
   void Stop(int line);
@@ -82,6 +100,7 @@ class Player {
     void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
     void InjectButton(int button, bool down) override;
     void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
+    void SleepRealTime(uint32_t milliseconds) override { input_.SleepRealTime(milliseconds); }
     bool KeyEvent(std::string_view name, bool down) override;
     void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
     void Settle() override { input_.Settle(); }
@@ -105,6 +124,7 @@ class Player {
   PlaybackReport& report_;
   ButtonTracker buttons_;
   PlayOptions options_;
+  PlaceShift shift_;  // from the last WINDOW line of the pass
   bool stop_requested_ = false;
   PlaybackEnd stop_why_ = PlaybackEnd::StopRequest;
   bool stop_reported_ = false;

@@ -18,16 +18,37 @@ void Recorder::Record() {
     if (kMouseButtons[i].side) held_[i] = false;
   }
   events_ = options_.keys || options_.wheel ? input_.Events() : nullptr;
+  windows_ = options_.windows ? input_.Windows() : nullptr;
+  window_written_ = false;
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
   list_.Clear();
   report_.RecordingStarted();
 }
 
-void Recorder::WriteEventLine(const std::string& line) {
+void Recorder::WriteEventLine(const std::string& line, Target target, const CursorPoint& point) {
   const int first = list_.Count();
+  if (target != Target::None) WriteWindowLine(target == Target::Focus, point);
   WritePauseLine();
   list_.Add(line);
   ReportLines(first);
+}
+
+void Recorder::WriteWindowLine(bool focused, const CursorPoint& point) {
+  if (windows_ == nullptr) return;
+  DesktopWindow window;
+  const bool found =
+      focused ? windows_->FocusedWindow(window) : windows_->WindowAt(point.x, point.y, window);
+  if (!found || window.own) return;
+  if (window_written_ && window.id == last_window_.id && window.x == last_window_.x &&
+      window.y == last_window_.y && window.width == last_window_.width &&
+      window.height == last_window_.height && window.window_class == last_window_.window_class &&
+      window.title == last_window_.title) {
+    return;
+  }
+  list_.Add(WindowLine(window.x, window.y, window.width, window.height, window.window_class,
+                       window.title));
+  last_window_ = std::move(window);
+  window_written_ = true;
 }
 
 bool Recorder::IsStopKey(const std::string& name) const {
@@ -49,7 +70,8 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         const bool down = event.kind == InputEvent::Kind::KeyDown;
         // Not a repeat, nor the release of a key pressed before the recording.
         if (!(down ? keys_down_.Press(event.key) : keys_down_.Release(event.key))) break;
-        WriteEventLine(KeyLine(down ? kKeyDownKeyword : kKeyUpKeyword, event.key));
+        WriteEventLine(KeyLine(down ? kKeyDownKeyword : kKeyUpKeyword, event.key), Target::Focus,
+                       point);
         wrote = true;
         break;
       }
@@ -64,14 +86,16 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         WriteEventLine(WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword,
                                  state_.CurrentPosition,
                                  static_cast<int32_t>(std::clamp<int64_t>(
-                                     notches, -kMaxWheelNotches, kMaxWheelNotches))));
+                                     notches, -kMaxWheelNotches, kMaxWheelNotches))),
+                       Target::Pointer, point);
         wrote = true;
         break;
       }
       case InputEvent::Kind::ButtonDown:
         if (!options_.wheel || held_[event.button]) break;
         held_[event.button] = true;
-        WriteEventLine(ClickLine(kMouseButtons[event.button].click, state_.CurrentPosition));
+        WriteEventLine(ClickLine(kMouseButtons[event.button].click, state_.CurrentPosition),
+                       Target::Pointer, point);
         if (options_.drags) {
           press_ = {true, event.button, point, list_.Count() - 1, false};
         }
@@ -122,6 +146,12 @@ void Recorder::Finish(bool interrupted) {
       if (step->action == StepAction::KeyDown) keys_down_.Release(list.KeyNameOf(last, *step));
       list.RemoveLast();
       list.RemoveLast();  // its pause line
+    }
+    // The window the Ctrl+C went to (the terminal) leads no line.
+    while (list.Count() > 0) {
+      const LineSteps steps = list.Steps(list.Count() - 1);
+      if (steps.empty() || steps.begin()->action != StepAction::Window) break;
+      list.RemoveLast();
     }
   } else if (events_ != nullptr) {
     CursorPoint point;
@@ -213,6 +243,7 @@ bool Recorder::Tick() {
 
   for (int k = 0; k < new_press_count; ++k) {
     const int first = list.Count();
+    WriteWindowLine(false, point);
     WritePauseLine();
     wrote_pause = true;
     list.Add(ClickLine(kMouseButtons[new_presses[k]].click, state_.CurrentPosition));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/desktop_windows.h"
 #include "input/input_events.h"
 #include "input/key_names.h"
 #include "recorder/recording_report.h"
@@ -23,6 +24,11 @@ struct RecordOptions {
   bool keys = false;
   // The two wheels (WHEEL, HWHEEL) and the side buttons, likewise.
   bool wheel = false;
+  // Before a click, press, wheel or key line whose window is another than
+  // the one last written (or has moved or been retitled), a WINDOW line:
+  // the window under the pointer, or for a key the focused one. Tavilo's
+  // own windows are never written.
+  bool windows = false;
   // Held at a tick, it stops the recording; its presses are never written.
   const KeyName* stop_key = &RecordingStopKey();
   // The time one tick stands for.
@@ -81,9 +87,16 @@ class Recorder {
   // Writes the input events that came since the last tick, in order; true
   // when it wrote a line.
   bool WriteEvents(const CursorPoint& point);
-  // A pause line for the time since the last line, then `line`.
-  void WriteEventLine(const std::string& line);
+  // Whose window an event line goes to.
+  enum class Target { None, Pointer, Focus };
+  // A WINDOW line for `target` when it is another window, a pause line for
+  // the time since the last line, then `line`.
+  void WriteEventLine(const std::string& line, Target target = Target::None,
+                      const CursorPoint& point = {});
   bool IsStopKey(const std::string& name) const;
+  // The WINDOW line for the window at `point`, or the focused one, when it
+  // is not the one last written.
+  void WriteWindowLine(bool focused, const CursorPoint& point);
 
   // The last press written while drags are recorded.
   struct Press {
@@ -105,6 +118,9 @@ class Recorder {
   InputEvents* events_ = nullptr;  // while a recording takes events
   std::vector<InputEvent> pending_;
   HeldKeys keys_down_;
+  DesktopWindows* windows_ = nullptr;  // while a recording notes windows
+  bool window_written_ = false;
+  DesktopWindow last_window_;
 };
 
 }  // namespace tavilo

@@ -54,6 +54,15 @@ std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
   return IsAscii(text) ? text : Utf8ToAnsi(text);
 }
 
+bool FitsAnsiCodePage(const EventList& list) {
+  if (AnsiCodePageIsUtf8()) return true;
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::string_view line = list.Get(i);
+    if (!IsAscii(line) && AnsiToUtf8(Utf8ToAnsi(line)) != line) return false;
+  }
+  return true;
+}
+
 void SaveEventFile(const std::string& path, const EventList& list, bool owner_only) {
   ReplaceFileAtomically(path, EncodeEventText(list, list.Encoding()), owner_only);
 }

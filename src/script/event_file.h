@@ -27,6 +27,10 @@ std::string JoinedEventLines(const EventList& list);
 // UTF-8), then each line followed by CR LF.
 std::string EncodeEventText(const EventList& list, TextEncoding encoding);
 
+// Whether the list's text survives the ANSI code page (a window's title in
+// another script may not).
+bool FitsAnsiCodePage(const EventList& list);
+
 // Writes the list to `path` in its remembered encoding, replacing the old file
 // atomically; with `owner_only` (a recording of keys, which may hold a
 // password) readable by its owner only. Throws TaviloError and leaves the

@@ -29,6 +29,7 @@ std::vector<LineKind> MakeLineKinds() {
   kinds.push_back({kKeyUpKeyword, StepAction::KeyUp, 0, true});
   kinds.push_back({kWheelKeyword, StepAction::Wheel, 0, true});
   kinds.push_back({kHorizontalWheelKeyword, StepAction::HorizontalWheel, 0, true});
+  kinds.push_back({kWindowKeyword, StepAction::Window, 0, true});
   for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
     if (!kMouseButtons[b].side) continue;
     kinds.push_back({kMouseButtons[b].click, StepAction::Click, b, true});
@@ -83,6 +84,34 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
   }
 }
 
+// The window of a WINDOW line: "X:Y:W:H:CLASS:TITLE" after the keyword's
+// colon, the title the rest of the line as stored. Throws for a number that
+// is not valid, a negative size or a missing part.
+WindowPlace ReadWindow(std::string_view line) {
+  const auto not_a_window = [line] {
+    return TaviloError("'" + std::string(TrimmedLine(line)) +
+                       "' is not a window: WINDOW:X:Y:W:H:CLASS:TITLE");
+  };
+  size_t at = line.find(':');
+  WindowPlace place;
+  int32_t* const numbers[] = {&place.x, &place.y, &place.width, &place.height};
+  for (int32_t* number : numbers) {
+    const size_t colon = at == std::string_view::npos ? at : line.find(':', at + 1);
+    if (colon == std::string_view::npos) throw not_a_window();
+    *number = StrToInt(std::string(line.substr(at + 1, colon - at - 1)));
+    at = colon;
+  }
+  const size_t colon = line.find(':', at + 1);
+  if (colon == std::string_view::npos) throw not_a_window();
+  if (place.width < 0 || place.height < 0) {
+    throw TaviloError("'" + std::to_string(place.width) + "x" + std::to_string(place.height) +
+                      "' is not the size of a window");
+  }
+  place.window_class = line.substr(at + 1, colon - at - 1);
+  place.title = line.substr(colon + 1);
+  return place;
+}
+
 // A line that leads with `kind`: that one step.
 void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_view trimmed,
                      std::vector<LineStep>& steps, std::vector<std::string>& messages) {
@@ -96,6 +125,13 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
     return;
   }
   try {
+    if (kind.action == StepAction::Window) {
+      const WindowPlace place = ReadWindow(line);
+      step.x = place.x;
+      step.y = place.y;
+      steps.push_back(step);
+      return;
+    }
     const std::string event = UpperAsciiCopy(trimmed);
     if (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel) {
       ReadWheel(event, std::strlen(kind.keyword), step);
@@ -163,6 +199,8 @@ StepGroup GroupOf(StepAction action) {
   switch (action) {
     case StepAction::Wait:
       return StepGroup::Always;
+    case StepAction::Window:
+      return StepGroup::Windows;
     case StepAction::Move:
       return StepGroup::Moves;
     case StepAction::KeyDown:
@@ -188,6 +226,32 @@ const LineKind* KindOf(const LineStep& step) {
     if (kind.action == step.action && kind.button == step.button) return &kind;
   }
   return nullptr;
+}
+
+WindowPlace WindowOf(std::string_view line) {
+  return ReadWindow(line);
+}
+
+std::string WindowClassText(std::string_view window_class) {
+  std::string text(window_class);
+  std::replace(text.begin(), text.end(), ':', '_');
+  return text;
+}
+
+std::string WindowTitleText(std::string_view title) {
+  std::string text;
+  text.reserve(title.size());
+  for (const char c : title) {
+    if (c != '\r' && c != '\n') text += c;
+  }
+  return text;
+}
+
+std::string WindowLine(int32_t x, int32_t y, int32_t width, int32_t height,
+                       std::string_view window_class, std::string_view title) {
+  return std::string(kWindowKeyword) + ":" + PositionText(x, y) + ":" +
+         PositionText(width, height) + ":" + WindowClassText(window_class) + ":" +
+         WindowTitleText(title);
 }
 
 std::string_view TrimmedLine(std::string_view text) {

@@ -21,10 +21,13 @@ enum class StepAction : uint8_t {
   KeyUp,
   Wheel,  // value notches at x, y (> 0 towards the user)
   HorizontalWheel,
+  // The window the next places were made in: its client area's origin at
+  // x, y; WindowOf reads the rest from the line.
+  Window,
 };
 
 // Which playback option leaves a step out.
-enum class StepGroup : uint8_t { Always, Moves, Clicks, Keys };
+enum class StepGroup : uint8_t { Always, Moves, Clicks, Keys, Windows };
 StepGroup GroupOf(StepAction action);
 
 struct LineStep {
@@ -70,6 +73,18 @@ void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
 inline std::string_view KeyNameOf(std::string_view line, const LineStep& step) {
   return line.substr(static_cast<size_t>(step.x), static_cast<size_t>(step.y));
 }
+
+// A WINDOW line's window as recorded: its client area, class and title.
+struct WindowPlace {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::string_view window_class;  // in the text of the line
+  std::string_view title;
+};
+// The window of a line whose step is a Window step, from its text.
+WindowPlace WindowOf(std::string_view line);
 
 // The kind of the line's first step, or null for a line without steps:
 // what `info` counts a line as.

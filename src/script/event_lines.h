@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace tavilo {
 
@@ -38,6 +39,11 @@ inline constexpr const char* kX1UpKeyword = "X1UP";
 inline constexpr const char* kX2ClickKeyword = "X2CLICK";
 inline constexpr const char* kX2DownKeyword = "X2DOWN";
 inline constexpr const char* kX2UpKeyword = "X2UP";
+// The window the next lines were made in: "WINDOW:X:Y:W:H:CLASS:TITLE", its
+// client area, class and title (the rest of the line). Read like the
+// keywords above, so a title holding "MOVE" or "LCLICK" never moves or
+// clicks.
+inline constexpr const char* kWindowKeyword = "WINDOW";
 
 // How the picture marks a button's clicks.
 enum class ButtonMark { Disc, Square, Diamond, TriangleBack, TriangleForward };
@@ -112,5 +118,13 @@ inline std::string KeyLine(const char* keyword, const std::string& name) {
 inline std::string WheelLine(const char* keyword, const std::string& position, int32_t notches) {
   return std::string(keyword) + ":" + position + ":" + std::to_string(notches);
 }
+
+// "WINDOW:X:Y:W:H:CLASS:TITLE". A colon in the class becomes '_' (the
+// class ends at its colon) and line breaks in the title are dropped; a
+// player compares live classes through the same WindowClassText.
+std::string WindowClassText(std::string_view window_class);
+std::string WindowTitleText(std::string_view title);
+std::string WindowLine(int32_t x, int32_t y, int32_t width, int32_t height,
+                       std::string_view window_class, std::string_view title);
 
 }  // namespace tavilo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/fake/fake_desktop_windows.h"
 #include "input/input_events.h"
 
 namespace tavilo {
@@ -41,6 +42,11 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputEvents* Events() override { return this; }
+  DesktopWindows* Windows() override { return has_windows ? &windows : nullptr; }
+
+  // The windows it shows; none unless a test adds them.
+  FakeDesktopWindows windows;
+  bool has_windows = true;
 
   // Scripting.
   void MovePointer(int32_t x, int32_t y) { pointer_ = {x, y}; }

@@ -431,4 +431,13 @@ bool X11DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
   return true;
 }
 
+DesktopWindows* X11DesktopInput::Windows() {
+  if (!windows_) {
+    // What Xlib holds back goes out first, so both speak in order.
+    XFlush(display_);
+    windows_ = std::make_unique<X11DesktopWindows>(connection_, static_cast<uint32_t>(root_));
+  }
+  return windows_.get();
+}
+
 }  // namespace tavilo

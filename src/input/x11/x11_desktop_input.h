@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "input/input_activity.h"
 #include "input/input_events.h"
 #include "input/sleep_schedule.h"
+#include "input/x11/x11_desktop_windows.h"
 #include "script/event_lines.h"
 
 typedef struct _XDisplay Display;
@@ -76,6 +78,8 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputActivity* Activity() override { return this; }
   InputEvents* Events() override { return this; }
+  // Made at the first ask, on the same connection.
+  DesktopWindows* Windows() override;
 
   // Waits until the server has handled everything this connection sent and
   // takes in every raw event that came before.
@@ -145,6 +149,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   bool follow_keys_ = false;
   bool follow_wheel_ = false;
   std::vector<InputEvent> events_;
+  std::unique_ptr<X11DesktopWindows> windows_;
 };
 
 }  // namespace tavilo

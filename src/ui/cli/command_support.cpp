@@ -86,6 +86,14 @@ std::string DurationProblem(const std::string& text) {
   return "'" + text + "' is not a number of seconds above 0 and up to " + longest;
 }
 
+std::string WaitProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value >= 0 && value <= kLongestDurationSeconds) return {};
+  char longest[32];
+  std::snprintf(longest, sizeof longest, "%.0f", kLongestDurationSeconds);
+  return "'" + text + "' is not a number of seconds from 0 up to " + longest;
+}
+
 bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& encoding,
                  uint64_t& lines) {
   lines = 0;

@@ -43,6 +43,8 @@ class LineFailure {
 std::string CountProblem(const std::string& text);
 std::string SpeedProblem(const std::string& text);
 std::string DurationProblem(const std::string& text);
+// A wait that may be 0 (look once).
+std::string WaitProblem(const std::string& text);
 inline constexpr double kLongestDurationSeconds = 9e9;
 
 // Reads FILE as a stream, a line at a time, in bounded memory: each line,

@@ -77,12 +77,24 @@ class InfoCommand : public Command {
     DryDesktop desktop;
     TextEncoding encoding = TextEncoding::Ansi;
     uint64_t lines = 0;
+    // Each window by its class and title, in the order they first come,
+    // with the lines that follow it up to the next window.
+    std::vector<WindowLines> windows;
+    WindowLines* window = nullptr;
     const bool read = ReadLinesOf(
         file_,
         [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
           const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
           ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
+          if (!steps.empty() && steps.begin()->action == StepAction::Window) {
+            if (steps.begin()->failed) {
+              throw TaviloError(messages[static_cast<size_t>(steps.begin()->value)]);
+            }
+            window = &Note(windows, WindowOf(line));
+            return;
+          }
           PlayEventLine(desktop, line, steps, messages, {});
+          if (window != nullptr) ++window->lines;
         },
         encoding, lines);
     if (!read) return 1;
@@ -106,10 +118,31 @@ class InfoCommand : public Command {
     } else {
       std::printf("positions: none\n");
     }
+    if (!windows.empty()) {
+      std::printf("windows: %zu\n", windows.size());
+      for (const WindowLines& each : windows) {
+        std::printf("  \"%s\" (%s): %llu %s\n", each.title.c_str(), each.window_class.c_str(),
+                    static_cast<unsigned long long>(each.lines), each.lines == 1 ? "line" : "lines");
+      }
+    }
     return 0;
   }
 
  private:
+  struct WindowLines {
+    std::string window_class;
+    std::string title;
+    uint64_t lines = 0;
+  };
+  // The entry of `place`'s window, made when it first comes.
+  static WindowLines& Note(std::vector<WindowLines>& windows, const WindowPlace& place) {
+    for (WindowLines& each : windows) {
+      if (each.window_class == place.window_class && each.title == place.title) return each;
+    }
+    windows.push_back({std::string(place.window_class), std::string(place.title), 0});
+    return windows.back();
+  }
+
   std::string file_ = kEventFileName;
 };
 

@@ -57,8 +57,17 @@ class StoppableDesktop : public DesktopInput {
     return true;
   }
   void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
+  DesktopWindows* Windows() override { return input_.Windows(); }
   void Sleep(uint32_t milliseconds) override {
-    auto left = static_cast<uint32_t>(std::lround(milliseconds / speed_));
+    SleepSliced(static_cast<uint32_t>(std::lround(milliseconds / speed_)));
+  }
+  // Waiting for a window is not the recording's time: never scaled.
+  void SleepRealTime(uint32_t milliseconds) override { SleepSliced(milliseconds); }
+
+ private:
+  static constexpr uint32_t kSlice = 20;
+
+  void SleepSliced(uint32_t left) {
     while (left > 0 && !stopped_) {
       const uint32_t slice = std::min(left, kSlice);
       input_.Sleep(slice);
@@ -66,9 +75,6 @@ class StoppableDesktop : public DesktopInput {
       LookForStop();
     }
   }
-
- private:
-  static constexpr uint32_t kSlice = 20;
 
   // A desktop may count only the lowest bit of the presses.
   void LookForStop() {
@@ -132,11 +138,20 @@ class PlayCommand : public Command, private PlaybackReport {
     play->add_option("--speed", speed_, "play X times as fast (0.1 to 100): every wait / X")
         ->type_name("X")
         ->check(SpeedProblem, "X");
+    CLI::Option* ignore =
+        play->add_flag("--ignore-windows", ignore_windows_,
+                       "play every place as recorded, not moved with the window it was made in");
+    play->add_option("--window-timeout", options_.window_timeout_seconds,
+                     "wait up to this long for a recording's window to open (default 10)")
+        ->type_name("SECONDS")
+        ->check(WaitProblem, "SECONDS")
+        ->excludes(ignore);
     return play;
   }
 
   int Run(const DesktopOpener& open_desktop) override {
     options_.stop_key = FindKeyName(stop_key_name_);
+    options_.follow_windows = !ignore_windows_;
     if (!LoadForCommand(file_, list_)) return 1;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
     if (!desktop) return 1;
@@ -186,7 +201,20 @@ class PlayCommand : public Command, private PlaybackReport {
   }
   void BetweenLines() override {
     if (StopSignalled()) player_->RequestStop();
+    if (awaited_) {
+      awaited_ = false;
+      return;
+    }
     ShowProgress();
+  }
+  void WindowAwaited(std::string_view title, std::string_view window_class,
+                     double seconds_left) override {
+    awaited_ = true;
+    if (!status_.Due()) return;
+    status_.Show("line " + std::to_string(line_) + ": waiting for the window \"" +
+                 std::string(title) + "\" (" + std::string(window_class) + "), " +
+                 Seconds(std::max(0.0, seconds_left)) + " left; hold " + stop_key_name_ +
+                 " to stop");
   }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     failure_.Note(why, line, message);
@@ -207,6 +235,8 @@ class PlayCommand : public Command, private PlaybackReport {
   std::string file_ = kEventFileName;
   int repeat_ = 1;
   double speed_ = 1.0;
+  bool ignore_windows_ = false;
+  bool awaited_ = false;  // the status line tells of the window awaited
   PlayOptions options_;
   std::string stop_key_name_ = "F6";
   EventList list_;

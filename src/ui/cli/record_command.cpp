@@ -35,10 +35,15 @@ class RecordCommand : public Command, private RecordingReport {
         "made readable by you only");
     CLI::Option* wheel = record->add_flag("--wheel", options_.wheel,
                                           "record both scroll wheels and the side buttons");
-    record->add_flag("--all", all_, "the same as --drags --keys --wheel")
+    CLI::Option* windows = record->add_flag(
+        "--windows", options_.windows,
+        "note the window each click, key and wheel goes to (its place, class and title), so a "
+        "playback finds that window wherever it opens");
+    record->add_flag("--all", all_, "the same as --drags --keys --wheel --windows")
         ->excludes(drags)
         ->excludes(keys)
-        ->excludes(wheel);
+        ->excludes(wheel)
+        ->excludes(windows);
     record->add_option("--stop-key", stop_key_name_, "the key that ends the recording (default F9)")
         ->type_name("NAME")
         ->check(StopKeyProblem, "a key name");
@@ -63,13 +68,17 @@ class RecordCommand : public Command, private RecordingReport {
       Complain(file_ + " is being recorded by another tavilo; give another file");
       return 1;
     }
-    if (all_) options_.drags = options_.keys = options_.wheel = true;
+    if (all_) options_.drags = options_.keys = options_.wheel = options_.windows = true;
     options_.stop_key = FindKeyName(stop_key_name_);
     KeepEncodingOfTheFileThere();
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
     if (!desktop) return 1;
     if ((options_.keys || options_.wheel) && desktop->Events() == nullptr) {
       Complain("this desktop cannot record the keys, the wheels or the side buttons yet");
+      return 1;
+    }
+    if (options_.windows && desktop->Windows() == nullptr) {
+      Complain("this desktop cannot tell its windows yet");
       return 1;
     }
 
@@ -136,6 +145,10 @@ class RecordCommand : public Command, private RecordingReport {
     const std::string what = std::to_string(list_.Count()) +
                              (list_.Count() == 1 ? " line, " : " lines, ") +
                              Seconds(std::chrono::duration<double>(recorded).count()) + " recorded";
+    // A title the code page cannot hold would be saved as question marks.
+    if (list_.Encoding() == TextEncoding::Ansi && !FitsAnsiCodePage(list_)) {
+      list_.SetEncoding(TextEncoding::Utf8);
+    }
     try {
       SaveEventFile(file_, list_, options_.keys);
       Complain("saved " + file_ + ": " + what);
