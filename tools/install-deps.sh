@@ -4,7 +4,7 @@
 set -euo pipefail
 
 what=${1:-test}
-# The benchmarks need what the tests need, and a window manager.
+# The benchmarks need what the tests need (a window manager among them).
 bench=false
 if [ "$what" = bench ]; then
   what=test
@@ -15,15 +15,12 @@ packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev libx11-xcb-
   qt6-qpa-plugins fonts-wine libcli11-dev libxkbcommon-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    librsvg2-bin netpbm libxml2-utils
+    librsvg2-bin netpbm libxml2-utils openbox zenity
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang clang-format)
 fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   packages+=(g++-mingw-w64-i686-posix dpkg-dev fakeroot file zip unzip lintian desktop-file-utils
     appstream)
-fi
-if [ "$bench" = true ]; then
-  packages+=(openbox)
 fi
 if [ "$what" = screenshot ]; then
   packages+=(xvfb xdotool x11-apps imagemagick)

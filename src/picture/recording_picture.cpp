@@ -410,8 +410,7 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   const std::string origin = std::to_string(frame.left) + " " + std::to_string(frame.top);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + origin + " " + w + " " + h +
-         "\" width=\"" +
-         w + "\" height=\"" + h +
+         "\" width=\"" + w + "\" height=\"" + h +
          "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
   svg += "<title>" + XmlText(title) + "</title>\n";
   svg += layers;
@@ -435,8 +434,8 @@ void RecordingPicture::DrawWindows(std::string& svg, const Frame& frame) const {
   for (const WindowMark& window : windows_) {
     const bool inside = window.at.y - 16 * u < frame.top;
     svg += "<text x=\"" + Number(window.at.x + 2 * u) + "\" y=\"" +
-           Number(window.at.y + (inside ? 13 : -4) * u) + "\">" + XmlText(window.title) +
-           " (" + XmlText(window.window_class) + ")</text>\n";
+           Number(window.at.y + (inside ? 13 : -4) * u) + "\">" + XmlText(window.title) + " (" +
+           XmlText(window.window_class) + ")</text>\n";
   }
   svg += "</g>\n";
 }

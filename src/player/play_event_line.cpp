@@ -27,8 +27,7 @@ bool Skipped(const LineStep& step, StepSkips skips) {
 
 // A place moved by `shift`, kept within 32 bits.
 int32_t Shifted(int32_t place, int32_t shift) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{place} + shift, INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{place} + shift, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -39,8 +38,7 @@ void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSk
 }
 
 void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
-                   const std::vector<std::string>& messages, StepSkips skips,
-                   PlaceShift shift) {
+                   const std::vector<std::string>& messages, StepSkips skips, PlaceShift shift) {
   for (const LineStep& step : steps) {
     if (Skipped(step, skips)) continue;
     if (step.failed) throw TaviloError(messages[static_cast<size_t>(step.value)]);

@@ -181,6 +181,9 @@ bool Player::FollowWindow(int index, const LineStep& step) {
     waited += kWindowLookMilliseconds;
   }
   shift_ = {Difference(found.x, recorded_x), Difference(found.y, recorded_y)};
+  // A window that has just opened is given a moment to draw itself before
+  // it is clicked.
+  if (waited > 0 && !WaitForWindow(kFreshWindowMilliseconds)) return false;
   if (windows->IsActive(found.id)) return true;
   // A window that covers it must not take the next click.
   windows->Activate(found.id);

@@ -66,6 +66,8 @@ class Player {
   static constexpr uint32_t kCycleGapMilliseconds = 5000;
   // How often a window that has not opened yet is looked for.
   static constexpr uint32_t kWindowLookMilliseconds = 40;
+  // How long a window that opened while the run waited is let draw itself.
+  static constexpr uint32_t kFreshWindowMilliseconds = 250;
   // How long an activated window is given to become the active one.
   static constexpr uint32_t kActivationMilliseconds = 1000;
 

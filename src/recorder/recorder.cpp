@@ -83,11 +83,11 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         }
         if (!options_.wheel || notches == 0) break;
         const bool vertical = event.kind == InputEvent::Kind::Wheel;
-        WriteEventLine(WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword,
-                                 state_.CurrentPosition,
-                                 static_cast<int32_t>(std::clamp<int64_t>(
-                                     notches, -kMaxWheelNotches, kMaxWheelNotches))),
-                       Target::Pointer, point);
+        WriteEventLine(
+            WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword, state_.CurrentPosition,
+                      static_cast<int32_t>(
+                          std::clamp<int64_t>(notches, -kMaxWheelNotches, kMaxWheelNotches))),
+            Target::Pointer, point);
         wrote = true;
         break;
       }

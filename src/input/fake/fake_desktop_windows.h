@@ -13,7 +13,7 @@ namespace tavilo {
 class FakeDesktopWindows : public DesktopWindows {
  public:
   std::vector<DesktopWindow> shown;
-  uint64_t active = 0;   // also the focused one
+  uint64_t active = 0;    // also the focused one
   bool activates = true;  // Activate makes the window active at once
   // Called at each look, before it answers: a window may open there.
   std::function<void(int look)> on_look;

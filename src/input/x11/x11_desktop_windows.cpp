@@ -19,9 +19,15 @@ ReplyPointer<Reply> Own(Reply* reply) {
   return ReplyPointer<Reply>(reply, &std::free);
 }
 
-constexpr const char* kAtomNames[] = {
-    "WM_STATE",  "WM_CLASS", "WM_NAME",   "_NET_WM_NAME",       "UTF8_STRING",
-    "_NET_WM_PID", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED"};
+constexpr const char* kAtomNames[] = {"WM_STATE",
+                                      "WM_CLASS",
+                                      "WM_NAME",
+                                      "_NET_WM_NAME",
+                                      "UTF8_STRING",
+                                      "_NET_WM_PID",
+                                      "_NET_CLIENT_LIST_STACKING",
+                                      "_NET_ACTIVE_WINDOW",
+                                      "_NET_SUPPORTED"};
 
 // Latin-1 (a STRING property) as UTF-8.
 std::string Latin1ToUtf8(const char* text, size_t size) {
@@ -148,7 +154,7 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
     const auto name = Own(xcb_get_property_reply(connection_, a.name, nullptr));
     const auto pid = Own(xcb_get_property_reply(connection_, a.pid, nullptr));
     if (!attributes || !geometry || !origin) continue;  // closed meanwhile
-    if (attributes->override_redirect) continue;         // a menu, a tooltip
+    if (attributes->override_redirect) continue;        // a menu, a tooltip
     if (shown_only && attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
     DesktopWindow window;
     window.id = windows[i];
@@ -170,8 +176,8 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
     } else if (name && name->value_len > 0 && name->format == 8) {
       const auto* text = static_cast<const char*>(xcb_get_property_value(name.get()));
       const auto size = static_cast<size_t>(xcb_get_property_value_length(name.get()));
-      window.title = name->type == atoms_[kUtf8String] ? std::string(text, size)
-                                                       : Latin1ToUtf8(text, size);
+      window.title =
+          name->type == atoms_[kUtf8String] ? std::string(text, size) : Latin1ToUtf8(text, size);
     }
     if (pid && pid->value_len == 1 && pid->format == 32) {
       const uint32_t owner = *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()));
@@ -197,8 +203,7 @@ bool X11DesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
       nullptr));
   if (!at || at->child == XCB_WINDOW_NONE) return false;
   const uint32_t client = ClientOf(at->child);
-  const std::vector<DesktopWindow> described =
-      Describe({client != 0 ? client : at->child}, false);
+  const std::vector<DesktopWindow> described = Describe({client != 0 ? client : at->child}, false);
   if (described.empty()) return false;
   window = described.front();
   return true;
@@ -231,8 +236,8 @@ uint32_t X11DesktopWindows::ActiveWindow() {
 bool X11DesktopWindows::FocusedWindow(DesktopWindow& window) {
   uint32_t focused = ActiveWindow();
   if (focused == 0) {
-    const auto focus = Own(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    const auto focus =
+        Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
         focus->focus == root_) {
       return false;

@@ -122,7 +122,8 @@ class InfoCommand : public Command {
       std::printf("windows: %zu\n", windows.size());
       for (const WindowLines& each : windows) {
         std::printf("  \"%s\" (%s): %llu %s\n", each.title.c_str(), each.window_class.c_str(),
-                    static_cast<unsigned long long>(each.lines), each.lines == 1 ? "line" : "lines");
+                    static_cast<unsigned long long>(each.lines),
+                    each.lines == 1 ? "line" : "lines");
       }
     }
     return 0;

@@ -1,0 +1,263 @@
+// A recording made in a real dialog (zenity, under the openbox window
+// manager) played back into that dialog wherever and whenever it opens next.
+// The dialog asks a question; its exit status says which button the
+// playback's click pressed: 0 for "Yes", 1 for "No", still open for none.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/desktop_driver.h"
+#include "support/temp_folder.h"
+#include "support/xvfb_server.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The dialog's title holds keywords that lines are searched for: a playback
+// that read the WINDOW line by them would move, wait a minute or click.
+const std::string kTitle = "Keep LCLICK:5:5 MOVE:9:9 PAUSE:60000?";
+
+std::string Tavilo(const std::string& arguments) {
+  return Shell(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo \"exit=$?\"");
+}
+
+pid_t StartTavilo(std::vector<std::string> arguments) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(TAVILO_BINARY)};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(TAVILO_BINARY, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The exit status of a child, or -1 when it is still running after
+// `milliseconds` (it is then killed).
+int WaitForExit(pid_t pid, int milliseconds) {
+  int status = 0;
+  if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, milliseconds)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A zenity question, where the window manager places it, or with its
+// client area moved to x, y.
+class Dialog {
+ public:
+  explicit Dialog(const std::string& title, const std::string& kind = "--question") {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execlp("zenity", "zenity", kind.c_str(), ("--title=" + title).c_str(), "--text=Keep it?",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !Window(title).empty(); }, 15000)) << title;
+    id_ = Window(title);
+    Place();
+  }
+  // Moved near x, y (the manager keeps its frame around it).
+  Dialog(const std::string& title, int x, int y, const std::string& kind = "--question")
+      : Dialog(title, kind) {
+    const int first_x = x_;
+    const int first_y = y_;
+    Shell("xdotool windowmove " + id_ + " " + std::to_string(x) + " " + std::to_string(y));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          Place();
+          return x_ != first_x || y_ != first_y;
+        },
+        3000));
+    Pause(300);
+  }
+  ~Dialog() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Its exit status once closed; -1 if it is still open after `milliseconds`.
+  int Result(int milliseconds = 3000) {
+    const int status = WaitForExit(pid_, milliseconds);
+    pid_ = -1;
+    return status;
+  }
+  int Size(const std::string& label) const {
+    const std::string info = Shell("xwininfo -id " + id_);
+    const size_t at = info.find(label);
+    return at == std::string::npos ? 0 : std::stoi(info.substr(at + label.size()));
+  }
+  void Place() {
+    const std::string info = Shell("xwininfo -id " + id_);
+    const auto number = [&info](const std::string& label) {
+      const size_t at = info.find(label);
+      return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
+    };
+    x_ = number("Absolute upper-left X:");
+    y_ = number("Absolute upper-left Y:");
+  }
+  int X() const { return x_; }
+  int Y() const { return y_; }
+  bool Holds(int x, int y) const {
+    return x >= x_ && y >= y_ && x < x_ + Size("Width:") && y < y_ + Size("Height:");
+  }
+  // "Yes": the rightmost button, at the bottom.
+  int YesX() const { return x_ + Size("Width:") - 30; }
+  int YesY() const { return y_ + Size("Height:") - 12; }
+
+ private:
+  // The title as a pattern that matches itself (xdotool takes a regular
+  // expression).
+  static std::string Window(const std::string& title) {
+    std::string pattern;
+    for (const char c : title) {
+      if (std::string("?()[]{}.*+^$|\\").find(c) != std::string::npos) pattern += '\\';
+      pattern += c;
+    }
+    return Shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -1");
+  }
+  pid_t pid_ = -1;
+  std::string id_;
+  int x_ = -1;
+  int y_ = -1;
+};
+
+class WindowFollowingTest : public ::testing::Test {
+ protected:
+  // Recorded once: "Yes" clicked in the dialog where the manager put it.
+  static void SetUpTestSuite() {
+    recording_ = new std::string;
+    TempFolder folder;
+    Dialog dialog(kTitle);
+    x_ = dialog.X();
+    y_ = dialog.Y();
+    Shell("xdotool mousemove 20 20");
+    const pid_t pid = StartTavilo({"record", "--windows", "dialog.txt"});
+    Pause(500);
+    yes_x_ = dialog.YesX();
+    yes_y_ = dialog.YesY();
+    Shell("xdotool mousemove " + std::to_string(yes_x_) + " " + std::to_string(yes_y_));
+    Pause(200);
+    HoldButton(1);
+    Pause(300);
+    Shell("xdotool keydown F9; sleep 0.1; xdotool keyup F9");
+    EXPECT_EQ(WaitForExit(pid, 5000), 0);
+    EXPECT_EQ(dialog.Result(), 0) << "the recording's click pressed Yes";
+    *recording_ = ReadBytes("dialog.txt");
+  }
+  static void TearDownTestSuite() { delete recording_; }
+  void SetUp() override {
+    WriteBytes("dialog.txt", *recording_);
+    Shell("xdotool mousemove 20 20");
+  }
+
+  static std::string* recording_;
+  // Where the dialog was recorded.
+  static int x_;
+  static int y_;
+  static int yes_x_;
+  static int yes_y_;
+  TempFolder folder;
+};
+std::string* WindowFollowingTest::recording_ = nullptr;
+int WindowFollowingTest::x_ = 0;
+int WindowFollowingTest::y_ = 0;
+int WindowFollowingTest::yes_x_ = 0;
+int WindowFollowingTest::yes_y_ = 0;
+
+TEST_F(WindowFollowingTest, TheRecordingNamesTheDialogBeforeItsClick) {
+  EXPECT_THAT(*recording_,
+              HasSubstr("WINDOW:" + std::to_string(x_) + ":" + std::to_string(y_) + ":"));
+  EXPECT_THAT(*recording_, HasSubstr(":Zenity:" + kTitle + "\r\nPAUSE:"));
+  EXPECT_THAT(*recording_, HasSubstr("LCLICK:" + std::to_string(yes_x_) + ":" +
+                                     std::to_string(yes_y_) + "\r\n"));
+  // Its title's keywords are no lines of their own.
+  const std::string info = Tavilo("info dialog.txt");
+  EXPECT_THAT(info, HasSubstr("  LCLICK: 1\n"));
+  EXPECT_THAT(info, HasSubstr("  WINDOW: 1\n"));
+  EXPECT_THAT(info, HasSubstr("windows: 1\n  \"" + kTitle + "\" (Zenity): "));
+}
+
+TEST_F(WindowFollowingTest, TheDialogOpenedElsewhereGetsTheClick) {
+  Dialog dialog(kTitle, 420, 260);
+  EXPECT_THAT(Tavilo("play dialog.txt"), HasSubstr(" lines, 1 pass\nexit=0"));
+  EXPECT_EQ(dialog.Result(), 0);
+}
+
+TEST_F(WindowFollowingTest, PlacesAsRecordedMissTheMovedDialog) {
+  Dialog dialog(kTitle, 420, 260);
+  EXPECT_THAT(Tavilo("play dialog.txt --ignore-windows"), HasSubstr("exit=0"));
+  EXPECT_EQ(dialog.Result(500), -1) << "nothing pressed its buttons";
+}
+
+TEST_F(WindowFollowingTest, APlaybackWaitsForTheDialogToOpen) {
+  const pid_t pid = StartTavilo({"play", "dialog.txt"});
+  Pause(3000);
+  Dialog dialog(kTitle);
+  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_EQ(dialog.Result(), 0);
+}
+
+TEST_F(WindowFollowingTest, ACoveredDialogIsBroughtUpBeforeItsClick) {
+  Dialog dialog(kTitle, 300, 200);
+  Dialog cover("Cover", 300, 200, "--info");
+  ASSERT_TRUE(cover.Holds(dialog.YesX(), dialog.YesY())) << "the cover hides Yes";
+  EXPECT_THAT(Tavilo("play dialog.txt"), HasSubstr("exit=0"));
+  EXPECT_EQ(dialog.Result(), 0);
+  EXPECT_EQ(cover.Result(300), -1) << "the cover took no click";
+}
+
+TEST_F(WindowFollowingTest, ARetitledDialogIsTheOnlyOneOfItsClass) {
+  Dialog dialog("Keep the other file?", 500, 120);
+  EXPECT_THAT(Tavilo("play dialog.txt"), HasSubstr("exit=0"));
+  EXPECT_EQ(dialog.Result(), 0);
+}
+
+TEST_F(WindowFollowingTest, NoDialogWithinTheTimeoutStopsAtItsLine) {
+  const std::vector<std::string> lines = Lines(*recording_);
+  int window_line = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("WINDOW:", 0) == 0) window_line = static_cast<int>(i) + 1;
+  }
+  EXPECT_EQ(Tavilo("play dialog.txt --window-timeout 1"),
+            "tavilo: dialog.txt:" + std::to_string(window_line) + ": no window \"" + kTitle +
+                "\" (Zenity) appeared within 1 s.\nexit=1");
+}
+
+TEST_F(WindowFollowingTest, F6EndsTheWaitAtOnce) {
+  const pid_t pid = StartTavilo({"play", "dialog.txt", "--window-timeout", "60"});
+  Pause(800);
+  Shell("xdotool keydown F6; sleep 0.1; xdotool keyup F6");
+  EXPECT_EQ(WaitForExit(pid, 1500), 0);
+}
+
+}  // namespace
+}  // namespace tavilo
+
+// One Xvfb with a window manager for the whole program, as on a desktop.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  tavilo::XvfbServer server;
+  ::setenv("DISPLAY", server.DisplayName().c_str(), 1);
+  const int window_manager = tavilo::StartProgram("/usr/bin/openbox");
+  tavilo::WaitFor([] {
+    return tavilo::Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+           std::string::npos;
+  });
+  tavilo::Pause(500);
+  const int result = RUN_ALL_TESTS();
+  tavilo::StopProgram(window_manager);
+  return result;
+}
