@@ -643,6 +643,14 @@ size_t RecordingPicture::LegendCover(const Frame& frame, double left, double top
     const double text_width = static_cast<double>(label.text.size()) * 7 * u + 10 * u;
     marks += near(label.at, text_width) ? 1 : 0;
   }
+  // A window's title, from its corner rightwards.
+  for (const WindowMark& window : windows_) {
+    const double text_width =
+        static_cast<double>(window.title.size() + window.window_class.size() + 3) * 6.5 * u;
+    for (double along = 0; along <= text_width; along += 10 * u) {
+      marks += near({static_cast<int32_t>(window.at.x + along), window.at.y}, 14 * u) ? 1 : 0;
+    }
+  }
   return marks > 0 ? SIZE_MAX : count;
 }
 

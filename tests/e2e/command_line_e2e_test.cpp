@@ -447,6 +447,31 @@ TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) 
   EXPECT_THAT(Run("show small.txt -o small.txt"), HasSubstr("would replace the recording"));
 }
 
+// A recording's windows: info counts the lines made in each, show outlines
+// each at its place, a screen left of the main one included.
+TEST_F(CommandLineWithoutDisplayTest, InfoAndShowTellTheWindowsOfARecording) {
+  WriteBytes("windows.txt",
+             "MOVE:10:10\r\nWINDOW:-1920:100:800:600:Gedit:notes & MOVE:1:1\r\nPAUSE:0\r\n"
+             "LCLICK:-1500:300\r\nWINDOW:200:150:300:200:Zenity:Ask\r\nPAUSE:0\r\n"
+             "LCLICK:300:300\r\nWINDOW:-1920:100:800:600:Gedit:notes & MOVE:1:1\r\n"
+             "KEYDOWN:a\r\nKEYUP:a\r\n");
+  EXPECT_THAT(Run("info windows.txt"),
+              HasSubstr("  MOVE: 1\n  PAUSE: 2\n  LCLICK: 2\n  KEYDOWN: 1\n  KEYUP: 1\n"
+                        "  WINDOW: 3\nplayback time: 20 ms\npositions: -1500:10 to 300:300\n"
+                        "windows: 2\n  \"notes & MOVE:1:1\" (Gedit): 4 lines\n"
+                        "  \"Ask\" (Zenity): 2 lines\nexit=0"));
+  EXPECT_EQ(Run("show windows.txt"), "windows.svg\nexit=0");
+  const std::string svg = ReadBytes("windows.svg");
+  EXPECT_THAT(svg, HasSubstr("viewBox=\"-1920 0 "));
+  EXPECT_THAT(svg, HasSubstr("<rect x=\"-1920\" y=\"100\" width=\"800\" height=\"600\"/>"));
+  EXPECT_THAT(svg, HasSubstr(">notes &amp; MOVE:1:1 (Gedit)</text>"));
+  EXPECT_THAT(svg, HasSubstr(">Ask (Zenity)</text>"));
+  const RenderedPicture picture("windows.svg");
+  EXPECT_TRUE(picture.Covered(1920 - 1500, 300)) << "the click left of the main screen";
+  EXPECT_TRUE(picture.Covered(0, 400)) << "its window's left edge";
+  EXPECT_FALSE(picture.Covered(200, 400)) << "inside the window: nothing";
+}
+
 // Every fuzz corpus file that info accepts draws a picture that is
 // well-formed XML.
 TEST_F(CommandLineWithoutDisplayTest, ShowWritesWellFormedXmlForEveryAcceptedFile) {

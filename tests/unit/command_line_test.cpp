@@ -23,6 +23,7 @@ class ForwardingDesktop : public DesktopInput {
   void Sleep(uint32_t milliseconds) override { fake_.Sleep(milliseconds); }
   bool KeyEvent(std::string_view name, bool down) override { return fake_.KeyEvent(name, down); }
   void Wheel(bool horizontal, int32_t notches) override { fake_.Wheel(horizontal, notches); }
+  DesktopWindows* Windows() override { return fake_.Windows(); }
 
  private:
   FakeDesktopInput& fake_;
@@ -48,6 +49,21 @@ TEST(CommandLineLibraryTest, PlaysAndDescribesOverTheFakeDesktop) {
                                             "LeftDown", "LeftUp", "KeyDown(a)", "KeyUp(a)"));
   EXPECT_EQ(RunTavilo({"info", "task.txt"}, fake), 0);
   EXPECT_EQ(RunTavilo({"play", "task.txt", "--speed", "nan"}, fake), 2);
+}
+
+// Waiting for a window is not the recording's time: --speed leaves it as
+// it is, while the pause line is played ten times as fast.
+TEST(CommandLineLibraryTest, TheWaitForAWindowIsNeverScaled) {
+  TempFolder folder;
+  WriteBytes("task.txt", "PAUSE:190\r\nWINDOW:1:2:3:4:Gedit:Doc\r\nLCLICK:7:8\r\n");
+  FakeDesktopInput fake;
+  EXPECT_EQ(RunTavilo({"play", "task.txt", "--speed", "10", "--window-timeout", "0.2"}, fake), 1);
+  std::vector<std::string> calls;
+  for (const auto& call : fake.Calls()) calls.push_back(ToString(call));
+  EXPECT_EQ(calls.front(), "Sleep(20)") << "the pause: 200 ms / 10";
+  EXPECT_EQ(std::count(calls.begin() + 1, calls.end(), "Sleep(20)"), 10)
+      << "five looks, 40 ms apart, in slices of 20 ms";
+  EXPECT_EQ(calls.size(), 11u) << "nothing clicked";
 }
 
 }  // namespace
