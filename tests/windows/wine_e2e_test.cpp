@@ -3,6 +3,8 @@
 // works on a click target of the test's own, which notes every click it gets.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -287,6 +289,39 @@ TEST_F(WineConsoleTest, PlayTypesScrollsAndClicksTheSideButton) {
   }
   EXPECT_THAT(typed, ::testing::ElementsAre("char 72", "char 105")) << "H, then i";
   EXPECT_THAT(seen, ::testing::Contains("wheel -240")) << "two notches towards the user";
+}
+
+// Clicks recorded into a window with --windows land in it after it moved.
+TEST_F(WineConsoleTest, ClicksFollowTheirWindowWhenItMoves) {
+  const pid_t recording = ::fork();
+  if (recording == 0) {
+    Shell(kWine + " " + kWindowsBuild +
+          "/tavilo.com record task.txt --windows --duration 2.5 </dev/null >/dev/null 2>&1");
+    ::_exit(0);
+  }
+  Pause(1200);
+  Shell("xdotool mousemove 560 360");
+  Pause(100);
+  HoldButton(1);
+  ::waitpid(recording, nullptr, 0);
+  const std::string recorded = ReadBytes("task.txt");
+  EXPECT_THAT(recorded, ::testing::HasSubstr("WINDOW:500:300:400:300:ClickTarget:ClickTarget\r\n"));
+  EXPECT_THAT(recorded, ::testing::HasSubstr("LCLICK:560:360\r\n"));
+
+  StopProgram(target_);
+  target_ = StartProgram(
+      kWine, std::vector<std::string>{kWindowsBuild + "/click_target.exe", "700", "200"});
+  ASSERT_TRUE(WaitFor(
+      [] {
+        return Shell(
+                   "xdotool search --onlyvisible --name ClickTarget "
+                   "getwindowgeometry 2>/dev/null")
+                   .find("Position: 700,200") != std::string::npos;
+      },
+      30000));
+  EXPECT_THAT(Tavilo("play task.txt"), ::testing::EndsWith("exit=0"));
+  ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 760:260", "up 1 760:260"));
 }
 
 // F6 tapped for 100 ms within a long pause ends a console playback at once,

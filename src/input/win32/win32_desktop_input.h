@@ -6,6 +6,7 @@
 #include "input/desktop_input.h"
 #include "input/input_events.h"
 #include "input/sleep_schedule.h"
+#include "input/win32/win32_desktop_windows.h"
 
 namespace tavilo {
 
@@ -35,6 +36,7 @@ class Win32DesktopInput : public DesktopInput, public InputEvents {
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputEvents* Events() override { return this; }
+  DesktopWindows* Windows() override { return &windows_; }
 
  private:
   bool console_;
@@ -43,6 +45,7 @@ class Win32DesktopInput : public DesktopInput, public InputEvents {
   std::array<bool, 256> was_down_{};
   SleepSchedule sleep_schedule_;
   std::unique_ptr<LowLevelHooks> hooks_;
+  Win32DesktopWindows windows_;
 };
 
 }  // namespace tavilo

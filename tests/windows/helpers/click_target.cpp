@@ -70,7 +70,11 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+// "X Y" on the command line places it elsewhere.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+  int x = 500;
+  int y = 300;
+  std::sscanf(command_line, "%d %d", &x, &y);
   g_log = std::fopen("clicks.txt", "w");
   g_desk = std::fopen("desk.txt", "w");
   WNDCLASSW target{};
@@ -80,8 +84,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   target.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
   target.lpszClassName = L"ClickTarget";
   ::RegisterClassW(&target);
-  HWND window = ::CreateWindowExW(0, L"ClickTarget", L"ClickTarget", WS_POPUP | WS_VISIBLE, 500,
-                                  300, 400, 300, nullptr, nullptr, instance, nullptr);
+  HWND window = ::CreateWindowExW(0, L"ClickTarget", L"ClickTarget", WS_POPUP | WS_VISIBLE, x, y,
+                                  400, 300, nullptr, nullptr, instance, nullptr);
   ::ShowWindow(window, SW_SHOW);
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

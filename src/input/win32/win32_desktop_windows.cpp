@@ -1,0 +1,81 @@
+#include "input/win32/win32_desktop_windows.h"
+
+#include <windows.h>
+
+#include "base/win32/wide_text.h"
+
+namespace tavilo {
+namespace {
+
+HWND HandleOf(uint64_t id) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
+}
+
+bool Describe(HWND handle, DesktopWindow& window) {
+  RECT client{};
+  POINT origin{0, 0};
+  if (!::GetClientRect(handle, &client) || !::ClientToScreen(handle, &origin)) return false;
+  window.id = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+  window.x = origin.x;
+  window.y = origin.y;
+  window.width = client.right - client.left;
+  window.height = client.bottom - client.top;
+  wchar_t class_name[256] = {};
+  const int class_length = ::GetClassNameW(handle, class_name, 256);
+  window.window_class = Narrow(std::wstring_view(class_name, class_length > 0 ? class_length : 0));
+  std::wstring title(static_cast<size_t>(::GetWindowTextLengthW(handle)) + 1, L'\0');
+  const int title_length = ::GetWindowTextW(handle, title.data(), static_cast<int>(title.size()));
+  title.resize(title_length > 0 ? static_cast<size_t>(title_length) : 0);
+  window.title = Narrow(title);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(handle, &process);
+  window.own = process == ::GetCurrentProcessId() || handle == ::GetConsoleWindow();
+  return true;
+}
+
+BOOL CALLBACK AddShown(HWND handle, LPARAM windows) {
+  if (!::IsWindowVisible(handle) || ::IsIconic(handle)) return TRUE;
+  DesktopWindow window;
+  if (Describe(handle, window)) {
+    reinterpret_cast<std::vector<DesktopWindow>*>(windows)->push_back(std::move(window));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<DesktopWindow> Win32DesktopWindows::ShownWindows() {
+  std::vector<DesktopWindow> windows;
+  ::EnumWindows(AddShown, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+bool Win32DesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
+  const HWND at = ::WindowFromPoint(POINT{x, y});
+  const HWND root = at != nullptr ? ::GetAncestor(at, GA_ROOT) : nullptr;
+  if (root == nullptr || root == ::GetDesktopWindow() || root == ::GetShellWindow()) return false;
+  return Describe(root, window);
+}
+
+bool Win32DesktopWindows::FocusedWindow(DesktopWindow& window) {
+  const HWND foreground = ::GetForegroundWindow();
+  return foreground != nullptr && Describe(foreground, window);
+}
+
+bool Win32DesktopWindows::IsActive(uint64_t id) {
+  return ::GetForegroundWindow() == HandleOf(id);
+}
+
+void Win32DesktopWindows::Activate(uint64_t id) {
+  const HWND handle = HandleOf(id);
+  if (::IsIconic(handle)) ::ShowWindow(handle, SW_RESTORE);
+  const DWORD own = ::GetCurrentThreadId();
+  const HWND foreground = ::GetForegroundWindow();
+  const DWORD other = foreground != nullptr ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
+  const bool joined = other != 0 && other != own && ::AttachThreadInput(own, other, TRUE);
+  ::BringWindowToTop(handle);
+  ::SetForegroundWindow(handle);
+  if (joined) ::AttachThreadInput(own, other, FALSE);
+}
+
+}  // namespace tavilo
