@@ -7,6 +7,7 @@
 //
 // Usage: desktop_bench TAVILO_BINARY [seconds of each rhythm session]
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,6 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "input/desktop_windows.h"
+#include "input/x11/x11_desktop_input.h"
+#include "player/window_match.h"
 #include "support/desktop_driver.h"
 #include "support/temp_folder.h"
 #include "support/x_input_listener.h"
@@ -616,6 +620,52 @@ void IdleCost(double seconds, bool command_line) {
       Format("%.0f per second", switches / wall), "at most 12 per second", switches / wall <= 12);
 }
 
+// Finding a recording's window on a desktop of `count` managed top-level
+// windows, as a playback does at a WINDOW line (all of them listed and
+// described, then matched), the one sought at the bottom of the stack; and
+// the window under a place, as a recording asks at each click.
+void FindingWindows(int count) {
+  Display* display = XOpenDisplay(g_display.c_str());
+  std::vector<Window> created;
+  for (int i = 0; i < count; ++i) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10 + i * 3,
+                                              10 + i * 2, 300, 200, 0, 0, 0xffffff);
+    const std::string title = "Bench window " + std::to_string(i);
+    XStoreName(display, window, title.c_str());
+    XClassHint hint{const_cast<char*>("bench"), const_cast<char*>("BenchApp")};
+    XSetClassHint(display, window, &hint);
+    XMapWindow(display, window);
+    created.push_back(window);
+  }
+  XSync(display, False);
+  X11DesktopInput desktop(g_display.c_str());
+  DesktopWindows& windows = *desktop.Windows();
+  WaitFor([&] { return windows.ShownWindows().size() >= static_cast<size_t>(count); });
+  std::vector<double> finds;
+  std::vector<double> unders;
+  size_t shown = 0;
+  for (int round = 0; round < 50; ++round) {
+    const auto start = Clock::now();
+    const std::vector<DesktopWindow> all = windows.ShownWindows();
+    DesktopWindow found;
+    const bool matched = FindRecordedWindow(all, "BenchApp", "Bench window 0", found);
+    finds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    shown = matched ? all.size() : 0;
+    const auto under = Clock::now();
+    windows.WindowAt(200, 150, found);
+    unders.push_back(std::chrono::duration<double, std::milli>(Clock::now() - under).count());
+  }
+  const double find = Percentile(finds, 0.5);
+  const double worst = Percentile(finds, 1.0);
+  Row("windows: finding one among " + std::to_string(shown) + " shown top-level windows, median",
+      Format("%.2f ms", find), "at most 5 ms", find <= 5);
+  Row("windows: the same, worst of 50", Format("%.2f ms", worst), "at most 5 ms", worst <= 5);
+  Row("windows: the window under a click, median", Format("%.2f ms", Percentile(unders, 0.5)), "",
+      true);
+  for (const Window window : created) XDestroyWindow(display, window);
+  XCloseDisplay(display);
+}
+
 // Milliseconds from pressing `key` (held 100 ms, as a quick tap) to the
 // command line's exit, `after` milliseconds into `arguments`; -1 when it did
 // not end within a second.
@@ -768,6 +818,7 @@ int main(int argc, char** argv) {
   if (wanted("idle-command")) tavilo::IdleCost(20, true);
   if (wanted("stop")) tavilo::StopLatencies();
   if (wanted("keys")) tavilo::KeyBurst();
+  if (wanted("windows")) tavilo::FindingWindows(100);
   XCloseDisplay(desk_display);
   tavilo::StopProgram(window_manager);
   return 0;
