@@ -65,6 +65,13 @@ void Player::ButtonTracker::ReleaseAll() {
   }
 }
 
+void Player::SetOptions(const PlayOptions& options) {
+  if (options.jitter != options_.jitter || options.seed != options_.seed) {
+    buttons_.SetJitter(PauseJitter(std::clamp(options.jitter, 0.0, 1.0), options.seed));
+  }
+  options_ = options;
+}
+
 void Player::Play() {
   // What the desktop holds back goes out at the end, however the run ends.
   struct ReleaseOnExit {

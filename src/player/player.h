@@ -8,6 +8,7 @@
 #include "input/desktop_input.h"
 #include "input/desktop_windows.h"
 #include "input/key_names.h"
+#include "player/pause_jitter.h"
 #include "player/play_event_line.h"
 #include "player/playback_report.h"
 #include "script/event_list.h"
@@ -32,6 +33,11 @@ struct PlayOptions {
   // never scaled) and activated. Off: places play as recorded.
   bool follow_windows = true;
   double window_timeout_seconds = 10;
+  // Each pause line's wait w is drawn from [w(1 - p), w(1 + p)] with p this
+  // fraction (0: exact); the order of the lines never changes. The seed
+  // makes the draws again.
+  double jitter = 0;
+  uint64_t seed = 0;
 };
 
 // Plays the event list: every line in turn, pause lines as waits, until the
@@ -46,7 +52,9 @@ class Player {
   Player(const EventList& list, DesktopInput& input, PlaybackReport& report)
       : list_(list), input_(input), report_(report), buttons_(input) {}
 
-  void SetOptions(const PlayOptions& options) { options_ = options; }
+  // New jitter or seed start the draws afresh; the same go on, pass after
+  // pass.
+  void SetOptions(const PlayOptions& options);
   const PlayOptions& Options() const { return options_; }
 
   // One run. However it ends (the last line, the stop key, a stop request, a
@@ -101,13 +109,15 @@ class Player {
     PressState KeyState(const KeyName& key) override { return input_.KeyState(key); }
     void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
     void InjectButton(int button, bool down) override;
-    void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
+    // The waits of pause lines: the lines' only sleeps.
+    void Sleep(uint32_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
     void SleepRealTime(uint32_t milliseconds) override { input_.SleepRealTime(milliseconds); }
     bool KeyEvent(std::string_view name, bool down) override;
     void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
     void Settle() override { input_.Settle(); }
     // The key after whose presses and releases the desktop is let settle.
     void SetStopKey(const KeyName* key) { stop_key_ = key; }
+    void SetJitter(const PauseJitter& jitter) { jitter_ = jitter; }
     // Whether the run's own lines hold `key` down.
     bool Holds(const KeyName& key) const;
     // Injects the up of every key still down, then of every button still
@@ -119,6 +129,7 @@ class Player {
     std::vector<int> buttons_down_;  // rows of kMouseButtons
     HeldKeys keys_down_;             // as the lines name them
     const KeyName* stop_key_ = nullptr;
+    PauseJitter jitter_;
   };
 
   const EventList& list_;

@@ -538,6 +538,17 @@ TEST_F(CommandLineTest, ARunEndsOnlyOnTheUsersStopAndSaysWhere) {
   EXPECT_EQ(output, "tavilo: stopped at line 2 of 3 (F6)\nexit=0");
 }
 
+// --for starts passes while its time lasts and lets the last one finish; a
+// seed is said so that the run can be made again.
+TEST_F(CommandLineTest, ForAWhileWithVariedPauses) {
+  WriteBytes("short.txt", "MOVE:200:200\r\nPAUSE:290\r\nMOVE:210:200\r\n");
+  const std::string output = Tavilo("play short.txt --for 1s --jitter 20 --seed 77");
+  EXPECT_THAT(output, ::testing::StartsWith("tavilo: pauses vary by up to 20 %, seed 77\n"));
+  EXPECT_THAT(output, ::testing::MatchesRegex(".*played short.txt: 3 lines, [3-5] passes\nexit=0"));
+  EXPECT_THAT(Tavilo("play short.txt --jitter 20"),
+              ::testing::MatchesRegex("tavilo: pauses vary by up to 20 %, seed [0-9]+\n.*"));
+}
+
 // A place beyond the screen is held to its edge; X would wrap it.
 TEST_F(CommandLineTest, PlacesBeyondTheScreenStayAtItsEdge) {
   const std::string size = Shell("xdotool getdisplaygeometry");
@@ -609,6 +620,29 @@ TEST_F(CommandLineWithoutDisplayTest, UsageErrorsNameTheBadWord) {
   EXPECT_THAT(Run("record --duration 9300000000"), ::testing::EndsWith("exit=2"));
   EXPECT_THAT(Run("info ''"), ::testing::StartsWith("tavilo: FILE: an empty file name\n"));
   EXPECT_THAT(Run("show x.txt -o ''"), ::testing::EndsWith("exit=2"));
+}
+
+TEST_F(CommandLineWithoutDisplayTest, PassesAndJitterUsageErrorsNameTheBadWord) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"play --for 5x", "tavilo: --for: '5x' is not a duration like 90s, 15m or 2h"},
+      {"play --for 0s", "tavilo: --for: '0s' is not a duration like 90s, 15m or 2h"},
+      {"play --gap -1", "tavilo: --gap: '-1' is not a number of seconds from 0 up to"},
+      {"play --jitter 0", "tavilo: --jitter: '0' is not a percentage above 0 and up to 100"},
+      {"play --jitter 101", "tavilo: --jitter: '101' is not a percentage above 0 and up to 100"},
+      {"play --jitter 5 --seed -1", "tavilo: --seed: '-1' is not a seed"},
+      {"play --seed 5", "--seed requires --jitter"},
+      {"play --for 1h --repeat 2", "excludes"},
+      {"play --window-timeout x", "tavilo: --window-timeout: 'x' is not a number of seconds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string output = Run(c.arguments);
+    EXPECT_THAT(output, HasSubstr(c.message));
+    EXPECT_THAT(output, ::testing::EndsWith("exit=2"));
+  }
 }
 
 // The picture of a key recording is as private as the recording; an output

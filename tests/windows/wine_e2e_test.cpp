@@ -255,9 +255,11 @@ TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {
       "/tavilo.com record task.txt --all --duration 3 </dev/null 2>&1; echo "
       "\"exit=$?\"");
   EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  // --all notes the windows too; the events between them are what counts.
   std::vector<std::string> events;
   for (const std::string& line : CrLfLines(ReadBytes("task.txt"))) {
-    if (line.rfind("PAUSE:", 0) != 0 && line.rfind("MOVE:", 0) != 0) {
+    if (line.rfind("PAUSE:", 0) != 0 && line.rfind("MOVE:", 0) != 0 &&
+        line.rfind("WINDOW:", 0) != 0) {
       events.push_back(line.substr(0, line.find(':', line.find(':') + 1) == std::string::npos
                                           ? std::string::npos
                                           : line.find(':')));

@@ -1,0 +1,390 @@
+#include "ui/cli/playback_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/tavilo_error.h"
+#include "player/play_event_line.h"
+#include "ui/cli/command_support.h"
+#include "ui/cli/console.h"
+
+namespace tavilo {
+namespace {
+
+// The desktop as a command-line run sees it: waits are divided by the speed
+// and taken in short slices, and after each slice it looks for a stop: the
+// stop key held or pressed since the run began (however short the press),
+// or a stop signal. Presses of the stop key that the recording itself types
+// are the run's own and stop nothing. On a stop the wait ends at once and the
+// player is asked to stop, so a long pause or the cycle gap ends within a
+// slice.
+class StoppableDesktop : public DesktopInput {
+ public:
+  StoppableDesktop(DesktopInput& input, double speed, const KeyName& stop_key)
+      : input_(input), speed_(speed), stop_key_(stop_key) {
+    presses_ = input_.KeyState(stop_key_).presses;
+  }
+
+  // Called once, when a stop is first seen during a wait.
+  std::function<void()> on_stop;
+  // Whether a wait has seen a stop.
+  bool Stopped() const { return stopped_; }
+
+  bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
+  PressState ButtonState(int button) override { return input_.ButtonState(button); }
+  // The stop key as the user works it: held only while the user holds it,
+  // pressed only when the user pressed it.
+  PressState KeyState(const KeyName& key) override {
+    PressState state = input_.KeyState(key);
+    if (&key == &stop_key_) {
+      state.held = state.held && !own_held_;
+      state.presses -= own_presses_;
+    }
+    return state;
+  }
+  void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
+  void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
+  void Settle() override { input_.Settle(); }
+  // The stop key's own presses are counted once the desktop has seen them.
+  bool KeyEvent(std::string_view name, bool down) override {
+    if (!input_.KeyEvent(name, down)) return false;
+    if (FindKeyName(name) == &stop_key_) {
+      input_.Settle();
+      if (down && !own_held_) ++own_presses_;
+      own_held_ = down;
+    }
+    return true;
+  }
+  void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
+  DesktopWindows* Windows() override { return input_.Windows(); }
+  void Sleep(uint32_t milliseconds) override {
+    SleepSliced(static_cast<uint32_t>(std::lround(milliseconds / speed_)));
+  }
+  // Waiting for a window is not the recording's time: never scaled.
+  void SleepRealTime(uint32_t milliseconds) override { SleepSliced(milliseconds); }
+
+ private:
+  static constexpr uint32_t kSlice = 20;
+
+  void SleepSliced(uint32_t left) {
+    while (left > 0 && !stopped_) {
+      const uint32_t slice = std::min(left, kSlice);
+      input_.Sleep(slice);
+      left -= slice;
+      LookForStop();
+    }
+  }
+
+  // A desktop may count only the lowest bit of the presses.
+  void LookForStop() {
+    const PressState state = KeyState(stop_key_);
+    if (!StopSignalled() && !state.held && ((state.presses ^ presses_) & 1) == 0) return;
+    stopped_ = true;
+    if (on_stop) on_stop();
+  }
+
+  DesktopInput& input_;
+  double speed_;
+  const KeyName& stop_key_;
+  uint32_t presses_ = 0;  // the user's, when the run began
+  uint32_t own_presses_ = 0;
+  bool own_held_ = false;
+  bool stopped_ = false;
+};
+
+// The wait of each line as the player makes it (p + 10 for a pause line),
+// summed from each line to the end. The sums stop at the first line whose
+// pause cannot be read: the run ends there.
+std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
+  std::vector<uint64_t> waits(static_cast<size_t>(list.Count()), 0);
+  for (int i = 0; i < list.Count(); ++i) {
+    const LineSteps steps = list.Steps(i);
+    const bool fails = std::any_of(steps.begin(), steps.end(), [](const LineStep& step) {
+      return step.failed && step.action == StepAction::Wait;
+    });
+    if (fails) {
+      waits.resize(static_cast<size_t>(i));
+      break;
+    }
+    waits[i] = WaitOf(steps);
+  }
+  std::vector<uint64_t> from(static_cast<size_t>(list.Count()) + 1, 0);
+  for (size_t i = waits.size(); i-- > 0;) from[i] = from[i + 1] + waits[i];
+  return from;
+}
+
+// A run of passes, and what it tells on the status line.
+class PlaybackRun : private PlaybackReport {
+ public:
+  PlaybackRun(DesktopInput& desktop, const EventList& list, const std::string& file,
+              const PlaybackSettings& settings, const Passes& passes)
+      : list_(list),
+        file_(file),
+        settings_(settings),
+        passes_(passes),
+        input_(desktop, settings.speed, *settings.options.stop_key),
+        player_(list, input_, *this) {
+    waits_ = WaitsFromEachLine(list_);
+    input_.on_stop = [this] { player_.RequestStop(); };
+    player_.SetOptions(settings_.options);
+  }
+
+  int Run() {
+    if (TypesKey(list_, *settings_.options.stop_key)) {
+      Complain(file_ + " types the stop key " + settings_.stop_key_name +
+               " itself; its own presses do not stop the playback");
+    }
+    start_ = std::chrono::steady_clock::now();
+    try {
+      for (int pass = 1;; ++pass) {
+        player_.Play();
+        if (player_.StopRequested() || !AnotherPass(pass)) break;
+        if (passes_.gap_seconds > 0) {
+          in_gap_ = true;
+          ShowProgress(true);
+          input_.SleepRealTime(static_cast<uint32_t>(std::llround(passes_.gap_seconds * 1000)));
+          in_gap_ = false;
+          if (input_.Stopped()) {
+            stopped_ = true;
+            break;
+          }
+          if (passes_.seconds > 0 && Elapsed() >= passes_.seconds) break;
+        }
+      }
+    } catch (const TaviloError&) {
+      status_.Clear();
+      Complain(failure_.Text(file_));
+      return 1;
+    }
+    status_.Clear();
+    if (stopped_) {
+      const std::string why = StopSignalled() ? StopSignalName() : settings_.stop_key_name;
+      Complain((taken_ == 0 ? std::string("stopped before line 1")
+                            : "stopped at line " + std::to_string(taken_)) +
+               " of " + std::to_string(list_.Count()) + " (" + why + ")");
+    } else {
+      Complain("played " + file_ + ": " + std::to_string(list_.Count()) +
+               (list_.Count() == 1 ? " line, " : " lines, ") + std::to_string(pass_count_) +
+               (pass_count_ == 1 ? " pass" : " passes"));
+    }
+    return 0;
+  }
+
+ private:
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // Whether a pass follows pass `pass`: by count, until a stop, or while
+  // the time lasts.
+  bool AnotherPass(int pass) const {
+    if (passes_.until_stopped) return true;
+    if (passes_.seconds > 0) return Elapsed() < passes_.seconds;
+    return pass < passes_.count;
+  }
+
+  // PlaybackReport
+  void PassStarted(int) override {
+    ++pass_count_;
+    line_ = 1;
+    taken_ = 0;
+  }
+  void LineTaken(int index, std::string_view) override {
+    line_ = index + 1;
+    taken_ = line_;
+    ShowProgress(false);
+  }
+  void BetweenLines() override {
+    if (StopSignalled()) player_.RequestStop();
+    if (awaited_) {
+      awaited_ = false;
+      return;
+    }
+    ShowProgress(false);
+  }
+  void WindowAwaited(std::string_view title, std::string_view window_class,
+                     double seconds_left) override {
+    awaited_ = true;
+    if (!status_.Due()) return;
+    status_.Show("line " + std::to_string(line_) + ": waiting for the window \"" +
+                 std::string(title) + "\" (" + std::string(window_class) + "), " +
+                 Seconds(std::max(0.0, seconds_left)) + " left; hold " + settings_.stop_key_name +
+                 " to stop");
+  }
+  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
+    failure_.Note(why, line, message);
+    // The line the run was in: the last one taken (all of them in the gap
+    // after a pass).
+    if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
+  }
+
+  // "pass 2 of 5", "pass 2, 14:20 left" or "pass 2".
+  std::string PassText() const {
+    std::string text = "pass " + std::to_string(pass_count_);
+    if (passes_.seconds > 0) {
+      const auto left = static_cast<long long>(std::max(0.0, passes_.seconds - Elapsed()));
+      char clock[48];
+      std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", left / 3600, left / 60 % 60,
+                    left % 60);
+      text += std::string(", ") + clock + " left";
+    } else if (!passes_.until_stopped) {
+      text += " of " + std::to_string(passes_.count);
+    }
+    return text;
+  }
+  void ShowProgress(bool gap) {
+    if (!status_.Due() && !gap) return;
+    if (gap) {
+      status_.Show(PassText() + " done, next in " + Seconds(passes_.gap_seconds) + "; hold " +
+                   settings_.stop_key_name + " to stop");
+      return;
+    }
+    const size_t from = std::min(static_cast<size_t>(line_ - 1), waits_.size() - 1);
+    status_.Show(PassText() + ", line " + std::to_string(line_) + " of " +
+                 std::to_string(list_.Count()) + ", " +
+                 Seconds(static_cast<double>(waits_[from]) / settings_.speed / 1000.0) +
+                 " left in the pass; hold " + settings_.stop_key_name + " to stop");
+  }
+
+  const EventList& list_;
+  const std::string& file_;
+  const PlaybackSettings& settings_;
+  const Passes& passes_;
+  StoppableDesktop input_;
+  Player player_;
+  std::vector<uint64_t> waits_;
+  StatusLine status_;
+  std::chrono::steady_clock::time_point start_{};
+  int pass_count_ = 0;
+  int line_ = 1;
+  int taken_ = 0;  // lines taken in this pass
+  bool stopped_ = false;
+  bool awaited_ = false;  // the status line tells of the window awaited
+  bool in_gap_ = false;
+  LineFailure failure_;
+};
+
+std::string JitterProblem(const std::string& text) {
+  try {
+    size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used == text.size() && value > 0 && value <= 100) return {};
+  } catch (const std::exception&) {
+  }
+  return "'" + text + "' is not a percentage above 0 and up to 100";
+}
+
+std::string SeedProblem(const std::string& text) {
+  const bool digits =
+      !text.empty() && text.size() <= 20 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) {
+    try {
+      std::stoull(text);
+      return {};
+    } catch (const std::exception&) {
+    }
+  }
+  return "'" + text + "' is not a seed (a whole number from 0 to 18446744073709551615)";
+}
+
+}  // namespace
+
+void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
+  PlayOptions& options = settings.options;
+  play.add_flag("--skip-moves", options.skip_moves, "leave out the pointer's moves");
+  play.add_flag("--skip-clicks", options.skip_clicks,
+                "leave out the clicks, presses and releases, the wheels and the side buttons");
+  play.add_flag("--skip-keys", options.skip_keys, "leave out the keys");
+  play.add_option("--stop-key", settings.stop_key_name,
+                  "the key that stops the playback (default F6)")
+      ->type_name("NAME")
+      ->check(StopKeyProblem, "a key name");
+  play.add_option("--speed", settings.speed, "play X times as fast (0.1 to 100): every wait / X")
+      ->type_name("X")
+      ->check(SpeedProblem, "X");
+  CLI::Option* ignore =
+      play.add_flag("--ignore-windows", settings.ignore_windows,
+                    "play every place as recorded, not moved with the window it was made in");
+  play.add_option("--window-timeout", options.window_timeout_seconds,
+                  "wait up to this long for a recording's window to open (default 10)")
+      ->type_name("SECONDS")
+      ->check(WaitProblem, "SECONDS")
+      ->excludes(ignore);
+  CLI::Option* jitter =
+      play.add_option("--jitter", settings.jitter_percent,
+                      "vary each pause line's wait w at random within w +/- PCT % (the order "
+                      "of the lines stays); the seed in use is said")
+          ->type_name("PCT")
+          ->check(JitterProblem, "PCT");
+  play.add_option_function<std::string>(
+          "--seed",
+          [&settings](const std::string& text) {
+            settings.options.seed = std::stoull(text);
+            settings.seed_given = true;
+          },
+          "the seed of --jitter's draws: the same seed, the same waits")
+      ->type_name("N")
+      ->check(SeedProblem, "N")
+      ->needs(jitter);
+}
+
+void SettlePlaybackSettings(PlaybackSettings& settings) {
+  settings.options.stop_key = FindKeyName(settings.stop_key_name);
+  settings.options.follow_windows = !settings.ignore_windows;
+  settings.options.jitter = settings.jitter_percent / 100.0;
+  if (settings.jitter_percent <= 0) return;
+  if (!settings.seed_given) {
+    std::random_device device;
+    settings.options.seed = (uint64_t{device()} << 32) ^ device();
+  }
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%g", settings.jitter_percent);
+  Complain(std::string("pauses vary by up to ") + figure + " %, seed " +
+           std::to_string(settings.options.seed));
+}
+
+int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& file,
+               const PlaybackSettings& settings, const Passes& passes) {
+  PlaybackRun run(desktop, list, file, settings, passes);
+  return run.Run();
+}
+
+bool ReadDuration(const std::string& text, double& seconds) {
+  if (text.empty()) return false;
+  double unit = 1;
+  std::string number = text;
+  switch (text.back()) {
+    case 's':
+      number.pop_back();
+      break;
+    case 'm':
+      unit = 60;
+      number.pop_back();
+      break;
+    case 'h':
+      unit = 3600;
+      number.pop_back();
+      break;
+    default:
+      break;
+  }
+  if (number.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.')) {
+    return false;
+  }
+  try {
+    size_t used = 0;
+    const double value = std::stod(number, &used);
+    if (used != number.size() || !std::isfinite(value) || value <= 0) return false;
+    seconds = value * unit;
+    return seconds <= kLongestDurationSeconds;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tavilo

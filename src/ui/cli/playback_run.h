@@ -1,0 +1,48 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+
+#include "input/desktop_input.h"
+#include "player/player.h"
+#include "script/event_list.h"
+
+namespace tavilo {
+
+// How a command-line playback plays, as its options say (play and bind).
+struct PlaybackSettings {
+  PlayOptions options;  // the skips, the windows, the jitter and its seed
+  double speed = 1.0;
+  std::string stop_key_name = "F6";
+  bool ignore_windows = false;
+  double jitter_percent = 0;  // 0: pauses as recorded
+  bool seed_given = false;
+};
+// Adds the options of a playback to `command`: the skips, --stop-key,
+// --speed, the windows, --jitter and --seed.
+void AddPlaybackOptions(CLI::App& command, PlaybackSettings& settings);
+// Settles what the options leave open: the stop key, the windows, the
+// jitter as a fraction and, when pauses vary without a seed, a fresh one.
+// Says the seed in use, so a run can be made again.
+void SettlePlaybackSettings(PlaybackSettings& settings);
+
+// How many passes, or for how long, and the wait between them.
+struct Passes {
+  int count = 1;
+  bool until_stopped = false;
+  double seconds = 0;  // passes start until this long has passed; 0: by count
+  double gap_seconds = 0;
+};
+
+// Plays `list` (read from `file`) on `desktop` pass after pass as `passes`
+// says. The stop key or a stop signal ends it at once, also in a pause or a
+// gap. Ends with one line on stderr: what it played, where it stopped, or
+// the line that failed ("FILE:LINE: ..."). Returns 0, or 1 for a failure.
+int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& file,
+               const PlaybackSettings& settings, const Passes& passes);
+
+// "90s", "15m", "2h" or plain seconds; false for anything else.
+bool ReadDuration(const std::string& text, double& seconds);
+
+}  // namespace tavilo

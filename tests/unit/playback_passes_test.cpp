@@ -1,0 +1,158 @@
+// Playback as people run it: passes with a gap, varied pauses by a seed,
+// over the fake desktop (its sleeps are noted, never waited).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "input/fake/fake_desktop_input.h"
+#include "player/pause_jitter.h"
+#include "player/player.h"
+#include "support/temp_folder.h"
+#include "ui/cli/command_line.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(PauseJitterTest, EachWaitWithinItsRangeAndTheTotalKept) {
+  std::mt19937 recorded(1);
+  PauseJitter jitter(1.0, 42);
+  uint64_t recorded_total = 0;
+  uint64_t played_total = 0;
+  int varied = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const uint32_t wait = 10 + recorded() % 3000;
+    const uint32_t played = jitter.Vary(wait);
+    ASSERT_LE(played, 2 * wait);
+    recorded_total += wait;
+    played_total += played;
+    varied += played != wait ? 1 : 0;
+  }
+  EXPECT_GT(varied, 9900);
+  const double drift = std::abs(static_cast<double>(played_total) - recorded_total) /
+                       static_cast<double>(recorded_total);
+  EXPECT_LT(drift, 0.01);
+  for (const double fraction : {0.2, 0.5}) {
+    PauseJitter narrow(fraction, 7);
+    for (int i = 0; i < 1000; ++i) {
+      const uint32_t played = narrow.Vary(1000);
+      ASSERT_GE(played, 1000 * (1 - fraction) - 0.5);
+      ASSERT_LE(played, 1000 * (1 + fraction) + 0.5);
+    }
+  }
+  PauseJitter exact;
+  EXPECT_EQ(exact.Vary(1234), 1234u);
+}
+
+// The draws are the standard generator's and made here, so a seed gives
+// these waits on every platform.
+TEST(PauseJitterTest, ASeedGivesTheSameWaitsAnywhere) {
+  const auto waits = [](uint64_t seed) {
+    PauseJitter jitter(0.5, seed);
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 6; ++i) seen.push_back(jitter.Vary(1000));
+    return seen;
+  };
+  EXPECT_EQ(waits(1), waits(1));
+  EXPECT_NE(waits(1), waits(2));
+  const std::vector<uint32_t> first = waits(1);
+  for (size_t i = 0; i + 1 < first.size(); i += 2) {
+    EXPECT_EQ(first[i] + first[i + 1], 2000u) << "the second of a pair mirrors the first";
+  }
+}
+
+class QuietReport : public PlaybackReport {
+  void PassStarted(int) override {}
+  void LineTaken(int, std::string_view) override {}
+  void BetweenLines() override {}
+  void PlaybackStopped(PlaybackEnd, int, std::string_view) override {}
+};
+
+// Only the pause lines vary: a press stays before its release, and every
+// other call is the same.
+TEST(PauseJitterTest, OnlyPauseLinesVary) {
+  EventList list;
+  list.Assign({"LDOWN:1:1", "PAUSE:490", "MOVE:5:5", "PAUSE:990", "LUP:5:5"});
+  FakeDesktopInput input;
+  QuietReport report;
+  Player player(list, input, report);
+  PlayOptions options;
+  options.jitter = 0.3;
+  options.seed = 99;
+  player.SetOptions(options);
+  player.Play();
+  std::vector<std::string> calls;
+  for (const auto& call : input.Calls()) calls.push_back(ToString(call));
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_THAT(std::vector<std::string>({calls[0], calls[1], calls[3], calls[5], calls[6]}),
+              ElementsAre("SetCursorPos(1,1)", "LeftDown", "SetCursorPos(5,5)", "SetCursorPos(5,5)",
+                          "LeftUp"));
+  EXPECT_NE(calls[2], "Sleep(500)");
+  EXPECT_NE(calls[4], "Sleep(1000)");
+}
+
+// The command line's passes over the fake desktop.
+class ForwardingDesktop : public DesktopInput {
+ public:
+  explicit ForwardingDesktop(FakeDesktopInput& fake) : fake_(fake) {}
+  bool GetCursorPos(CursorPoint& point) override { return fake_.GetCursorPos(point); }
+  PressState ButtonState(int button) override { return fake_.ButtonState(button); }
+  PressState KeyState(const KeyName& key) override { return fake_.KeyState(key); }
+  void SetCursorPos(int32_t x, int32_t y) override { fake_.SetCursorPos(x, y); }
+  void InjectButton(int button, bool down) override { fake_.InjectButton(button, down); }
+  void Sleep(uint32_t milliseconds) override { fake_.Sleep(milliseconds); }
+  bool KeyEvent(std::string_view name, bool down) override { return fake_.KeyEvent(name, down); }
+  void Wheel(bool horizontal, int32_t notches) override { fake_.Wheel(horizontal, notches); }
+
+ private:
+  FakeDesktopInput& fake_;
+};
+
+std::vector<std::string> Play(std::vector<std::string> arguments) {
+  FakeDesktopInput fake;
+  arguments.insert(arguments.begin(), {"tavilo", "play", "task.txt"});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                    [&fake] { return std::make_unique<ForwardingDesktop>(fake); });
+  std::vector<std::string> calls;
+  for (const auto& call : fake.Calls()) calls.push_back(ToString(call));
+  calls.push_back("exit=" + std::to_string(status));
+  return calls;
+}
+
+TEST(PlaybackPassesTest, AGapBetweenPassesNotAfterTheLast) {
+  TempFolder folder;
+  WriteBytes("task.txt", "MOVE:1:2\r\nPAUSE:0\r\n");
+  EXPECT_THAT(Play({"--repeat", "3", "--gap", "0.04"}),
+              ElementsAre("SetCursorPos(1,2)", "Sleep(10)", "Sleep(20)", "Sleep(20)",
+                          "SetCursorPos(1,2)", "Sleep(10)", "Sleep(20)", "Sleep(20)",
+                          "SetCursorPos(1,2)", "Sleep(10)", "exit=0"));
+  EXPECT_THAT(Play({"--repeat", "2"}), ElementsAre("SetCursorPos(1,2)", "Sleep(10)",
+                                                   "SetCursorPos(1,2)", "Sleep(10)", "exit=0"))
+      << "no gap unless asked";
+}
+
+TEST(PlaybackPassesTest, JitterBySeedTheSameTwiceAndAnotherWithAnotherSeed) {
+  TempFolder folder;
+  std::string file;
+  for (int i = 0; i < 20; ++i) file += "PAUSE:" + std::to_string(100 + 37 * i) + "\r\nMOVE:1:1\r\n";
+  WriteBytes("task.txt", file);
+  const std::vector<std::string> first = Play({"--jitter", "40", "--seed", "12345"});
+  EXPECT_EQ(Play({"--jitter", "40", "--seed", "12345"}), first);
+  EXPECT_NE(Play({"--jitter", "40", "--seed", "12346"}), first);
+  const auto without_sleeps = [](std::vector<std::string> calls) {
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const std::string& call) { return call.rfind("Sleep", 0) == 0; }),
+                calls.end());
+    return calls;
+  };
+  const std::vector<std::string> exact = Play({});
+  EXPECT_NE(exact, first);
+  EXPECT_EQ(without_sleeps(first), without_sleeps(exact)) << "only the waits differ";
+}
+
+}  // namespace
+}  // namespace tavilo
