@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/desktop_hot_keys.h"
 #include "input/desktop_input.h"
 
 namespace tavilo {
@@ -19,5 +20,10 @@ enum class DesktopUser {
 // platform's input folder defines it; a new platform is its folder and this
 // one function.
 std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user);
+
+// Opens the platform's hot keys, on a connection of their own so that a
+// program waiting for them wakes for nothing else. Throws TaviloError with a
+// message for the user when it cannot.
+std::unique_ptr<DesktopHotKeys> OpenPlatformHotKeys();
 
 }  // namespace tavilo

@@ -12,10 +12,11 @@
 
 namespace tavilo {
 
-int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
+int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
+                   const HotKeysOpener& open_hot_keys) {
   CLI::App app(
       "Records what you do with the mouse (and, with record --keys or --all, the keyboard, the "
-      "wheels and the side buttons) as lines of text and plays them back.\n"
+      "wheels, the side buttons and the windows) as lines of text and plays them back.\n"
       "Without a command, tavilo opens its window.",
       "tavilo");
   app.set_version_flag("--version", TAVILO_VERSION);
@@ -33,6 +34,7 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop) {
   commands.push_back(MakeRecordCommand());
   commands.push_back(MakeInfoCommand());
   commands.push_back(MakeShowCommand());
+  commands.push_back(MakeBindCommand(open_hot_keys));
   std::vector<CLI::App*> subcommands;
   for (const auto& command : commands) subcommands.push_back(command->Add(app));
 

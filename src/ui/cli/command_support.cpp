@@ -171,6 +171,7 @@ bool StatusLine::Due() {
 }
 
 void StatusLine::Show(const std::string& text) {
+  if (!enabled_) return;
   std::fprintf(stderr, "\r%s\033[K", text.c_str());
   std::fflush(stderr);
   shown_ = true;

@@ -80,6 +80,7 @@ class StatusLine {
 
   // Whether a new text may be shown now.
   bool Due();
+  // Shows `text` now (nothing when stderr is no terminal).
   void Show(const std::string& text);
   void Clear();
 

@@ -221,7 +221,7 @@ class PlaybackRun : private PlaybackReport {
     if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
   }
 
-  // "pass 2 of 5", "pass 2, 14:20 left" or "pass 2".
+  // "pass 2 of 5", "pass 2, 0:14:20 left" or "pass 2".
   std::string PassText() const {
     std::string text = "pass " + std::to_string(pass_count_);
     if (passes_.seconds > 0) {
@@ -230,7 +230,7 @@ class PlaybackRun : private PlaybackReport {
       std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", left / 3600, left / 60 % 60,
                     left % 60);
       text += std::string(", ") + clock + " left";
-    } else if (!passes_.until_stopped) {
+    } else if (!passes_.until_stopped && passes_.count > 1) {
       text += " of " + std::to_string(passes_.count);
     }
     return text;
@@ -332,11 +332,11 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
       ->needs(jitter);
 }
 
-void SettlePlaybackSettings(PlaybackSettings& settings) {
+void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed) {
   settings.options.stop_key = FindKeyName(settings.stop_key_name);
   settings.options.follow_windows = !settings.ignore_windows;
   settings.options.jitter = settings.jitter_percent / 100.0;
-  if (settings.jitter_percent <= 0) return;
+  if (settings.jitter_percent <= 0 || (!settings.seed_given && !draw_seed)) return;
   if (!settings.seed_given) {
     std::random_device device;
     settings.options.seed = (uint64_t{device()} << 32) ^ device();

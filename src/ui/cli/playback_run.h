@@ -23,9 +23,10 @@ struct PlaybackSettings {
 // --speed, the windows, --jitter and --seed.
 void AddPlaybackOptions(CLI::App& command, PlaybackSettings& settings);
 // Settles what the options leave open: the stop key, the windows, the
-// jitter as a fraction and, when pauses vary without a seed, a fresh one.
-// Says the seed in use, so a run can be made again.
-void SettlePlaybackSettings(PlaybackSettings& settings);
+// jitter as a fraction and, when pauses vary without a seed and
+// `draw_seed`, a fresh one. Says the seed in use, so a run can be made
+// again.
+void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed = true);
 
 // How many passes, or for how long, and the wait between them.
 struct Passes {

@@ -31,10 +31,13 @@ void WarnInAWaylandSession() {
 // no window at all. The window keeps no settings.
 int main(int argc, char** argv) {
   if (argc > 1) {
-    return tavilo::RunCommandLine(argc, argv, [] {
-      WarnInAWaylandSession();
-      return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console);
-    });
+    return tavilo::RunCommandLine(
+        argc, argv,
+        [] {
+          WarnInAWaylandSession();
+          return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console);
+        },
+        [] { return tavilo::OpenPlatformHotKeys(); });
   }
   WarnInAWaylandSession();
 

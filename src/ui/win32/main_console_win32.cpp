@@ -49,7 +49,8 @@ int main() {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return tavilo::RunCommandLine(static_cast<int>(arguments.size()), argv.data(), [] {
-    return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console);
-  });
+  return tavilo::RunCommandLine(
+      static_cast<int>(arguments.size()), argv.data(),
+      [] { return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console); },
+      [] { return tavilo::OpenPlatformHotKeys(); });
 }

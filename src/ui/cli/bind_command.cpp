@@ -1,0 +1,218 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "base/ascii_text.h"
+#include "base/tavilo_error.h"
+#include "input/key_names.h"
+#include "script/event_file.h"
+#include "ui/cli/command.h"
+#include "ui/cli/command_support.h"
+#include "ui/cli/console.h"
+#include "ui/cli/playback_run.h"
+
+namespace tavilo {
+namespace {
+
+// A key with its modifiers, as bind names it: "ctrl+alt+F7".
+struct KeySpec {
+  const KeyName* key = nullptr;
+  unsigned modifiers = 0;
+  std::string text;  // as the user wrote it
+};
+
+// The reason `text` is no key with modifiers, or nothing; fills `spec`.
+std::string ReadKeySpec(const std::string& text, KeySpec& spec) {
+  static const struct {
+    const char* word;
+    unsigned modifier;
+  } kWords[] = {{"ctrl", kControlModifier}, {"control", kControlModifier}, {"alt", kAltModifier},
+                {"shift", kShiftModifier},  {"super", kSuperModifier},     {"win", kSuperModifier}};
+  spec = KeySpec();
+  spec.text = text;
+  size_t start = 0;
+  for (size_t plus = text.find('+'); plus != std::string::npos; plus = text.find('+', start)) {
+    const std::string word = text.substr(start, plus - start);
+    bool known = false;
+    for (const auto& modifier : kWords) {
+      if (SameIgnoringAsciiCase(word, modifier.word)) {
+        spec.modifiers |= modifier.modifier;
+        known = true;
+      }
+    }
+    if (!known) return "'" + word + "' in '" + text + "' is not ctrl, alt, shift or super";
+    start = plus + 1;
+  }
+  spec.key = FindKeyName(text.substr(start));
+  if (spec.key == nullptr) {
+    return "'" + text.substr(start) + "' in '" + text + "' is not a name of the key table";
+  }
+  return {};
+}
+
+// "KEY=FILE": the reason it is not one, or nothing.
+std::string BindingProblem(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+    return "'" + text + "' is not KEY=FILE";
+  }
+  KeySpec spec;
+  return ReadKeySpec(text.substr(0, equals), spec);
+}
+
+// The first line that would stop a playback, said as "FILE:LINE: ...".
+bool CheckLines(const std::string& file, const EventList& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    for (const LineStep& step : list.Steps(i)) {
+      std::string message;
+      if (step.failed) {
+        message = list.Messages()[static_cast<size_t>(step.value)];
+      } else if ((step.action == StepAction::KeyDown || step.action == StepAction::KeyUp) &&
+                 !IsKeyName(list.KeyNameOf(i, step))) {
+        message = NotAKeyMessage(list.KeyNameOf(i, step));
+      }
+      if (message.empty()) continue;
+      LineFailure failure;
+      failure.Note(PlaybackEnd::Failed, i + 1, message);
+      Complain(failure.Text(file));
+      return false;
+    }
+  }
+  return true;
+}
+
+class BindCommand : public Command {
+ public:
+  explicit BindCommand(HotKeysOpener open_hot_keys) : open_hot_keys_(std::move(open_hot_keys)) {}
+
+  CLI::App* Add(CLI::App& app) override {
+    CLI::App* bind = app.add_subcommand(
+        "bind",
+        "Stay in the background and play a recording when its key is pressed, in any window: "
+        "the keys are taken from the desktop while it runs. F6 stops the playback in progress; "
+        "Ctrl+C ends the binding and gives the keys back.");
+    bind->add_option("KEY=FILE", bindings_,
+                     "a key of the key table with optional modifiers (ctrl+alt+F7, shift+Pause, "
+                     "case-insensitive) and the recording it plays")
+        ->required()
+        ->check(BindingProblem, "KEY=FILE");
+    AddPlaybackOptions(*bind, settings_);
+    return bind;
+  }
+
+  int Run(const DesktopOpener& open_desktop) override {
+    SettlePlaybackSettings(settings_, false);
+    std::vector<KeySpec> keys;
+    for (const std::string& binding : bindings_) {
+      const size_t equals = binding.find('=');
+      KeySpec spec;
+      ReadKeySpec(binding.substr(0, equals), spec);
+      files_.push_back(binding.substr(equals + 1));
+      for (const KeySpec& other : keys) {
+        if (other.key == spec.key && other.modifiers == spec.modifiers) {
+          return UsageError("'" + spec.text + "' is bound twice");
+        }
+      }
+      if (spec.key == settings_.options.stop_key && spec.modifiers == 0) {
+        return UsageError("'" + spec.text + "' is the stop key; give another key or --stop-key");
+      }
+      keys.push_back(spec);
+    }
+    for (const std::string& file : files_) {
+      EventList list;
+      if (!LoadForCommand(file, list) || !CheckLines(file, list)) return 1;
+    }
+    if (!open_hot_keys_) {
+      Complain("this desktop cannot take keys for bind yet");
+      return 1;
+    }
+    std::unique_ptr<DesktopHotKeys> hot_keys;
+    try {
+      hot_keys = open_hot_keys_();
+    } catch (const TaviloError& error) {
+      Complain(error.what());
+      return 1;
+    }
+    for (const KeySpec& spec : keys) {
+      const DesktopHotKeys::Taking taking = hot_keys->Take(*spec.key, spec.modifiers);
+      if (taking == DesktopHotKeys::Taking::Taken) continue;
+      Complain(taking == DesktopHotKeys::Taking::HeldElsewhere
+                   ? spec.text + " is taken by another program; nothing is bound"
+                   : "the keyboard has no key " + spec.text + "; nothing is bound");
+      return 1;
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+      bound_ += (i == 0 ? "" : ", ") + keys[i].text + " plays " + files_[i];
+    }
+    Complain("bound " + bound_ + "; Ctrl+C ends");
+    return Serve(*hot_keys, open_desktop, keys);
+  }
+
+ private:
+  static int UsageError(const std::string& message) {
+    Complain(message);
+    std::fprintf(stderr, "Run 'tavilo --help' for usage.\n");
+    return 2;
+  }
+
+  // Waits for the keys and plays their recordings, one at a time, until a
+  // stop signal. A desktop without a descriptor to wait on is asked five
+  // times a second.
+  int Serve(DesktopHotKeys& hot_keys, const DesktopOpener& open_desktop,
+            const std::vector<KeySpec>& keys) {
+    std::string note;
+    while (!StopSignalled()) {
+      status_.Show("bound " + bound_ + note + "; Ctrl+C ends");
+      const int descriptor = hot_keys.Descriptor();
+      WaitUntil(std::chrono::steady_clock::now() +
+                    (descriptor < 0 ? std::chrono::milliseconds(200) : std::chrono::hours(1)),
+                descriptor);
+      if (StopSignalled()) break;
+      const std::vector<int> pressed = hot_keys.TakePressed();
+      if (pressed.empty()) continue;
+      const int which = pressed.front();
+      status_.Clear();
+      PlayFile(files_[static_cast<size_t>(which)], open_desktop);
+      // Keys pressed while it played are not queued up behind it.
+      note.clear();
+      for (const int ignored : hot_keys.TakePressed()) {
+        note += (note.empty() ? "; ignored during the playback: " : ", ") +
+                keys[static_cast<size_t>(ignored)].text;
+      }
+      for (size_t i = 1; i < pressed.size(); ++i) {
+        note += (note.empty() ? "; ignored during the playback: " : ", ") +
+                keys[static_cast<size_t>(pressed[i])].text;
+      }
+    }
+    status_.Clear();
+    Complain("bind ended (" + StopSignalName() + "); the keys are given back");
+    return 0;
+  }
+
+  // The file is read again at every press, so edits apply.
+  void PlayFile(const std::string& file, const DesktopOpener& open_desktop) {
+    EventList list;
+    if (!LoadForCommand(file, list) || !CheckLines(file, list)) return;
+    const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "bind");
+    if (!desktop) return;
+    PlaybackSettings settings = settings_;
+    // Without a seed each playback draws its own, and says it.
+    if (settings.jitter_percent > 0 && !settings.seed_given) SettlePlaybackSettings(settings);
+    PlayPasses(*desktop, list, file, settings, Passes());
+  }
+
+  HotKeysOpener open_hot_keys_;
+  std::vector<std::string> bindings_;
+  std::vector<std::string> files_;
+  std::string bound_;
+  PlaybackSettings settings_;
+  StatusLine status_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeBindCommand(const HotKeysOpener& open_hot_keys) {
+  return std::make_unique<BindCommand>(open_hot_keys);
+}
+
+}  // namespace tavilo
