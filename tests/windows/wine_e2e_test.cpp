@@ -326,6 +326,30 @@ TEST_F(WineConsoleTest, ClicksFollowTheirWindowWhenItMoves) {
   EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 760:260", "up 1 760:260"));
 }
 
+// bind from a console: F7, pressed inside Wine, reaches the hot key Windows
+// registered for it and plays its recording onto the click target.
+TEST_F(WineConsoleTest, ABoundKeyPlaysItsRecording) {
+  WriteBytes("task.txt", "MOVE:560:360\r\nPAUSE:20\r\nLCLICK:560:360\r\nPAUSE:300\r\n");
+  const pid_t binding = ::fork();
+  if (binding == 0) {
+    // In a subshell, so that its stderr stays in the file.
+    Shell("(" + kWine + " " + kWindowsBuild +
+          "/tavilo.com bind F7=task.txt </dev/null >bind.txt 2>&1)");
+    ::_exit(0);
+  }
+  ASSERT_TRUE(
+      WaitFor([] { return ReadBytes("bind.txt").find("bound F7") != std::string::npos; }, 30000))
+      << ReadBytes("bind.txt");
+  Shell(kWine + " " + kWindowsBuild + "/send_input.exe tap 118");
+  EXPECT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }, 10000)) << ReadBytes("bind.txt");
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 560:360", "up 1 560:360"));
+  EXPECT_TRUE(WaitFor([] {
+    return ReadBytes("bind.txt").find("played task.txt") != std::string::npos;
+  })) << ReadBytes("bind.txt");
+  Shell("pkill -INT -f '[t]avilo.com bind'; sleep 1; pkill -KILL -f '[t]avilo.com bind'");
+  ::waitpid(binding, nullptr, 0);
+}
+
 // F6 tapped for 100 ms within a long pause ends a console playback at once,
 // as on Linux.
 TEST_F(WineConsoleTest, ATapOfF6EndsAPlayback) {

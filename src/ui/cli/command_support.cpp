@@ -16,8 +16,11 @@
 
 namespace tavilo {
 
+// Flushed: a resident command's lines must be seen as they come, also where
+// stderr is buffered (a file, on Windows).
 void Complain(const std::string& message) {
   std::fprintf(stderr, "tavilo: %s\n", message.c_str());
+  std::fflush(stderr);
 }
 
 bool LoadForCommand(const std::string& file, EventList& list) {
