@@ -591,11 +591,17 @@ void RhythmAfterBigRun(int big_moves) {
                Compare(arrived, expected), 0.5, 5.0);
 }
 
-void IdleCost(double seconds, bool command_line) {
-  Program program(command_line ? std::vector<std::string>{"record", "--all"}
-                               : std::vector<std::string>{});
+void IdleCost(double seconds, bool command_line, bool bind = false) {
+  TempFolder folder;
+  WriteBytes("bound.txt", "MOVE:600:500\r\n");
+  const std::string bound = "F7=" + (folder.Path() / "bound.txt").string();
+  Program program(bind           ? std::vector<std::string>{"bind", bound}
+                  : command_line ? std::vector<std::string>{"record", "--all"}
+                                 : std::vector<std::string>{});
   XTestUser user(g_display);
-  const std::string what = command_line ? "idle tavilo record --all" : "idle recording";
+  const std::string what = bind           ? "tavilo bind F7 waiting"
+                           : command_line ? "idle tavilo record --all"
+                                          : "idle recording";
   if (!command_line) {
     Pause(1000);
     Row("idle window: resident memory", std::to_string(program.ResidentKilobytes() / 1024) + " MB",
@@ -816,6 +822,7 @@ int main(int argc, char** argv) {
   if (wanted("throughput")) tavilo::Throughput(100000);
   if (wanted("idle")) tavilo::IdleCost(20, false);
   if (wanted("idle-command")) tavilo::IdleCost(20, true);
+  if (wanted("idle-bind")) tavilo::IdleCost(20, true, true);
   if (wanted("stop")) tavilo::StopLatencies();
   if (wanted("keys")) tavilo::KeyBurst();
   if (wanted("windows")) tavilo::FindingWindows(100);
