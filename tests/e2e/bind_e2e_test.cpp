@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/desktop_driver.h"
+#include "support/tavilo_process.h"
 #include "support/temp_folder.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
@@ -119,10 +120,6 @@ class Binding {
  private:
   pid_t pid_ = -1;
 };
-
-std::string Tavilo(const std::string& arguments) {
-  return Shell(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo \"exit=$?\"");
-}
 
 std::vector<std::string> Presses(const std::vector<Event>& events) {
   std::vector<std::string> seen;

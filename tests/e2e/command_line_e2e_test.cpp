@@ -12,6 +12,7 @@
 
 #include "support/desktop_driver.h"
 #include "support/recording_check.h"
+#include "support/tavilo_process.h"
 #include "support/temp_folder.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
@@ -24,36 +25,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Event = XInputListener::Event;
-
-// Runs tavilo with `arguments` through the shell; returns its stderr and
-// stdout followed by "exit=N".
-std::string Tavilo(const std::string& arguments, const std::string& environment = "") {
-  return Shell(environment + " " + TAVILO_BINARY + " " + arguments + " 2>&1; echo \"exit=$?\"");
-}
-
-// Starts tavilo with its arguments in the background; returns its pid.
-pid_t StartTavilo(std::vector<std::string> arguments) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(TAVILO_BINARY)};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(TAVILO_BINARY, argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Waits for a program StartTavilo started; its exit status, or -1.
-int WaitForExit(pid_t pid, int milliseconds = 20000) {
-  int status = 0;
-  if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, milliseconds)) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The button presses and releases another client saw, as "press X:Y bN".
 std::vector<std::string> Buttons(const std::vector<Event>& events) {

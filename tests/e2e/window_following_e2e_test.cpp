@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/desktop_driver.h"
+#include "support/tavilo_process.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
@@ -24,34 +25,6 @@ using ::testing::Not;
 // The dialog's title holds keywords that lines are searched for: a playback
 // that read the WINDOW line by them would move, wait a minute or click.
 const std::string kTitle = "Keep LCLICK:5:5 MOVE:9:9 PAUSE:60000?";
-
-std::string Tavilo(const std::string& arguments) {
-  return Shell(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo \"exit=$?\"");
-}
-
-pid_t StartTavilo(std::vector<std::string> arguments) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(TAVILO_BINARY)};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(TAVILO_BINARY, argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// The exit status of a child, or -1 when it is still running after
-// `milliseconds` (it is then killed).
-int WaitForExit(pid_t pid, int milliseconds) {
-  int status = 0;
-  if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, milliseconds)) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A zenity question, where the window manager places it, or with its
 // client area moved to x, y.

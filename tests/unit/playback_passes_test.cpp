@@ -8,8 +8,8 @@
 #include "input/fake/fake_desktop_input.h"
 #include "player/pause_jitter.h"
 #include "player/player.h"
+#include "support/fake_command_line.h"
 #include "support/temp_folder.h"
-#include "ui/cli/command_line.h"
 
 namespace tavilo {
 namespace {
@@ -83,8 +83,7 @@ TEST(PauseJitterTest, OnlyPauseLinesVary) {
   options.seed = 99;
   player.SetOptions(options);
   player.Play();
-  std::vector<std::string> calls;
-  for (const auto& call : input.Calls()) calls.push_back(ToString(call));
+  const std::vector<std::string> calls = CallsOf(input);
   ASSERT_EQ(calls.size(), 7u);
   EXPECT_THAT(std::vector<std::string>({calls[0], calls[1], calls[3], calls[5], calls[6]}),
               ElementsAre("SetCursorPos(1,1)", "LeftDown", "SetCursorPos(5,5)", "SetCursorPos(5,5)",
@@ -93,32 +92,13 @@ TEST(PauseJitterTest, OnlyPauseLinesVary) {
   EXPECT_NE(calls[4], "Sleep(1000)");
 }
 
-// The command line's passes over the fake desktop.
-class ForwardingDesktop : public DesktopInput {
- public:
-  explicit ForwardingDesktop(FakeDesktopInput& fake) : fake_(fake) {}
-  bool GetCursorPos(CursorPoint& point) override { return fake_.GetCursorPos(point); }
-  PressState ButtonState(int button) override { return fake_.ButtonState(button); }
-  PressState KeyState(const KeyName& key) override { return fake_.KeyState(key); }
-  void SetCursorPos(int32_t x, int32_t y) override { fake_.SetCursorPos(x, y); }
-  void InjectButton(int button, bool down) override { fake_.InjectButton(button, down); }
-  void Sleep(uint32_t milliseconds) override { fake_.Sleep(milliseconds); }
-  bool KeyEvent(std::string_view name, bool down) override { return fake_.KeyEvent(name, down); }
-  void Wheel(bool horizontal, int32_t notches) override { fake_.Wheel(horizontal, notches); }
-
- private:
-  FakeDesktopInput& fake_;
-};
-
+// "tavilo play task.txt ARGUMENTS..." over the fake: its calls, then
+// "exit=N".
 std::vector<std::string> Play(std::vector<std::string> arguments) {
   FakeDesktopInput fake;
-  arguments.insert(arguments.begin(), {"tavilo", "play", "task.txt"});
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(),
-                                    [&fake] { return std::make_unique<ForwardingDesktop>(fake); });
-  std::vector<std::string> calls;
-  for (const auto& call : fake.Calls()) calls.push_back(ToString(call));
+  arguments.insert(arguments.begin(), {"play", "task.txt"});
+  const int status = RunTavilo(arguments, fake);
+  std::vector<std::string> calls = CallsOf(fake);
   calls.push_back("exit=" + std::to_string(status));
   return calls;
 }

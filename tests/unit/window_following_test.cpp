@@ -9,6 +9,7 @@
 #include "player/player.h"
 #include "recorder/recorder.h"
 #include "script/event_line.h"
+#include "support/fake_command_line.h"
 #include "ui/main_window_commands.h"
 
 namespace tavilo {
@@ -16,12 +17,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::vector<std::string> CallsOf(const FakeDesktopInput& input) {
-  std::vector<std::string> calls;
-  for (const auto& call : input.Calls()) calls.push_back(ToString(call));
-  return calls;
-}
 
 DesktopWindow Window(uint64_t id, int32_t x, int32_t y, const std::string& window_class,
                      const std::string& title) {
