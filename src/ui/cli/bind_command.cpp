@@ -14,7 +14,7 @@
 namespace tavilo {
 namespace {
 
-// A key with its modifiers, as bind names it: "ctrl+alt+F7".
+// A key with its modifiers, as bind names it: "ctrl+shift+F8".
 struct KeySpec {
   const KeyName* key = nullptr;
   unsigned modifiers = 0;
@@ -91,9 +91,10 @@ class BindCommand : public Command {
         "Stay in the background and play a recording when its key is pressed, in any window: "
         "the keys are taken from the desktop while it runs. F6 stops the playback in progress; "
         "Ctrl+C ends the binding and gives the keys back.");
-    bind->add_option("KEY=FILE", bindings_,
-                     "a key of the key table with optional modifiers (ctrl+alt+F7, shift+Pause, "
-                     "case-insensitive) and the recording it plays")
+    bind->add_option(
+            "KEY=FILE", bindings_,
+            "a key of the key table with optional modifiers (F7, ctrl+shift+F8, shift+Pause, "
+            "case-insensitive) and the recording it plays")
         ->required()
         ->check(BindingProblem, "KEY=FILE");
     AddPlaybackOptions(*bind, settings_);
