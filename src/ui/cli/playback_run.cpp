@@ -221,24 +221,28 @@ class PlaybackRun : private PlaybackReport {
     if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
   }
 
-  // "pass 2 of 5", "pass 2, 0:14:20 left" or "pass 2".
-  std::string PassText() const {
+  // "pass 2 of 5", "pass 2, 0:14:20 left" or "pass 2"; `done` goes after
+  // the pass ("pass 2 of 5 done").
+  std::string PassText(const char* done = "") const {
     std::string text = "pass " + std::to_string(pass_count_);
+    if (passes_.seconds <= 0 && !passes_.until_stopped && passes_.count > 1) {
+      text += " of " + std::to_string(passes_.count);
+    }
+    text += done;
     if (passes_.seconds > 0) {
-      const auto left = static_cast<long long>(std::max(0.0, passes_.seconds - Elapsed()));
+      const auto left =
+          static_cast<long long>(std::ceil(std::max(0.0, passes_.seconds - Elapsed())));
       char clock[48];
       std::snprintf(clock, sizeof clock, "%lld:%02lld:%02lld", left / 3600, left / 60 % 60,
                     left % 60);
       text += std::string(", ") + clock + " left";
-    } else if (!passes_.until_stopped && passes_.count > 1) {
-      text += " of " + std::to_string(passes_.count);
     }
     return text;
   }
   void ShowProgress(bool gap) {
     if (!status_.Due() && !gap) return;
     if (gap) {
-      status_.Show(PassText() + " done, next in " + Seconds(passes_.gap_seconds) + "; hold " +
+      status_.Show(PassText(" done") + ", next in " + Seconds(passes_.gap_seconds) + "; hold " +
                    settings_.stop_key_name + " to stop");
       return;
     }
