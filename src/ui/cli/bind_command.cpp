@@ -173,7 +173,8 @@ class BindCommand : public Command {
       if (pressed.empty()) continue;
       const int which = pressed.front();
       status_.Clear();
-      PlayFile(files_[static_cast<size_t>(which)], open_desktop);
+      PlayFile(files_[static_cast<size_t>(which)], keys[static_cast<size_t>(which)].text,
+               open_desktop);
       // Keys pressed while it played are not queued up behind it.
       note.clear();
       for (const int ignored : hot_keys.TakePressed()) {
@@ -191,7 +192,8 @@ class BindCommand : public Command {
   }
 
   // The file is read again at every press, so edits apply.
-  void PlayFile(const std::string& file, const DesktopOpener& open_desktop) {
+  void PlayFile(const std::string& file, const std::string& key,
+                const DesktopOpener& open_desktop) {
     EventList list;
     if (!LoadForCommand(file, list) || !CheckLines(file, list)) return;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "bind");
@@ -199,7 +201,7 @@ class BindCommand : public Command {
     PlaybackSettings settings = settings_;
     // Without a seed each playback draws its own, and says it.
     if (settings.jitter_percent > 0 && !settings.seed_given) SettlePlaybackSettings(settings);
-    PlayPasses(*desktop, list, file, settings, Passes());
+    PlayPasses(*desktop, list, file, settings, Passes(), "playing " + file + " (" + key + "): ");
   }
 
   HotKeysOpener open_hot_keys_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/tavilo_error.h"
@@ -121,8 +122,9 @@ std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
 class PlaybackRun : private PlaybackReport {
  public:
   PlaybackRun(DesktopInput& desktop, const EventList& list, const std::string& file,
-              const PlaybackSettings& settings, const Passes& passes)
-      : list_(list),
+              const PlaybackSettings& settings, const Passes& passes, std::string status_prefix)
+      : status_prefix_(std::move(status_prefix)),
+        list_(list),
         file_(file),
         settings_(settings),
         passes_(passes),
@@ -209,7 +211,7 @@ class PlaybackRun : private PlaybackReport {
                      double seconds_left) override {
     awaited_ = true;
     if (!status_.Due()) return;
-    status_.Show("line " + std::to_string(line_) + ": waiting for the window \"" +
+    status_.Show(status_prefix_ + "line " + std::to_string(line_) + ": waiting for the window \"" +
                  std::string(title) + "\" (" + std::string(window_class) + "), " +
                  Seconds(std::max(0.0, seconds_left)) + " left; hold " + settings_.stop_key_name +
                  " to stop");
@@ -242,17 +244,18 @@ class PlaybackRun : private PlaybackReport {
   void ShowProgress(bool gap) {
     if (!status_.Due() && !gap) return;
     if (gap) {
-      status_.Show(PassText(" done") + ", next in " + Seconds(passes_.gap_seconds) + "; hold " +
-                   settings_.stop_key_name + " to stop");
+      status_.Show(status_prefix_ + PassText(" done") + ", next in " +
+                   Seconds(passes_.gap_seconds) + "; hold " + settings_.stop_key_name + " to stop");
       return;
     }
     const size_t from = std::min(static_cast<size_t>(line_ - 1), waits_.size() - 1);
-    status_.Show(PassText() + ", line " + std::to_string(line_) + " of " +
+    status_.Show(status_prefix_ + PassText() + ", line " + std::to_string(line_) + " of " +
                  std::to_string(list_.Count()) + ", " +
                  Seconds(static_cast<double>(waits_[from]) / settings_.speed / 1000.0) +
                  " left in the pass; hold " + settings_.stop_key_name + " to stop");
   }
 
+  const std::string status_prefix_;
   const EventList& list_;
   const std::string& file_;
   const PlaybackSettings& settings_;
@@ -352,8 +355,9 @@ void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed) {
 }
 
 int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& file,
-               const PlaybackSettings& settings, const Passes& passes) {
-  PlaybackRun run(desktop, list, file, settings, passes);
+               const PlaybackSettings& settings, const Passes& passes,
+               const std::string& status_prefix) {
+  PlaybackRun run(desktop, list, file, settings, passes, status_prefix);
   return run.Run();
 }
 

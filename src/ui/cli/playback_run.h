@@ -40,8 +40,10 @@ struct Passes {
 // says. The stop key or a stop signal ends it at once, also in a pause or a
 // gap. Ends with one line on stderr: what it played, where it stopped, or
 // the line that failed ("FILE:LINE: ..."). Returns 0, or 1 for a failure.
+// The status line begins with `status_prefix` (bind: what is playing).
 int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& file,
-               const PlaybackSettings& settings, const Passes& passes);
+               const PlaybackSettings& settings, const Passes& passes,
+               const std::string& status_prefix = {});
 
 // "90s", "15m", "2h" or plain seconds; false for anything else.
 bool ReadDuration(const std::string& text, double& seconds);
