@@ -19,6 +19,12 @@ struct DesktopWindow {
   std::string title;
   // Tavilo's own (its window, its terminal): never a recording's target.
   bool own = false;
+
+  bool operator==(const DesktopWindow& other) const {
+    return id == other.id && x == other.x && y == other.y && width == other.width &&
+           height == other.height && window_class == other.window_class && title == other.title &&
+           own == other.own;
+  }
 };
 
 // What a desktop can tell of its windows, for recordings that note the

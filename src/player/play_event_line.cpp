@@ -20,7 +20,7 @@ bool Skipped(const LineStep& step, StepSkips skips) {
     case StepGroup::Keys:
       return skips.keys;
     case StepGroup::Windows:
-      return true;
+      return skips.windows;
   }
   return false;
 }

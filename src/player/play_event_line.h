@@ -12,6 +12,7 @@ struct StepSkips {
   bool moves = false;
   bool clicks = false;  // clicks, presses, releases, the wheels, the side buttons
   bool keys = false;
+  bool windows = false;  // a bad WINDOW line then fails nothing
 };
 
 // How far the places of the lines are moved: where the window they were
@@ -28,8 +29,8 @@ struct PlaceShift {
 // line sleeps. A failed step throws TaviloError with its message when it is
 // reached, and so does a key name that the desktop does not know, before
 // that step injects anything. Every place is moved by `shift`. A window line
-// plays nothing here: the player finds its window before it plays the line
-// (Player), and the shift says where it found it.
+// plays nothing here (only a bad one fails): the player finds its window
+// before it plays the line (Player), and the shift says where it found it.
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips,
                    PlaceShift shift = {});
 // The same for a line read on its own: its text, its steps and the messages

@@ -151,18 +151,20 @@ bool Player::PlayLine(int index) {
   report_.LineTaken(index, list_.Get(index));
   if (options_.follow_windows) {
     for (const LineStep& step : list_.Steps(index)) {
-      if (step.action == StepAction::Window && !FollowWindow(index, step)) return false;
+      if (step.action == StepAction::Window && !step.failed && !FollowWindow(index)) return false;
     }
   }
-  PlayEventLine(buttons_, list_, index,
-                {options_.skip_moves, options_.skip_clicks, options_.skip_keys}, shift_);
+  // A bad WINDOW line fails here, unless windows are not followed.
+  PlayEventLine(
+      buttons_, list_, index,
+      {options_.skip_moves, options_.skip_clicks, options_.skip_keys, !options_.follow_windows},
+      shift_);
   return true;
 }
 
 // The window is looked for by the real clock and by the waits counted, so a
 // desktop whose sleeps do not really wait (a test's) still times out.
-bool Player::FollowWindow(int index, const LineStep& step) {
-  if (step.failed) throw TaviloError(list_.Messages()[static_cast<size_t>(step.value)]);
+bool Player::FollowWindow(int index) {
   DesktopWindows* windows = input_.Windows();
   if (windows == nullptr) return true;
   // Copied: the frontend may change the list while the run waits.

@@ -7,6 +7,7 @@
 
 #include "input/desktop_input.h"
 #include "input/desktop_windows.h"
+#include "input/forwarding_desktop.h"
 #include "input/key_names.h"
 #include "player/pause_jitter.h"
 #include "player/play_event_line.h"
@@ -88,7 +89,7 @@ class Player {
   bool PlayLine(int index);
   // Finds the window of WINDOW line `index` as PlayOptions says, and from
   // there moves the places by where it is now; false on a stop while waiting.
-  bool FollowWindow(int index, const LineStep& step);
+  bool FollowWindow(int index);
   // One slice of a wait for a window, the frontend let in first; false when
   // the run is to stop.
   bool WaitForWindow(uint32_t milliseconds);
@@ -101,20 +102,13 @@ class Player {
 
   // The desktop as the lines play it, noting which buttons and keys are
   // down.
-  class ButtonTracker : public DesktopInput {
+  class ButtonTracker : public ForwardingDesktop {
    public:
-    explicit ButtonTracker(DesktopInput& input) : input_(input) {}
-    bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
-    PressState ButtonState(int button) override { return input_.ButtonState(button); }
-    PressState KeyState(const KeyName& key) override { return input_.KeyState(key); }
-    void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
+    explicit ButtonTracker(DesktopInput& input) : ForwardingDesktop(input) {}
     void InjectButton(int button, bool down) override;
     // The waits of pause lines: the lines' only sleeps.
     void Sleep(uint32_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
-    void SleepRealTime(uint32_t milliseconds) override { input_.SleepRealTime(milliseconds); }
     bool KeyEvent(std::string_view name, bool down) override;
-    void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
-    void Settle() override { input_.Settle(); }
     // The key after whose presses and releases the desktop is let settle.
     void SetStopKey(const KeyName* key) { stop_key_ = key; }
     void SetJitter(const PauseJitter& jitter) { jitter_ = jitter; }
@@ -125,7 +119,6 @@ class Player {
     void ReleaseAll();
 
    private:
-    DesktopInput& input_;
     std::vector<int> buttons_down_;  // rows of kMouseButtons
     HeldKeys keys_down_;             // as the lines name them
     const KeyName* stop_key_ = nullptr;

@@ -19,7 +19,7 @@ void Recorder::Record() {
   }
   events_ = options_.keys || options_.wheel ? input_.Events() : nullptr;
   windows_ = options_.windows ? input_.Windows() : nullptr;
-  window_written_ = false;
+  last_window_.reset();
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
   list_.Clear();
   report_.RecordingStarted();
@@ -38,17 +38,10 @@ void Recorder::WriteWindowLine(bool focused, const CursorPoint& point) {
   DesktopWindow window;
   const bool found =
       focused ? windows_->FocusedWindow(window) : windows_->WindowAt(point.x, point.y, window);
-  if (!found || window.own) return;
-  if (window_written_ && window.id == last_window_.id && window.x == last_window_.x &&
-      window.y == last_window_.y && window.width == last_window_.width &&
-      window.height == last_window_.height && window.window_class == last_window_.window_class &&
-      window.title == last_window_.title) {
-    return;
-  }
+  if (!found || window.own || window == last_window_) return;
   list_.Add(WindowLine(window.x, window.y, window.width, window.height, window.window_class,
                        window.title));
   last_window_ = std::move(window);
-  window_written_ = true;
 }
 
 bool Recorder::IsStopKey(const std::string& name) const {
@@ -242,12 +235,9 @@ bool Recorder::Tick() {
   if (options_.drags && press_.active) wrote_pause |= FollowPress(point);
 
   for (int k = 0; k < new_press_count; ++k) {
-    const int first = list.Count();
-    WriteWindowLine(false, point);
-    WritePauseLine();
+    WriteEventLine(ClickLine(kMouseButtons[new_presses[k]].click, state_.CurrentPosition),
+                   Target::Pointer, point);
     wrote_pause = true;
-    list.Add(ClickLine(kMouseButtons[new_presses[k]].click, state_.CurrentPosition));
-    ReportLines(first);
     if (options_.drags) press_ = {true, new_presses[k], point, list.Count() - 1, false};
   }
   if (events_ != nullptr) wrote_pause |= WriteEvents(point);

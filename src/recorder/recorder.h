@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,8 @@ class Recorder {
   InputEvents* events_ = nullptr;  // while a recording takes events
   std::vector<InputEvent> pending_;
   HeldKeys keys_down_;
-  DesktopWindows* windows_ = nullptr;  // while a recording notes windows
-  bool window_written_ = false;
-  DesktopWindow last_window_;
+  DesktopWindows* windows_ = nullptr;         // while a recording notes windows
+  std::optional<DesktopWindow> last_window_;  // of the last WINDOW line
 };
 
 }  // namespace tavilo

@@ -86,7 +86,7 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
 
 // The window of a WINDOW line: "X:Y:W:H:CLASS:TITLE" after the keyword's
 // colon, the title the rest of the line as stored. Throws for a number that
-// is not valid, a negative size or a missing part.
+// is not valid, a negative size or a missing field.
 WindowPlace ReadWindow(std::string_view line) {
   const auto not_a_window = [line] {
     return TaviloError("'" + std::string(TrimmedLine(line)) +

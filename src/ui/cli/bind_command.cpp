@@ -15,36 +15,36 @@ namespace tavilo {
 namespace {
 
 // A key with its modifiers, as bind names it: "ctrl+shift+F8".
-struct KeySpec {
+struct KeyChord {
   const KeyName* key = nullptr;
   unsigned modifiers = 0;
   std::string text;  // as the user wrote it
 };
 
-// The reason `text` is no key with modifiers, or nothing; fills `spec`.
-std::string ReadKeySpec(const std::string& text, KeySpec& spec) {
+// The reason `text` is no key with modifiers, or nothing; fills `chord`.
+std::string ReadKeyChord(const std::string& text, KeyChord& chord) {
   static const struct {
     const char* word;
     unsigned modifier;
   } kWords[] = {{"ctrl", kControlModifier}, {"control", kControlModifier}, {"alt", kAltModifier},
                 {"shift", kShiftModifier},  {"super", kSuperModifier},     {"win", kSuperModifier}};
-  spec = KeySpec();
-  spec.text = text;
+  chord = KeyChord();
+  chord.text = text;
   size_t start = 0;
   for (size_t plus = text.find('+'); plus != std::string::npos; plus = text.find('+', start)) {
     const std::string word = text.substr(start, plus - start);
     bool known = false;
     for (const auto& modifier : kWords) {
       if (SameIgnoringAsciiCase(word, modifier.word)) {
-        spec.modifiers |= modifier.modifier;
+        chord.modifiers |= modifier.modifier;
         known = true;
       }
     }
     if (!known) return "'" + word + "' in '" + text + "' is not ctrl, alt, shift or super";
     start = plus + 1;
   }
-  spec.key = FindKeyName(text.substr(start));
-  if (spec.key == nullptr) {
+  chord.key = FindKeyName(text.substr(start));
+  if (chord.key == nullptr) {
     return "'" + text.substr(start) + "' in '" + text + "' is not a name of the key table";
   }
   return {};
@@ -56,29 +56,8 @@ std::string BindingProblem(const std::string& text) {
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
     return "'" + text + "' is not KEY=FILE";
   }
-  KeySpec spec;
-  return ReadKeySpec(text.substr(0, equals), spec);
-}
-
-// The first line that would stop a playback, said as "FILE:LINE: ...".
-bool CheckLines(const std::string& file, const EventList& list) {
-  for (int i = 0; i < list.Count(); ++i) {
-    for (const LineStep& step : list.Steps(i)) {
-      std::string message;
-      if (step.failed) {
-        message = list.Messages()[static_cast<size_t>(step.value)];
-      } else if ((step.action == StepAction::KeyDown || step.action == StepAction::KeyUp) &&
-                 !IsKeyName(list.KeyNameOf(i, step))) {
-        message = NotAKeyMessage(list.KeyNameOf(i, step));
-      }
-      if (message.empty()) continue;
-      LineFailure failure;
-      failure.Note(PlaybackEnd::Failed, i + 1, message);
-      Complain(failure.Text(file));
-      return false;
-    }
-  }
-  return true;
+  KeyChord chord;
+  return ReadKeyChord(text.substr(0, equals), chord);
 }
 
 class BindCommand : public Command {
@@ -103,21 +82,21 @@ class BindCommand : public Command {
 
   int Run(const DesktopOpener& open_desktop) override {
     SettlePlaybackSettings(settings_, false);
-    std::vector<KeySpec> keys;
+    std::vector<KeyChord> keys;
     for (const std::string& binding : bindings_) {
       const size_t equals = binding.find('=');
-      KeySpec spec;
-      ReadKeySpec(binding.substr(0, equals), spec);
+      KeyChord chord;
+      ReadKeyChord(binding.substr(0, equals), chord);
       files_.push_back(binding.substr(equals + 1));
-      for (const KeySpec& other : keys) {
-        if (other.key == spec.key && other.modifiers == spec.modifiers) {
-          return UsageError("'" + spec.text + "' is bound twice");
+      for (const KeyChord& other : keys) {
+        if (other.key == chord.key && other.modifiers == chord.modifiers) {
+          return UsageError("'" + chord.text + "' is bound twice");
         }
       }
-      if (spec.key == settings_.options.stop_key && spec.modifiers == 0) {
-        return UsageError("'" + spec.text + "' is the stop key; give another key or --stop-key");
+      if (chord.key == settings_.options.stop_key && chord.modifiers == 0) {
+        return UsageError("'" + chord.text + "' is the stop key; give another key or --stop-key");
       }
-      keys.push_back(spec);
+      keys.push_back(chord);
     }
     for (const std::string& file : files_) {
       EventList list;
@@ -134,12 +113,12 @@ class BindCommand : public Command {
       Complain(error.what());
       return 1;
     }
-    for (const KeySpec& spec : keys) {
-      const DesktopHotKeys::Taking taking = hot_keys->Take(*spec.key, spec.modifiers);
+    for (const KeyChord& chord : keys) {
+      const DesktopHotKeys::Taking taking = hot_keys->Take(*chord.key, chord.modifiers);
       if (taking == DesktopHotKeys::Taking::Taken) continue;
       Complain(taking == DesktopHotKeys::Taking::HeldElsewhere
-                   ? spec.text + " is taken by another program; nothing is bound"
-                   : "the keyboard has no key " + spec.text + "; nothing is bound");
+                   ? chord.text + " is taken by another program; nothing is bound"
+                   : "the keyboard has no key " + chord.text + "; nothing is bound");
       return 1;
     }
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -150,17 +129,11 @@ class BindCommand : public Command {
   }
 
  private:
-  static int UsageError(const std::string& message) {
-    Complain(message);
-    std::fprintf(stderr, "Run 'tavilo --help' for usage.\n");
-    return 2;
-  }
-
   // Waits for the keys and plays their recordings, one at a time, until a
   // stop signal. A desktop without a descriptor to wait on is asked five
   // times a second.
   int Serve(DesktopHotKeys& hot_keys, const DesktopOpener& open_desktop,
-            const std::vector<KeySpec>& keys) {
+            const std::vector<KeyChord>& keys) {
     std::string note;
     while (!StopSignalled()) {
       status_.Show("bound " + bound_ + note + "; Ctrl+C ends");
@@ -175,15 +148,13 @@ class BindCommand : public Command {
       status_.Clear();
       PlayFile(files_[static_cast<size_t>(which)], keys[static_cast<size_t>(which)].text,
                open_desktop);
-      // Keys pressed while it played are not queued up behind it.
+      // Keys pressed with it or while it played are not queued up behind it.
+      std::vector<int> ignored(pressed.begin() + 1, pressed.end());
+      for (const int key : hot_keys.TakePressed()) ignored.push_back(key);
       note.clear();
-      for (const int ignored : hot_keys.TakePressed()) {
+      for (const int key : ignored) {
         note += (note.empty() ? "; ignored during the playback: " : ", ") +
-                keys[static_cast<size_t>(ignored)].text;
-      }
-      for (size_t i = 1; i < pressed.size(); ++i) {
-        note += (note.empty() ? "; ignored during the playback: " : ", ") +
-                keys[static_cast<size_t>(pressed[i])].text;
+                keys[static_cast<size_t>(key)].text;
       }
     }
     status_.Clear();

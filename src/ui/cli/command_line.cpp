@@ -1,7 +1,6 @@
 #include "ui/cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -46,14 +45,12 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-      Complain(std::string("unknown command '") + argv[1] + "'");
-    } else if (argc > 1 && argv[1][0] == '-' && app.get_subcommands().empty()) {
-      Complain(std::string("unknown option '") + argv[1] + "'");
-    } else {
-      Complain(error.what());
+      return UsageError(std::string("unknown command '") + argv[1] + "'");
     }
-    std::fprintf(stderr, "Run 'tavilo --help' for usage.\n");
-    return 2;
+    if (argc > 1 && argv[1][0] == '-' && app.get_subcommands().empty()) {
+      return UsageError(std::string("unknown option '") + argv[1] + "'");
+    }
+    return UsageError(error.what());
   }
 
   CatchStopSignals();

@@ -8,6 +8,7 @@
 
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
+#include "player/play_event_line.h"
 #include "script/event_file.h"
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
@@ -52,9 +53,6 @@ std::string LineFailure::Text(const std::string& file) const {
   return file + ":" + std::to_string(line_) + ": " + ErrorReportText(message_);
 }
 
-namespace {
-
-// The number `text` holds, whole; false for anything else (nan and inf too).
 bool ReadNumber(const std::string& text, double& value) {
   try {
     size_t used = 0;
@@ -63,6 +61,15 @@ bool ReadNumber(const std::string& text, double& value) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+namespace {
+
+// "9000000000": the longest number of seconds the clock counts.
+std::string LongestSeconds() {
+  char longest[32];
+  std::snprintf(longest, sizeof longest, "%.0f", kLongestDurationSeconds);
+  return longest;
 }
 
 }  // namespace
@@ -84,17 +91,85 @@ std::string SpeedProblem(const std::string& text) {
 std::string DurationProblem(const std::string& text) {
   double value = 0;
   if (ReadNumber(text, value) && value > 0 && value <= kLongestDurationSeconds) return {};
-  char longest[32];
-  std::snprintf(longest, sizeof longest, "%.0f", kLongestDurationSeconds);
-  return "'" + text + "' is not a number of seconds above 0 and up to " + longest;
+  return "'" + text + "' is not a number of seconds above 0 and up to " + LongestSeconds();
 }
 
 std::string WaitProblem(const std::string& text) {
   double value = 0;
   if (ReadNumber(text, value) && value >= 0 && value <= kLongestDurationSeconds) return {};
-  char longest[32];
-  std::snprintf(longest, sizeof longest, "%.0f", kLongestDurationSeconds);
-  return "'" + text + "' is not a number of seconds from 0 up to " + longest;
+  return "'" + text + "' is not a number of seconds from 0 up to " + LongestSeconds();
+}
+
+bool ReadDuration(const std::string& text, double& seconds) {
+  if (text.empty()) return false;
+  const size_t unit_at = text.find_last_not_of("smh") + 1;
+  const std::string unit = text.substr(unit_at);
+  const std::string number = text.substr(0, unit_at);
+  const double unit_seconds = unit == "m" ? 60 : unit == "h" ? 3600 : 1;
+  double value = 0;
+  if (unit.size() > 1 || number.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.') ||
+      !ReadNumber(number, value) || value <= 0) {
+    return false;
+  }
+  seconds = value * unit_seconds;
+  return seconds <= kLongestDurationSeconds;
+}
+
+std::string ForDurationProblem(const std::string& text) {
+  double seconds = 0;
+  if (ReadDuration(text, seconds)) return {};
+  return "'" + text + "' is not a duration like 90s, 15m or 2h";
+}
+
+std::string JitterProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value > 0 && value <= 100) return {};
+  return "'" + text + "' is not a percentage above 0 and up to 100";
+}
+
+std::string SeedProblem(const std::string& text) {
+  const bool digits =
+      !text.empty() && text.size() <= 20 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) {
+    try {
+      std::stoull(text);
+      return {};
+    } catch (const std::exception&) {
+    }
+  }
+  return "'" + text + "' is not a seed (a whole number from 0 to 18446744073709551615)";
+}
+
+int UsageError(const std::string& message) {
+  Complain(message);
+  std::fprintf(stderr, "Run 'tavilo --help' for usage.\n");
+  return 2;
+}
+
+void DryDesktop::SetCursorPos(int32_t x, int32_t y) {
+  if (!placed) {
+    low = high = {x, y};
+    placed = true;
+  }
+  low = {std::min(low.x, x), std::min(low.y, y)};
+  high = {std::max(high.x, x), std::max(high.y, y)};
+}
+
+bool CheckLines(const std::string& file, const EventList& list) {
+  DryDesktop desktop;
+  for (int i = 0; i < list.Count(); ++i) {
+    try {
+      PlayEventLine(desktop, list, i, {});
+    } catch (const TaviloError& error) {
+      LineFailure failure;
+      failure.Note(PlaybackEnd::Failed, i + 1, error.what());
+      Complain(failure.Text(file));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& encoding,

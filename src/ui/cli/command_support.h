@@ -45,6 +45,19 @@ std::string SpeedProblem(const std::string& text);
 std::string DurationProblem(const std::string& text);
 // A wait that may be 0 (look once).
 std::string WaitProblem(const std::string& text);
+// A duration of --for: "90s", "15m", "2h" or plain seconds.
+std::string ForDurationProblem(const std::string& text);
+// A percentage of --jitter (above 0, up to 100), a seed (a 64-bit count).
+std::string JitterProblem(const std::string& text);
+std::string SeedProblem(const std::string& text);
+// The number `text` holds, whole; false for anything else (nan and inf too).
+bool ReadNumber(const std::string& text, double& value);
+// Seconds of a duration ForDurationProblem accepts; false for anything else.
+bool ReadDuration(const std::string& text, double& seconds);
+
+// Says `message` and how to get help; returns the exit status of a usage
+// error, 2.
+int UsageError(const std::string& message);
 inline constexpr double kLongestDurationSeconds = 9e9;
 
 // Reads FILE as a stream, a line at a time, in bounded memory: each line,
@@ -58,6 +71,31 @@ bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& en
 
 // A check of a file name for CLI11: an empty one is refused.
 std::string NonEmptyName(const std::string& name);
+
+// A desktop that plays nothing: it adds up the waits and notes the places
+// the pointer would go, so a file is checked as the player would play it
+// (info, bind).
+class DryDesktop : public DesktopInput {
+ public:
+  bool GetCursorPos(CursorPoint&) override { return false; }
+  PressState ButtonState(int) override { return {}; }
+  PressState KeyState(const KeyName&) override { return {}; }
+  void SetCursorPos(int32_t x, int32_t y) override;
+  void InjectButton(int, bool) override {}
+  void Sleep(uint32_t milliseconds) override { waited += milliseconds; }
+  // A key is checked against the platform's names, as a playback would.
+  bool KeyEvent(std::string_view name, bool) override { return IsKeyName(name); }
+  void Wheel(bool, int32_t) override {}
+
+  uint64_t waited = 0;
+  bool placed = false;
+  CursorPoint low;
+  CursorPoint high;
+};
+
+// Plays `list` to a DryDesktop: false, having said "FILE:LINE: ...", at the
+// first line that would stop a playback.
+bool CheckLines(const std::string& file, const EventList& list);
 
 // Whether the list presses `key` itself.
 bool TypesKey(const EventList& list, const KeyName& key);

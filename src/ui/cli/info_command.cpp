@@ -15,33 +15,6 @@
 namespace tavilo {
 namespace {
 
-// A desktop that plays nothing: it adds up the waits and notes the places
-// the pointer would go, so `info` checks a file as the player would.
-class DryDesktop : public DesktopInput {
- public:
-  bool GetCursorPos(CursorPoint&) override { return false; }
-  PressState ButtonState(int) override { return {}; }
-  PressState KeyState(const KeyName&) override { return {}; }
-  void SetCursorPos(int32_t x, int32_t y) override {
-    if (!placed) {
-      low = high = {x, y};
-      placed = true;
-    }
-    low = {std::min(low.x, x), std::min(low.y, y)};
-    high = {std::max(high.x, x), std::max(high.y, y)};
-  }
-  void InjectButton(int, bool) override {}
-  void Sleep(uint32_t milliseconds) override { waited += milliseconds; }
-  // A key is checked against the platform's names, as a playback would.
-  bool KeyEvent(std::string_view name, bool) override { return IsKeyName(name); }
-  void Wheel(bool, int32_t) override {}
-
-  uint64_t waited = 0;
-  bool placed = false;
-  CursorPoint low;
-  CursorPoint high;
-};
-
 std::string EncodingName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Ansi:
@@ -86,15 +59,12 @@ class InfoCommand : public Command {
         [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
           const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
           ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
-          if (!steps.empty() && steps.begin()->action == StepAction::Window) {
-            if (steps.begin()->failed) {
-              throw TaviloError(messages[static_cast<size_t>(steps.begin()->value)]);
-            }
-            window = &Note(windows, WindowOf(line));
-            return;
-          }
           PlayEventLine(desktop, line, steps, messages, {});
-          if (window != nullptr) ++window->lines;
+          if (!steps.empty() && steps.begin()->action == StepAction::Window) {
+            window = &Note(windows, WindowOf(line));
+          } else if (window != nullptr) {
+            ++window->lines;
+          }
         },
         encoding, lines);
     if (!read) return 1;

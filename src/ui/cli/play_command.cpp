@@ -8,12 +8,6 @@
 namespace tavilo {
 namespace {
 
-std::string DurationTextProblem(const std::string& text) {
-  double seconds = 0;
-  if (ReadDuration(text, seconds)) return {};
-  return "'" + text + "' is not a duration like 90s, 15m or 2h";
-}
-
 class PlayCommand : public Command {
  public:
   CLI::App* Add(CLI::App& app) override {
@@ -35,7 +29,7 @@ class PlayCommand : public Command {
             "start pass after pass until this long has passed (90s, 15m, 2h); the pass in "
             "progress then finishes")
         ->type_name("DURATION")
-        ->check(DurationTextProblem, "DURATION")
+        ->check(ForDurationProblem, "DURATION")
         ->excludes(repeat)
         ->excludes(cycle);
     play->add_option("--gap", gap_seconds_,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/tavilo_error.h"
+#include "input/forwarding_desktop.h"
 #include "player/play_event_line.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
@@ -23,10 +24,10 @@ namespace {
 // are the run's own and stop nothing. On a stop the wait ends at once and the
 // player is asked to stop, so a long pause or the cycle gap ends within a
 // slice.
-class StoppableDesktop : public DesktopInput {
+class StoppableDesktop : public ForwardingDesktop {
  public:
   StoppableDesktop(DesktopInput& input, double speed, const KeyName& stop_key)
-      : input_(input), speed_(speed), stop_key_(stop_key) {
+      : ForwardingDesktop(input), speed_(speed), stop_key_(stop_key) {
     presses_ = input_.KeyState(stop_key_).presses;
   }
 
@@ -35,8 +36,6 @@ class StoppableDesktop : public DesktopInput {
   // Whether a wait has seen a stop.
   bool Stopped() const { return stopped_; }
 
-  bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
-  PressState ButtonState(int button) override { return input_.ButtonState(button); }
   // The stop key as the user works it: held only while the user holds it,
   // pressed only when the user pressed it.
   PressState KeyState(const KeyName& key) override {
@@ -47,9 +46,6 @@ class StoppableDesktop : public DesktopInput {
     }
     return state;
   }
-  void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
-  void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
-  void Settle() override { input_.Settle(); }
   // The stop key's own presses are counted once the desktop has seen them.
   bool KeyEvent(std::string_view name, bool down) override {
     if (!input_.KeyEvent(name, down)) return false;
@@ -60,8 +56,6 @@ class StoppableDesktop : public DesktopInput {
     }
     return true;
   }
-  void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
-  DesktopWindows* Windows() override { return input_.Windows(); }
   void Sleep(uint32_t milliseconds) override {
     SleepSliced(static_cast<uint32_t>(std::lround(milliseconds / speed_)));
   }
@@ -88,7 +82,6 @@ class StoppableDesktop : public DesktopInput {
     if (on_stop) on_stop();
   }
 
-  DesktopInput& input_;
   double speed_;
   const KeyName& stop_key_;
   uint32_t presses_ = 0;  // the user's, when the run began
@@ -146,10 +139,8 @@ class PlaybackRun : private PlaybackReport {
         player_.Play();
         if (player_.StopRequested() || !AnotherPass(pass)) break;
         if (passes_.gap_seconds > 0) {
-          in_gap_ = true;
           ShowProgress(true);
           input_.SleepRealTime(static_cast<uint32_t>(std::llround(passes_.gap_seconds * 1000)));
-          in_gap_ = false;
           if (input_.Stopped()) {
             stopped_ = true;
             break;
@@ -270,33 +261,8 @@ class PlaybackRun : private PlaybackReport {
   int taken_ = 0;  // lines taken in this pass
   bool stopped_ = false;
   bool awaited_ = false;  // the status line tells of the window awaited
-  bool in_gap_ = false;
   LineFailure failure_;
 };
-
-std::string JitterProblem(const std::string& text) {
-  try {
-    size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used == text.size() && value > 0 && value <= 100) return {};
-  } catch (const std::exception&) {
-  }
-  return "'" + text + "' is not a percentage above 0 and up to 100";
-}
-
-std::string SeedProblem(const std::string& text) {
-  const bool digits =
-      !text.empty() && text.size() <= 20 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits) {
-    try {
-      std::stoull(text);
-      return {};
-    } catch (const std::exception&) {
-    }
-  }
-  return "'" + text + "' is not a seed (a whole number from 0 to 18446744073709551615)";
-}
 
 }  // namespace
 
@@ -359,40 +325,6 @@ int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& 
                const std::string& status_prefix) {
   PlaybackRun run(desktop, list, file, settings, passes, status_prefix);
   return run.Run();
-}
-
-bool ReadDuration(const std::string& text, double& seconds) {
-  if (text.empty()) return false;
-  double unit = 1;
-  std::string number = text;
-  switch (text.back()) {
-    case 's':
-      number.pop_back();
-      break;
-    case 'm':
-      unit = 60;
-      number.pop_back();
-      break;
-    case 'h':
-      unit = 3600;
-      number.pop_back();
-      break;
-    default:
-      break;
-  }
-  if (number.empty() ||
-      !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.')) {
-    return false;
-  }
-  try {
-    size_t used = 0;
-    const double value = std::stod(number, &used);
-    if (used != number.size() || !std::isfinite(value) || value <= 0) return false;
-    seconds = value * unit;
-    return seconds <= kLongestDurationSeconds;
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace tavilo

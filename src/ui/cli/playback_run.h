@@ -45,7 +45,4 @@ int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& 
                const PlaybackSettings& settings, const Passes& passes,
                const std::string& status_prefix = {});
 
-// "90s", "15m", "2h" or plain seconds; false for anything else.
-bool ReadDuration(const std::string& text, double& seconds);
-
 }  // namespace tavilo
