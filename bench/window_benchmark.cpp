@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "heap_counter.h"
 #include "input/fake/fake_desktop_input.h"
@@ -12,18 +13,48 @@
 namespace tavilo {
 namespace {
 
-// Load of a 1,000,000-line events.txt into the list and the recording log of
-// the real window (offscreen), as the Load button does it.
-void BM_WindowLoadMillionLines(benchmark::State& state) {
+// The process's peak resident memory in MB (VmHWM): the whole window, Qt
+// included.
+double PeakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// A 1,000,000-line events.txt in a folder of the benchmark's own, made the
+// current one.
+void WriteMillionLineFile() {
   const auto folder = std::filesystem::temp_directory_path() / "tavilo-bench-window";
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
-  {
-    std::ofstream file("events.txt", std::ios::binary);
-    for (int i = 0; i < 500000; ++i) {
-      file << "MOVE:" << i % 1920 << ":" << i % 1080 << "\r\nPAUSE:" << i % 3 * 10 << "\r\n";
-    }
+  std::ofstream file("events.txt", std::ios::binary);
+  for (int i = 0; i < 500000; ++i) {
+    file << "MOVE:" << i % 1920 << ":" << i % 1080 << "\r\nPAUSE:" << i % 3 * 10 << "\r\n";
   }
+}
+
+// The first Load of a new window, in a process that has held no big list
+// yet: every page the lines take is new to it.
+void BM_WindowFirstLoadMillionLines(benchmark::State& state) {
+  WriteMillionLineFile();
+  FakeDesktopInput input;
+  TForm1 form(input, "bench");
+  form.show();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    const_cast<MainWindowCommands&>(form.Commands()).btnLoadClick();
+    QCoreApplication::processEvents();
+  }
+}
+// Registered first, and once: the process is new only to its first run.
+BENCHMARK(BM_WindowFirstLoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Load of a 1,000,000-line events.txt into the list and the recording log of
+// the real window (offscreen), as the Load button does it, again and again.
+void BM_WindowLoadMillionLines(benchmark::State& state) {
+  WriteMillionLineFile();
   FakeDesktopInput input;
   TForm1 form(input, "bench");
   form.show();
@@ -38,6 +69,7 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
   }
   state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
+  state.counters["resident_peak_MB"] = PeakResidentMB();
 }
 BENCHMARK(BM_WindowLoadMillionLines)->Unit(benchmark::kMillisecond);
 

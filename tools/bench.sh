@@ -32,8 +32,10 @@ awk -F, '
   NR == 1 { for (i = 1; i <= NF; i++) column[$i] = i; next }
   /^"BM_WindowLoadMillionLines"/ {
     ms = $column["real_time"]
-    printf "| files: Load of 1,000,000 lines into the list and the recording log | %.0f ms | under 1000 ms | %s |\n", ms, ms < 1000 ? "met" : "**missed**"
+    printf "| files: Load of 1,000,000 lines into the list and the recording log | %.0f ms | at most 150 ms | %s |\n", ms, ms <= 150 ? "met" : "**missed**"
     printf "| files: peak heap during that Load | %.0f MB | | |\n", $column["\"heap_peak_MB\""]
+    rss = $column["\"resident_peak_MB\""]
+    printf "| files: the window'"'"'s peak resident memory, that Load included | %.0f MB | at most 100 MB | %s |\n", rss, rss <= 100 ? "met" : "**missed**"
   }
   /^"BM_WindowSaveMillionLines"/ {
     ms = $column["real_time"]

@@ -1,5 +1,8 @@
 #include "script/event_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/tavilo_error.h"
 #include "script/ansi_code_page.h"
 #include "script/event_text_reader.h"
@@ -8,18 +11,49 @@
 
 namespace tavilo {
 
+// The lines are written back into the file's own bytes, so a load holds
+// its text once: a line read from those bytes never starts before the end
+// of the lines written so far. A line made elsewhere while they are still
+// being read (converted from the code page, or from UTF-16) moves the text
+// to a string of its own; once every byte is read, any line may be written.
 DecodedEventText DecodeEventText(std::string bytes) {
-  std::string text;
-  text.reserve(bytes.size());
+  std::string moved;
+  bool in_place = true;
+  bool all_read = false;
+  size_t size = 0;
   std::vector<uint32_t> ends;
+  // A line a break, so the ends are not copied as they grow.
+  ends.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   EventTextReader reader([&](std::string_view line) {
-    if (text.size() + line.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
-    text.append(line);
-    ends.push_back(static_cast<uint32_t>(text.size()));
+    if (size + line.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
+    const char* unread = bytes.data() + size;
+    const bool ahead =
+        line.data() >= unread && line.data() + line.size() <= bytes.data() + bytes.size();
+    if (in_place && (ahead || all_read)) {
+      if (size + line.size() > bytes.size()) bytes.resize(size + line.size());
+      std::memmove(bytes.data() + size, line.data(), line.size());
+    } else {
+      if (in_place) {
+        moved.reserve(bytes.size());
+        moved.assign(bytes, 0, size);
+        in_place = false;
+      }
+      moved.append(line);
+    }
+    size += line.size();
+    ends.push_back(static_cast<uint32_t>(size));
   });
   reader.Feed(bytes);
-  std::string().swap(bytes);
+  all_read = true;
   reader.Finish();
+  std::string text;
+  if (in_place) {
+    bytes.resize(size);
+    text = std::move(bytes);
+  } else {
+    std::string().swap(bytes);
+    text = std::move(moved);
+  }
   DecodedEventText decoded;
   decoded.lines = PackedLines(std::move(text), std::move(ends));
   decoded.encoding = reader.Encoding();

@@ -49,6 +49,8 @@ class EventList {
   void Assign(const std::vector<std::string>& lines);
   // A copy of the lines, one string each.
   std::vector<std::string> Lines() const;
+  // The lines as they are kept, for a copy made at once.
+  const PackedLines& Packed() const { return lines_; }
 
   TextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }

@@ -124,8 +124,10 @@ void EventTextReader::Split(std::string_view text) {
     if (text[0] == '\n') start = 1;
   }
   while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
+    // A plain scan: find_first_of looks up each byte in the set with a call.
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) {
       line_.append(text.substr(start));
       return;
     }

@@ -189,6 +189,38 @@ TEST(EventTextTest, PiecesReadAsTheWhole) {
   }
 }
 
+// A whole file's lines are written back into its own bytes: a line converted
+// from the code page, a line longer than the ones before, a last line
+// without a break, and UTF-16 give what the reader gives line by line.
+TEST(EventTextTest, ABigFileReadsAsTheReaderReadsIt) {
+  std::string filler;
+  while (filler.size() < 2 * EventTextReader::kDefaultHeadSize) filler += "MOVE:1:2\r\nPAUSE:0\r\n";
+  const std::string long_line = "KEYDOWN:" + std::string(300, 'a');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"plain", filler + "LCLICK:3:4"},
+      {"code page early", "caf\xE9\r\n" + filler + long_line + "\r\n"},
+      {"code page in the middle", filler + "caf\xE9\x80\r" + filler + "\xE9"},
+      {"code page last", filler + "\xE9"},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + filler + "caf\xC3\xA9\n" + long_line},
+      {"CR only", "A\r\rB\r" + filler + "\r\r"},
+      {"UTF-16", std::string("\xFF\xFE"
+                             "A\0\r\0\n\0\xE9\0",
+                             10) +
+                     std::string(filler.size() / 2 * 2, 'B')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected = ReadInPieces(c.bytes, nullptr);
+    const DecodedEventText decoded = DecodeEventText(c.bytes);
+    std::vector<std::string> lines = LinesOf(decoded);
+    lines.push_back("encoding " + std::to_string(static_cast<int>(decoded.encoding)));
+    EXPECT_EQ(lines, expected);
+  }
+}
+
 TEST(EventTextTest, InvalidUtf8AfterTheMarkIsAnError) {
   for (const std::string bad : {"\xEF\xBB\xBF\xC3", "\xEF\xBB\xBFMOVE\xFF", "\xEF\xBB\xBF\xC0\xAF",
                                 "\xEF\xBB\xBF\xED\xA0\x80"}) {

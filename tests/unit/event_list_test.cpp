@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/tavilo_error.h"
 #include "script/event_lines.h"
+#include "script/packed_lines.h"
 
 namespace tavilo {
 namespace {
@@ -17,6 +21,48 @@ TEST(EventListTest, KeepsOrderAndDuplicates) {
   EXPECT_EQ(list.Get(0), "LCLICK:1:2");
   EXPECT_EQ(list.Get(1), "LCLICK:1:2");
   EXPECT_EQ(list.Get(2), "PAUSE:0");
+}
+
+// A log showing a loaded list shares its lines: whichever side changes
+// them, the other keeps what it had.
+TEST(PackedLinesTest, ACopyKeepsItsLinesWhateverTheOtherDoes) {
+  const auto lines_of = [](const PackedLines& lines) {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < lines.Count(); ++i) all.emplace_back(lines.Get(i));
+    return all;
+  };
+  const std::vector<std::string> before = {"MOVE:1:2", "PAUSE:0", "LCLICK:3:4"};
+  const struct {
+    const char* name;
+    void (*change)(PackedLines&);
+    std::vector<std::string> after;
+  } cases[] = {
+      {"add",
+       [](PackedLines& l) { l.Add("PAUSE:5"); },
+       {"MOVE:1:2", "PAUSE:0", "LCLICK:3:4", "PAUSE:5"}},
+      {"replace",
+       [](PackedLines& l) { l.Replace(0, "MOVE:10:20"); },
+       {"MOVE:10:20", "PAUSE:0", "LCLICK:3:4"}},
+      {"remove last", [](PackedLines& l) { l.RemoveLast(); }, {"MOVE:1:2", "PAUSE:0"}},
+      {"clear", [](PackedLines& l) { l.Clear(); }, {}},
+      {"clear, then add",
+       [](PackedLines& l) {
+         l.Clear();
+         l.Add("X");
+       },
+       {"X"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool change_the_copy : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (change_the_copy ? ", the copy" : ", the first"));
+      PackedLines first;
+      for (const std::string& line : before) first.Add(line);
+      PackedLines copy = first;
+      c.change(change_the_copy ? copy : first);
+      EXPECT_EQ(lines_of(change_the_copy ? copy : first), c.after);
+      EXPECT_EQ(lines_of(change_the_copy ? first : copy), before);
+    }
+  }
 }
 
 TEST(EventListTest, ReadingOutsideTheListNamesThePosition) {

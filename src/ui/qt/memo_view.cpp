@@ -33,8 +33,7 @@ void MemoView::Clear() {
 }
 
 void MemoView::SetLines(const EventList& lines) {
-  lines_.Clear();
-  for (int i = 0; i < lines.Count(); ++i) lines_.Add(lines.Get(i));
+  lines_ = lines.Packed();
   verticalScrollBar()->setValue(0);
   ScheduleRefresh(false);
 }
