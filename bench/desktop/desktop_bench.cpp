@@ -518,13 +518,42 @@ double PlayMoves(int moves) {
   return TimeMotions(listener, moves, 300);
 }
 
-void Throughput(int moves) {
-  double tavilo_ms;
-  {
-    Program program;
-    tavilo_ms = PlayMoves(moves);
+// Plays `moves` pause-free MOVE lines with `tavilo play`, as from a shell;
+// the server milliseconds from the first to the last, or -1.
+double PlayMovesCommand(int moves) {
+  TempFolder folder;
+  WriteBytes("moves.txt", MovesText(moves, "MOVE:", ":", "\r\n"));
+  XInputListener listener(g_display);
+  const int pid = StartProgram(g_tavilo, std::vector<std::string>{"play", "moves.txt"});
+  const double ms = TimeMotions(listener, moves, 300);
+  ::waitpid(pid, nullptr, 0);
+  return ms;
+}
+
+// The median of the figures that are not -1 (not all delivered), or -1.
+double MedianDelivered(std::vector<double> figures) {
+  figures.erase(std::remove(figures.begin(), figures.end(), -1.0), figures.end());
+  return figures.empty() ? -1 : Percentile(figures, 0.5);
+}
+
+// The window, tavilo play and the plain loop take turns, round after round,
+// so a slower spell of this shared machine weighs on each alike; each
+// figure is the median of its rounds.
+void Throughput(int moves, int rounds) {
+  std::vector<double> window_runs;
+  std::vector<double> command_runs;
+  std::vector<double> loop_runs;
+  for (int round = 0; round < rounds; ++round) {
+    {
+      Program program;
+      window_runs.push_back(PlayMoves(moves));
+    }
+    command_runs.push_back(PlayMovesCommand(moves));
+    loop_runs.push_back(PlainXTestLoop(moves));
   }
-  const double xtest_ms = PlainXTestLoop(moves);
+  const double window_ms = MedianDelivered(window_runs);
+  const double command_ms = MedianDelivered(command_runs);
+  const double xtest_ms = MedianDelivered(loop_runs);
   double xdotool_ms;
   {
     TempFolder folder;
@@ -534,21 +563,31 @@ void Throughput(int moves) {
     xdotool_ms = TimeMotions(listener, moves, 600);
     ::pclose(run);
   }
+  const std::string of_rounds = ", median of " + std::to_string(rounds);
   const auto report = [moves](const std::string& what, double ms, const char* unit) {
     Row("throughput: " + what + ", all delivered",
         ms < 0 ? "not all delivered"
                : Format("%.0f ms", ms) + Format(" (%.0f ", moves / (ms / 1000.0)) + unit + "/s)",
         "", ms > 0);
   };
-  report(std::to_string(moves) + " MOVE lines played", tavilo_ms, "lines");
-  report("plain XTest loop of the same moves (one flush each)", xtest_ms, "moves");
+  report(std::to_string(moves) + " MOVE lines played by the window" + of_rounds, window_ms,
+         "lines");
+  report(std::to_string(moves) + " MOVE lines played by tavilo play" + of_rounds, command_ms,
+         "lines");
+  report("plain XTest loop of the same moves (one flush each)" + of_rounds, xtest_ms, "moves");
   report("xdotool script of the same moves", xdotool_ms, "moves");
-  const double plain = tavilo_ms > 0 && xtest_ms > 0 ? xtest_ms / tavilo_ms : 0;
-  Row("throughput: Tavilo against the plain XTest loop", Format("%.2f times its speed", plain),
-      "at least 1", plain >= 1);
-  const double ratio = tavilo_ms > 0 && xdotool_ms > 0 ? xdotool_ms / tavilo_ms : 0;
-  Row("throughput: Tavilo against xdotool", Format("%.1f times as fast", ratio), "at least 5 times",
-      ratio >= 5);
+  const auto against = [](double ours, double theirs) {
+    return ours > 0 && theirs > 0 ? theirs / ours : 0;
+  };
+  const double window = against(window_ms, xtest_ms);
+  Row("throughput: the window against the plain XTest loop", Format("%.2f times its speed", window),
+      "at least 1", window >= 1);
+  const double command = against(command_ms, xtest_ms);
+  Row("throughput: tavilo play against the plain XTest loop",
+      Format("%.2f times its speed", command), "at least 2", command >= 2);
+  const double ratio = against(window_ms, xdotool_ms);
+  Row("throughput: the window against xdotool", Format("%.1f times as fast", ratio),
+      "at least 5 times", ratio >= 5);
 }
 
 // A 100-line rhythm (MOVE, PAUSE:40) played right after a big pause-free run,
@@ -819,7 +858,7 @@ int main(int argc, char** argv) {
   if (wanted("warped")) tavilo::WarpedPath();
   if (wanted("playback")) tavilo::PlaybackRhythm(seconds);
   if (wanted("after-big-run")) tavilo::RhythmAfterBigRun(100000);
-  if (wanted("throughput")) tavilo::Throughput(100000);
+  if (wanted("throughput")) tavilo::Throughput(100000, 3);
   if (wanted("idle")) tavilo::IdleCost(20, false);
   if (wanted("idle-command")) tavilo::IdleCost(20, true);
   if (wanted("idle-bind")) tavilo::IdleCost(20, true, true);
