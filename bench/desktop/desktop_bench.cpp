@@ -478,15 +478,17 @@ double TimeMotions(XInputListener& listener, int moves, double timeout_seconds) 
   return seen == moves ? static_cast<double>(last - first) : -1;
 }
 
-// The same motions from a plain XTest client: one flush each, nothing else.
-double PlainXTestLoop(int moves) {
+// The same motions from a plain XTest client: one flush each, nothing else;
+// or, without `flush_each`, written as fast as the connection takes them,
+// which is the most any client can ask of the server.
+double PlainXTestLoop(int moves, bool flush_each = true) {
   XInputListener listener(g_display);
   Display* display = XOpenDisplay(g_display.c_str());
-  std::thread sender([display, moves] {
+  std::thread sender([display, moves, flush_each] {
     for (int i = 0; i < moves; ++i) {
       const auto [x, y] = ThroughputPosition(i);
       XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-      XFlush(display);
+      if (flush_each) XFlush(display);
     }
     XSync(display, False);
   });
@@ -543,17 +545,32 @@ void Throughput(int moves, int rounds) {
   std::vector<double> window_runs;
   std::vector<double> command_runs;
   std::vector<double> loop_runs;
+  std::vector<double> unflushed_runs;
   for (int round = 0; round < rounds; ++round) {
     {
       Program program;
       window_runs.push_back(PlayMoves(moves));
     }
+    // Each starts on a quiet server: the window's end (its process, the
+    // window manager's work) is not laid on the next one.
+    Pause(1000);
     command_runs.push_back(PlayMovesCommand(moves));
+    Pause(1000);
     loop_runs.push_back(PlainXTestLoop(moves));
+    Pause(1000);
+    unflushed_runs.push_back(PlainXTestLoop(moves, false));
+  }
+  if (std::getenv("TAVILO_BENCH_DEBUG")) {
+    for (int round = 0; round < rounds; ++round) {
+      std::fprintf(stderr, "round %d: window %.0f, tavilo play %.0f, loop %.0f, unflushed %.0f\n",
+                   round + 1, window_runs[round], command_runs[round], loop_runs[round],
+                   unflushed_runs[round]);
+    }
   }
   const double window_ms = MedianDelivered(window_runs);
   const double command_ms = MedianDelivered(command_runs);
   const double xtest_ms = MedianDelivered(loop_runs);
+  const double unflushed_ms = MedianDelivered(unflushed_runs);
   double xdotool_ms;
   {
     TempFolder folder;
@@ -575,6 +592,8 @@ void Throughput(int moves, int rounds) {
   report(std::to_string(moves) + " MOVE lines played by tavilo play" + of_rounds, command_ms,
          "lines");
   report("plain XTest loop of the same moves (one flush each)" + of_rounds, xtest_ms, "moves");
+  report("the same XTest loop flushing only when its buffer fills" + of_rounds, unflushed_ms,
+         "moves");
   report("xdotool script of the same moves", xdotool_ms, "moves");
   const auto against = [](double ours, double theirs) {
     return ours > 0 && theirs > 0 ? theirs / ours : 0;
@@ -585,6 +604,9 @@ void Throughput(int moves, int rounds) {
   const double command = against(command_ms, xtest_ms);
   Row("throughput: tavilo play against the plain XTest loop",
       Format("%.2f times its speed", command), "at least 2", command >= 2);
+  const double ceiling = against(unflushed_ms, xtest_ms);
+  Row("throughput: the unflushed loop against the plain XTest loop (what the server allows)",
+      Format("%.2f times its speed", ceiling), "", true);
   const double ratio = against(window_ms, xdotool_ms);
   Row("throughput: the window against xdotool", Format("%.1f times as fast", ratio),
       "at least 5 times", ratio >= 5);
