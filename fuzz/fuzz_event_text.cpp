@@ -2,7 +2,8 @@
 // with an error (only for text that would be cut short: a NUL, invalid UTF-8
 // after its mark, half a UTF-16 character) or gives lines without line
 // breaks or NULs, and saving those lines in the remembered encoding reads
-// back the same lines. Read in pieces, the bytes give the same.
+// back the same lines. Read by the reader itself, in pieces or whole, the
+// bytes give the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +17,11 @@
 
 namespace {
 
-std::vector<std::string> ReadWithASmallBeginning(const std::string& bytes, bool in_pieces) {
+std::vector<std::string> Read(const std::string& bytes, bool in_pieces, size_t head_size) {
   std::vector<std::string> lines;
   try {
     tavilo::EventTextReader reader([&lines](std::string_view line) { lines.emplace_back(line); },
-                                   4);
+                                   head_size);
     for (size_t at = 0; at < bytes.size();) {
       const size_t step = in_pieces ? 1 + at % 8 : bytes.size();
       reader.Feed(std::string_view(bytes).substr(at, step));
@@ -49,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // Fed in pieces of 1 to 8 bytes, or whole, after a beginning of 4 bytes
-  // has decided the encoding, the bytes read alike.
-  if (ReadWithASmallBeginning(bytes, true) != ReadWithASmallBeginning(bytes, false)) std::abort();
+  // has decided the encoding, the bytes read alike; and the reader's own
+  // lines are those decoded back into the file's bytes.
+  if (Read(bytes, true, 4) != Read(bytes, false, 4)) std::abort();
+  if (Read(bytes, false, tavilo::EventTextReader::kDefaultHeadSize) != list.Lines()) std::abort();
   for (int i = 0; i < list.Count(); ++i) {
     if (list.Get(i).find_first_of(std::string("\r\n\0", 3)) != std::string_view::npos) {
       std::abort();
