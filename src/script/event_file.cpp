@@ -7,6 +7,7 @@
 #include "script/ansi_code_page.h"
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
+#include "script/memory_pages.h"
 #include "script/text_codec.h"
 
 namespace tavilo {
@@ -23,7 +24,7 @@ DecodedEventText DecodeEventText(std::string bytes) {
   size_t size = 0;
   std::vector<uint32_t> ends;
   // A line a break, so the ends are not copied as they grow.
-  ends.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  ReserveForWriting(ends, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   EventTextReader reader([&](std::string_view line) {
     if (size + line.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
     const char* unread = bytes.data() + size;

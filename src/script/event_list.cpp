@@ -1,6 +1,7 @@
 #include "script/event_list.h"
 
 #include "base/tavilo_error.h"
+#include "script/memory_pages.h"
 
 namespace tavilo {
 
@@ -30,8 +31,8 @@ void EventList::AssignPacked(PackedLines lines) {
   step_ends_.clear();
   messages_.clear();
   const size_t count = lines_.Count();
-  steps_.reserve(count);
-  step_ends_.reserve(count);
+  ReserveForWriting(steps_, count);
+  ReserveForWriting(step_ends_, count);
   for (size_t i = 0; i < count; ++i) {
     ReadEventLine(lines_.Get(i), steps_, messages_);
     step_ends_.push_back(static_cast<uint32_t>(steps_.size()));

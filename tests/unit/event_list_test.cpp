@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/tavilo_error.h"
 #include "script/event_lines.h"
+#include "script/memory_pages.h"
 #include "script/packed_lines.h"
 
 namespace tavilo {
@@ -63,6 +65,23 @@ TEST(PackedLinesTest, ACopyKeepsItsLinesWhateverTheOtherDoes) {
       EXPECT_EQ(lines_of(change_the_copy ? first : copy), before);
     }
   }
+}
+
+// The pages of a block are asked for ahead of its writing: whatever range
+// is given, whole pages or parts, no byte in it or around it changes.
+TEST(MemoryPagesTest, AskingForPagesChangesNoByte) {
+  std::vector<char> block(6 * 4096 + 123);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7 + 1);
+  const std::vector<char> before = block;
+  for (const auto& [from, size] : std::vector<std::pair<size_t, size_t>>{
+           {7, block.size() - 20}, {0, block.size()}, {4096, 4096}, {100, 10}, {50, 0}}) {
+    PrefaultForWriting(block.data() + from, size);
+    EXPECT_EQ(block, before) << from << " + " << size;
+  }
+  std::vector<LineStep> steps;
+  ReserveForWriting(steps, 100000);
+  EXPECT_GE(steps.capacity(), 100000u);
+  EXPECT_TRUE(steps.empty());
 }
 
 TEST(EventListTest, ReadingOutsideTheListNamesThePosition) {

@@ -11,6 +11,7 @@
 
 #include "base/tavilo_error.h"
 #include "script/file_access.h"
+#include "script/memory_pages.h"
 
 namespace tavilo {
 namespace {
@@ -116,7 +117,7 @@ std::string ReadWholeFile(const std::string& path) {
   std::string bytes;
   struct stat info;
   if (path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    ReserveForWriting(bytes, static_cast<size_t>(info.st_size));
   }
   ReadFileInPieces(path, [&bytes](std::string_view piece) { bytes.append(piece); });
   return bytes;
