@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "base/tavilo_error.h"
 #include "script/ansi_code_page.h"
@@ -27,9 +28,10 @@ DecodedEventText DecodeEventText(std::string bytes) {
   ReserveForWriting(ends, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   EventTextReader reader([&](std::string_view line) {
     if (size + line.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
-    const char* unread = bytes.data() + size;
-    const bool ahead =
-        line.data() >= unread && line.data() + line.size() <= bytes.data() + bytes.size();
+    // std::less orders any two pointers, also those into other buffers.
+    const std::less<const char*> before;
+    const bool ahead = !before(line.data(), bytes.data() + size) &&
+                       !before(bytes.data() + bytes.size(), line.data() + line.size());
     if (in_place && (ahead || all_read)) {
       if (size + line.size() > bytes.size()) bytes.resize(size + line.size());
       std::memmove(bytes.data() + size, line.data(), line.size());
