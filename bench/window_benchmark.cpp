@@ -43,10 +43,19 @@ void BM_WindowFirstLoadMillionLines(benchmark::State& state) {
   TForm1 form(input, "bench");
   form.show();
   QCoreApplication::processEvents();
+  size_t peak = 0;
   for (auto _ : state) {
+    const size_t before = HeapInUse();
+    ResetHeapPeak();
     const_cast<MainWindowCommands&>(form.Commands()).btnLoadClick();
     QCoreApplication::processEvents();
+    peak = HeapPeak() - before;
   }
+  // The CSV report takes its columns from the first row: every counter of
+  // the rows after it.
+  state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
+  state.counters["resident_peak_MB"] = PeakResidentMB();
 }
 // Registered first, and once: the process is new only to its first run.
 BENCHMARK(BM_WindowFirstLoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -37,6 +37,10 @@ awk -F, '
     rss = $column["\"resident_peak_MB\""]
     printf "| files: the window'"'"'s peak resident memory, that Load included | %.0f MB | at most 100 MB | %s |\n", rss, rss <= 100 ? "met" : "**missed**"
   }
+  /^"BM_WindowFirstLoadMillionLines/ {
+    ms = $column["real_time"]
+    printf "| files: the first Load of those lines into a new window | %.0f ms | at most 150 ms | %s |\n", ms, ms <= 150 ? "met" : "**missed**"
+  }
   /^"BM_WindowSaveMillionLines"/ {
     ms = $column["real_time"]
     printf "| files: Save of 1,000,000 lines (%.1f MB, flushed to disk) | %.0f ms | under 100 ms | %s |\n", $column["\"file_MB\""], ms, ms < 100 ? "met" : "**missed**"
