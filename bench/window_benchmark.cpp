@@ -35,33 +35,8 @@ void WriteMillionLineFile() {
   }
 }
 
-// The first Load of a new window, in a process that has held no big list
-// yet: every page the lines take is new to it.
-void BM_WindowFirstLoadMillionLines(benchmark::State& state) {
-  WriteMillionLineFile();
-  FakeDesktopInput input;
-  TForm1 form(input, "bench");
-  form.show();
-  QCoreApplication::processEvents();
-  size_t peak = 0;
-  for (auto _ : state) {
-    const size_t before = HeapInUse();
-    ResetHeapPeak();
-    const_cast<MainWindowCommands&>(form.Commands()).btnLoadClick();
-    QCoreApplication::processEvents();
-    peak = HeapPeak() - before;
-  }
-  // The CSV report takes its columns from the first row: every counter of
-  // the rows after it.
-  state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;
-  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
-  state.counters["resident_peak_MB"] = PeakResidentMB();
-}
-// Registered first, and once: the process is new only to its first run.
-BENCHMARK(BM_WindowFirstLoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // Load of a 1,000,000-line events.txt into the list and the recording log of
-// the real window (offscreen), as the Load button does it, again and again.
+// the real window (offscreen), as the Load button does it.
 void BM_WindowLoadMillionLines(benchmark::State& state) {
   WriteMillionLineFile();
   FakeDesktopInput input;
@@ -80,6 +55,13 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size("events.txt")) / 1e6;
   state.counters["resident_peak_MB"] = PeakResidentMB();
 }
+// First, once and under a name of its own: the first Load of a new window,
+// in a process that has held no big list yet, so every page the lines take
+// is new to it. Then the Load again and again.
+BENCHMARK(BM_WindowLoadMillionLines)
+    ->Name("BM_WindowFirstLoadMillionLines")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_WindowLoadMillionLines)->Unit(benchmark::kMillisecond);
 
 // Save of a 1,000,000-line recording from the real window, as the Save button
