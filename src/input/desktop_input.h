@@ -50,10 +50,10 @@ class DesktopInput {
   // the pointer.
   virtual void InjectButton(int button, bool down) = 0;
 
-  virtual void Sleep(uint32_t milliseconds) = 0;
+  virtual void Sleep(uint64_t milliseconds) = 0;
   // A wait that is not the recording's time (for a window to open): a
   // frontend that scales the recording's time leaves this one as it is.
-  virtual void SleepRealTime(uint32_t milliseconds) { Sleep(milliseconds); }
+  virtual void SleepRealTime(uint64_t milliseconds) { Sleep(milliseconds); }
 
   // Presses (`down`) or releases the key that `name` names (see
   // key_names.h). Returns false, and injects nothing, when this desktop

@@ -16,8 +16,8 @@ class ForwardingDesktop : public DesktopInput {
   PressState KeyState(const KeyName& key) override { return input_.KeyState(key); }
   void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
   void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
-  void Sleep(uint32_t milliseconds) override { input_.Sleep(milliseconds); }
-  void SleepRealTime(uint32_t milliseconds) override { input_.SleepRealTime(milliseconds); }
+  void Sleep(uint64_t milliseconds) override { input_.Sleep(milliseconds); }
+  void SleepRealTime(uint64_t milliseconds) override { input_.SleepRealTime(milliseconds); }
   bool KeyEvent(std::string_view name, bool down) override { return input_.KeyEvent(name, down); }
   void Wheel(bool horizontal, int32_t notches) override { input_.Wheel(horizontal, notches); }
   void Settle() override { input_.Settle(); }

@@ -17,7 +17,7 @@ class SleepSchedule {
   static constexpr std::chrono::milliseconds kCatchUpLimit{20};
 
   // When a sleep of `milliseconds` asked for at `now` should end.
-  Clock::time_point End(Clock::time_point now, uint32_t milliseconds) {
+  Clock::time_point End(Clock::time_point now, uint64_t milliseconds) {
     if (!started_ || now - end_ > kCatchUpLimit) end_ = now;
     started_ = true;
     end_ += std::chrono::milliseconds(milliseconds);

@@ -204,7 +204,7 @@ void RecordingPicture::SetCursorPos(int32_t x, int32_t y) {
   path_stride_ *= 2;
 }
 
-void RecordingPicture::Sleep(uint32_t milliseconds) {
+void RecordingPicture::Sleep(uint64_t milliseconds) {
   time_ += milliseconds;
   if (milliseconds >= kLongPauseMilliseconds) rings_.push_back({pointer_, milliseconds});
 }

@@ -107,7 +107,7 @@ class RecordingPicture {
   static constexpr double kClickRadius = 6;  // in units
 
   void SetCursorPos(int32_t x, int32_t y);
-  void Sleep(uint32_t milliseconds);
+  void Sleep(uint64_t milliseconds);
   // False for a name that is no key.
   bool KeyEvent(std::string_view name, bool down);
   void Wheel(bool horizontal, int32_t notches);

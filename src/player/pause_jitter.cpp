@@ -5,7 +5,7 @@
 
 namespace tavilo {
 
-uint32_t PauseJitter::Vary(uint32_t milliseconds) {
+uint64_t PauseJitter::Vary(uint64_t milliseconds) {
   if (fraction_ <= 0 || milliseconds == 0) return milliseconds;
   double draw = 0;
   if (mirror_next_) {
@@ -17,7 +17,7 @@ uint32_t PauseJitter::Vary(uint32_t milliseconds) {
   }
   mirror_next_ = !mirror_next_;
   const double varied = milliseconds * (1 + fraction_ * draw);
-  return static_cast<uint32_t>(std::clamp(std::llround(varied), 0LL, 0xFFFFFFFFLL));
+  return static_cast<uint64_t>(std::max(0.0, std::round(varied)));
 }
 
 }  // namespace tavilo

@@ -17,7 +17,7 @@ class PauseJitter {
   // `fraction` is p, from 0 (exact) to 1.
   PauseJitter(double fraction, uint64_t seed) : fraction_(fraction), random_(seed) {}
 
-  uint32_t Vary(uint32_t milliseconds);
+  uint64_t Vary(uint64_t milliseconds);
 
  private:
   double fraction_ = 0;

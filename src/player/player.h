@@ -107,7 +107,7 @@ class Player {
     explicit ButtonTracker(DesktopInput& input) : ForwardingDesktop(input) {}
     void InjectButton(int button, bool down) override;
     // The waits of pause lines: the lines' only sleeps.
-    void Sleep(uint32_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
+    void Sleep(uint64_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
     bool KeyEvent(std::string_view name, bool down) override;
     // The key after whose presses and releases the desktop is let settle.
     void SetStopKey(const KeyName* key) { stop_key_ = key; }

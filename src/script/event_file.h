@@ -32,8 +32,9 @@ std::string EncodeEventText(const EventList& list, TextEncoding encoding);
 bool FitsAnsiCodePage(const EventList& list);
 
 // Writes the list to `path` in its remembered encoding, replacing the old file
-// atomically; with `owner_only` (a recording of keys, which may hold a
-// password) readable by its owner only. Throws TaviloError and leaves the
+// atomically; with `owner_only` (a recording of keys or windows' titles,
+// which may hold a password or a document's name) readable by its owner
+// only. Throws TaviloError and leaves the
 // old file intact on failure.
 void SaveEventFile(const std::string& path, const EventList& list, bool owner_only = false);
 

@@ -8,6 +8,7 @@
 #include "base/tavilo_error.h"
 #include "script/event_lines.h"
 #include "script/integer_conversion.h"
+#include "script/text_codec.h"
 
 namespace tavilo {
 namespace {
@@ -233,18 +234,13 @@ WindowPlace WindowOf(std::string_view line) {
 }
 
 std::string WindowClassText(std::string_view window_class) {
-  std::string text(window_class);
+  std::string text = CleanLineText(window_class, kMaxWindowTextBytes);
   std::replace(text.begin(), text.end(), ':', '_');
   return text;
 }
 
 std::string WindowTitleText(std::string_view title) {
-  std::string text;
-  text.reserve(title.size());
-  for (const char c : title) {
-    if (c != '\r' && c != '\n') text += c;
-  }
-  return text;
+  return CleanLineText(title, kMaxWindowTextBytes);
 }
 
 std::string WindowLine(int32_t x, int32_t y, int32_t width, int32_t height,

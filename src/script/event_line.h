@@ -86,6 +86,14 @@ struct WindowPlace {
 // The window of a line whose step is a Window step, from its text.
 WindowPlace WindowOf(std::string_view line);
 
+// Whether a step holds what a person may keep to themselves: a key typed
+// (a password) or a window's title (a document's name, a mail's subject).
+// Files and pictures that hold one are readable by their owner only.
+inline bool IsPersonal(const LineStep& step) {
+  const StepGroup group = GroupOf(step.action);
+  return group == StepGroup::Keys || group == StepGroup::Windows;
+}
+
 // The kind of the line's first step, or null for a line without steps:
 // what `info` counts a line as.
 const LineKind* KindOf(const LineStep& step);

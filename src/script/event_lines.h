@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -119,9 +120,14 @@ inline std::string WheelLine(const char* keyword, const std::string& position, i
   return std::string(keyword) + ":" + position + ":" + std::to_string(notches);
 }
 
-// "WINDOW:X:Y:W:H:CLASS:TITLE". A colon in the class becomes '_' (the
-// class ends at its colon) and line breaks in the title are dropped; a
-// player compares live classes through the same WindowClassText.
+// "WINDOW:X:Y:W:H:CLASS:TITLE". Whatever a window's program gives, the
+// class and title are written as text a file can always hold and a line
+// cannot be split by: well-formed UTF-8, no control characters (no NUL, no
+// line break), at most kMaxWindowTextBytes each, cut between characters; a
+// colon in the class becomes '_' (the class ends at its colon). A player
+// compares live windows through the same rules, so a window matches its
+// recording.
+inline constexpr size_t kMaxWindowTextBytes = 4096;
 std::string WindowClassText(std::string_view window_class);
 std::string WindowTitleText(std::string_view title);
 std::string WindowLine(int32_t x, int32_t y, int32_t width, int32_t height,

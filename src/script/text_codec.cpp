@@ -1,5 +1,6 @@
 #include "script/text_codec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tavilo {
@@ -63,7 +64,62 @@ constexpr char16_t k1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 }  // namespace
+
+std::string CleanLineText(std::string_view text, size_t max_bytes) {
+  std::string out;
+  out.reserve(std::min(text.size(), max_bytes));
+  size_t i = 0;
+  char32_t c;
+  while (i < text.size()) {
+    const size_t start = i;
+    if (!NextUtf8(text, i, c)) {
+      c = kReplacement;
+      i = start + 1;
+    }
+    if (IsControl(c)) continue;
+    const size_t before = out.size();
+    AppendUtf8(out, c);
+    if (out.size() > max_bytes) {
+      out.resize(before);
+      break;
+    }
+  }
+  return out;
+}
+
+std::string EscapedControls(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  char32_t c;
+  while (i < text.size()) {
+    const size_t start = i;
+    if (!NextUtf8(text, i, c)) {
+      const auto byte = static_cast<unsigned char>(text[start]);
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+      i = start + 1;
+    } else if (c < 0x80 && IsControl(c)) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else if (IsControl(c)) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;

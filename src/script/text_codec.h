@@ -15,6 +15,19 @@ bool IsValidUtf8(std::string_view bytes);
 // encoding without a mark.
 bool IsAscii(std::string_view bytes);
 
+// `text` made safe to keep on one line of a file: well-formed UTF-8 (each
+// byte that starts no valid character becomes U+FFFD), without control
+// characters (C0, DEL and C1, so no NUL and no line break), cut on a
+// character boundary to at most `max_bytes`. Applying it again changes
+// nothing.
+std::string CleanLineText(std::string_view text, size_t max_bytes);
+
+// `text` as a terminal may show it: each control character (C0, DEL, C1)
+// and each byte that starts no valid UTF-8 character written as an escape
+// ("\x1b", "\u009b"), so text from a file or a window cannot clear the
+// screen, set its title or end a line.
+std::string EscapedControls(std::string_view text);
+
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD; an odd last byte is
 // dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian);

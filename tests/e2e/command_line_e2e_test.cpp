@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -520,6 +522,62 @@ TEST_F(CommandLineTest, ForAWhileWithVariedPauses) {
               ::testing::MatchesRegex("tavilo: pauses vary by up to 20 %, seed [0-9]+\n.*"));
 }
 
+// A file with nothing to play plays no passes, whatever the pass options.
+// Passes that wait nowhere still end on F6 or a signal at their boundary,
+// and no gap is waited once the time of --for is up.
+TEST_F(CommandLineTest, PassesEndOnAStopAndOnTime) {
+  WriteBytes("empty.txt", "");
+  WriteBytes("words.txt", "no keyword here\r\n");
+  for (const char* arguments :
+       {"empty.txt --cycle --gap 0", "empty.txt --for 3s", "words.txt --repeat 5"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Tavilo(std::string("play ") + arguments),
+              "tavilo: nothing to play in " + std::string(arguments).substr(0, 9) + "\nexit=0");
+  }
+
+  WriteBytes("instant.txt", "MOVE:200:200\r\n");
+  const struct {
+    const char* how;
+    std::function<void(pid_t)> stop;
+  } stops[] = {
+      {"SIGINT", [](pid_t pid) { ::kill(pid, SIGINT); }},
+      {"SIGTERM", [](pid_t pid) { ::kill(pid, SIGTERM); }},
+      {"SIGHUP", [](pid_t pid) { ::kill(pid, SIGHUP); }},
+      {"F6", [](pid_t) { TapKey("F6"); }},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.how);
+    const pid_t pid = StartTavilo({"play", "instant.txt", "--cycle", "--gap", "0"});
+    Pause(500);
+    stop.stop(pid);
+    EXPECT_EQ(WaitForExit(pid, 1500), 0);
+  }
+
+  WriteBytes("short.txt", "MOVE:200:200\r\nPAUSE:290\r\nMOVE:210:200\r\n");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Tavilo("play short.txt --for 1s --gap 6"),
+            "tavilo: played short.txt: 3 lines, 1 pass\nexit=0");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+}
+
+// Waits beyond 2^32 ms last as long as they say, also scaled by --speed,
+// until a stop; a number in any base but ten is no number of seconds.
+TEST_F(CommandLineTest, LongWaitsDoNotWrapAround) {
+  WriteBytes("short.txt", "MOVE:200:200\r\n");
+  WriteBytes("long.txt", "MOVE:200:200\r\nPAUSE:429496720\r\nMOVE:210:200\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"play", "short.txt", "--repeat", "2", "--gap", "4294967.3"},
+        {"play", "long.txt", "--speed", "0.1"}}) {
+    SCOPED_TRACE(arguments[1]);
+    const pid_t pid = StartTavilo(arguments);
+    Pause(1000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "still waiting";
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(pid, 1500), 0);
+  }
+}
+
 // A place beyond the screen is held to its edge; X would wrap it.
 TEST_F(CommandLineTest, PlacesBeyondTheScreenStayAtItsEdge) {
   const std::string size = Shell("xdotool getdisplaygeometry");
@@ -607,6 +665,10 @@ TEST_F(CommandLineWithoutDisplayTest, PassesAndJitterUsageErrorsNameTheBadWord) 
       {"play --seed 5", "--seed requires --jitter"},
       {"play --for 1h --repeat 2", "excludes"},
       {"play --window-timeout x", "tavilo: --window-timeout: 'x' is not a number of seconds"},
+      {"play --for 0x10", "tavilo: --for: '0x10' is not a duration like 90s, 15m or 2h"},
+      {"play --window-timeout 0x5", "tavilo: --window-timeout: '0x5' is not a number of seconds"},
+      {"play --gap ' 5'", "tavilo: --gap: ' 5' is not a number of seconds"},
+      {"play --gap 1e300", "tavilo: --gap: '1e300' is not a number of seconds from 0 up to"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

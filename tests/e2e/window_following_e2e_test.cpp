@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,10 @@
 #include "support/tavilo_process.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
+
+// Last: Xlib's macros (None, Status) would rename what the headers above use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace tavilo {
 namespace {
@@ -83,6 +88,7 @@ class Dialog {
   }
   int X() const { return x_; }
   int Y() const { return y_; }
+  const std::string& Id() const { return id_; }
   bool Holds(int x, int y) const {
     return x >= x_ && y >= y_ && x < x_ + Size("Width:") && y < y_ + Size("Height:");
   }
@@ -214,6 +220,76 @@ TEST_F(WindowFollowingTest, F6EndsTheWaitAtOnce) {
   Pause(800);
   Shell("xdotool keydown F6; sleep 0.1; xdotool keyup F6");
   EXPECT_EQ(WaitForExit(pid, 1500), 0);
+}
+
+// A program names its window as it likes. This one gives a title with a
+// byte that is no UTF-8, a NUL, a terminal escape and more than 4 KiB of
+// two-byte characters (X hands over 4 KiB, cut inside one), and a class
+// that holds a line break and a line of its own.
+void NameHostilely(const std::string& id) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const auto window = static_cast<::Window>(std::stoul(id));
+  std::string title("caf\xe9 bad\0\x1b[2J", 13);
+  for (int i = 0; i < 2500; ++i) title += "\xc3\xa9";
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  const std::string both("zenity\0x\r\nKEYDOWN:Super_L\0", 26);
+  XChangeProperty(display, window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(both.data()),
+                  static_cast<int>(both.size()));
+  XCloseDisplay(display);
+}
+
+TEST(HostileWindowNamesTest, ARecordingOfTheirWindowLoadsPlaysAndStaysPrivate) {
+  TempFolder folder;
+  Dialog dialog("Hostile", 200, 150);
+  NameHostilely(dialog.Id());
+  Pause(200);
+  Shell("xdotool mousemove 20 20");
+  const pid_t pid = StartTavilo({"record", "--windows", "hostile.txt"});
+  Pause(500);
+  Shell("xdotool mousemove " + std::to_string(dialog.YesX()) + " " + std::to_string(dialog.YesY()));
+  Pause(200);
+  HoldButton(1);
+  Pause(300);
+  Shell("xdotool keydown F9; sleep 0.1; xdotool keyup F9");
+  ASSERT_EQ(WaitForExit(pid, 5000), 0);
+  EXPECT_EQ(dialog.Result(), 0) << "the recording's click pressed Yes";
+
+  const std::string recording = ReadBytes("hostile.txt");
+  const std::vector<std::string> lines = Lines(recording);
+  std::string window_line;
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.rfind("KEYDOWN", 0), 0u) << "no line of the class's own";
+    if (line.rfind("WINDOW:", 0) == 0) window_line = line;
+  }
+  EXPECT_EQ(recording.find('\0'), std::string::npos);
+  EXPECT_EQ(recording.find('\x1b'), std::string::npos);
+  const std::string names = ":xKEYDOWN_Super_L:caf\xef\xbf\xbd bad[2J\xc3\xa9";
+  size_t at = 0;  // the colon before the class: the fifth
+  for (int colon = 0; colon < 5 && at != std::string::npos; ++colon) {
+    at = window_line.find(':', at + (colon > 0));
+  }
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(window_line.substr(at, names.size()), names);
+  EXPECT_LE(window_line.size(), 4200u) << "the title is cut";
+  EXPECT_EQ(window_line.substr(window_line.size() - 2), "\xc3\xa9") << "between characters";
+  struct stat status {};
+  ASSERT_EQ(::stat("hostile.txt", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u) << "titles name documents: the owner's only";
+
+  const std::string info = Tavilo("info hostile.txt");
+  EXPECT_THAT(info, HasSubstr("lines: " + std::to_string(lines.size()) + "\n"));
+  EXPECT_THAT(info, HasSubstr("exit=0"));
+  // The window, named as before, is found by its cleaned name.
+  Dialog again("Hostile", 420, 260);
+  NameHostilely(again.Id());
+  Pause(200);
+  EXPECT_THAT(Tavilo("play hostile.txt --window-timeout 3"), HasSubstr("exit=0"));
+  EXPECT_EQ(again.Result(), 0);
 }
 
 }  // namespace

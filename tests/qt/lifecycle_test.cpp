@@ -49,7 +49,7 @@ TEST_F(LifecycleTest, ClosingDuringARecording) {
 TEST_F(LifecycleTest, ClosingDuringTheGapOfCyclePlay) {
   LoadLines("MOVE:1:1\r\n");
   Child<QCheckBox>("chkCycle")->setChecked(true);
-  input.on_sleep = [&](uint32_t milliseconds) {
+  input.on_sleep = [&](uint64_t milliseconds) {
     if (milliseconds == 5000) CloseSoon();
   };
   Click("Button2");
@@ -60,7 +60,7 @@ TEST_F(LifecycleTest, ClosingDuringTheGapOfCyclePlay) {
 TEST_F(LifecycleTest, ClosingDuringTheGapOfCyclePlayOverAnEmptyList) {
   Child<QCheckBox>("chkCycle")->setChecked(true);
   int slices = 0;
-  input.on_sleep = [&](uint32_t) {
+  input.on_sleep = [&](uint64_t) {
     if (++slices == 3) CloseSoon();
   };
   Click("Button2");
@@ -94,7 +94,7 @@ TEST_F(LifecycleTest, CommandsClickedInsideAPlaybackRun) {
     LoadLines("MOVE:1:1\r\nPAUSE:0\r\nMOVE:2:2\r\nPAUSE:0\r\nMOVE:3:3\r\nPAUSE:0\r\n");
     WriteBytes("events.txt", "MOVE:7:7\r\n");
     bool clicked = false;
-    input.on_sleep = [&](uint32_t) {
+    input.on_sleep = [&](uint64_t) {
       if (!clicked) ClickSoon(command);
       clicked = true;
     };
@@ -120,7 +120,7 @@ TEST_F(LifecycleTest, CommandsClickedInsideAPlaybackRun) {
 // the line the pump comes before: here, during the first pause, so at line 1.
 TEST_F(LifecycleTest, AClickDuringAPauseActsAtTheNextLine) {
   LoadLines("PAUSE:0\r\nMOVE:1:1\r\nPAUSE:0\r\nMOVE:2:2\r\n");
-  input.on_sleep = [&](uint32_t) {
+  input.on_sleep = [&](uint64_t) {
     ClickSoon("btnClear");
     input.on_sleep = nullptr;
   };
@@ -135,7 +135,7 @@ TEST_F(LifecycleTest, ATrayIconClickDuringAPauseRestoresAtTheNextLine) {
   LoadLines("PAUSE:0\r\nPAUSE:0\r\nMOVE:1:1\r\n");
   auto* tray = Child<QSystemTrayIcon>("TrayIcon1");
   std::vector<bool> minimised_at_sleep;
-  input.on_sleep = [&](uint32_t) {
+  input.on_sleep = [&](uint64_t) {
     minimised_at_sleep.push_back(form.isMinimized());
     if (minimised_at_sleep.size() == 1) {
       QMetaObject::invokeMethod(

@@ -214,7 +214,7 @@ TEST_F(TForm1Test, ClosingDuringAPlaybackRunEndsItCleanly) {
   Click("btnLoad");
   // The user closes the window while line 100 pauses.
   int sleeps = 0;
-  input.on_sleep = [&](uint32_t) {
+  input.on_sleep = [&](uint64_t) {
     if (++sleeps == 50) QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection);
   };
   Click("Button2");

@@ -111,7 +111,7 @@ TEST_F(PlayerReportsTest, AStopKeyOfItsOwn) {
 // without another pass.
 TEST_F(PlayerReportsTest, AStopRequestedDuringAWait) {
   list->Assign({"MOVE:1:1", "PAUSE:100", "MOVE:2:2"});
-  input.on_sleep = [&](uint32_t) { player.RequestStop(); };
+  input.on_sleep = [&](uint64_t) { player.RequestStop(); };
   player.Play();
   EXPECT_THAT(report.log, ElementsAre("pass 1", "line 0 MOVE:1:1", "line 1 PAUSE:100",
                                       "ended: stop request at 2"));
@@ -120,7 +120,7 @@ TEST_F(PlayerReportsTest, AStopRequestedDuringAWait) {
   PlayOptions options;
   options.cycle = true;
   player.SetOptions(options);
-  input.on_sleep = [&](uint32_t milliseconds) {
+  input.on_sleep = [&](uint64_t milliseconds) {
     if (milliseconds == Player::kCycleGapMilliseconds) player.RequestStop();
   };
   player.Play();

@@ -7,8 +7,10 @@
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
 #include "player/player.h"
+#include "player/window_match.h"
 #include "recorder/recorder.h"
 #include "script/event_line.h"
+#include "script/event_lines.h"
 #include "support/fake_command_line.h"
 #include "ui/main_window_commands.h"
 
@@ -84,8 +86,45 @@ TEST(WindowLineTest, ABadWindowLineFailsWithItsReason) {
   }
 }
 
-TEST(WindowLineTest, WrittenAsReadWithoutLineBreaksOrAColonInTheClass) {
-  EXPECT_EQ(WindowLine(-5, 6, 7, 8, "a:b", "two\r\nlines"), "WINDOW:-5:6:7:8:a_b:twolines");
+TEST(WindowLineTest, WrittenAsOneLineOfCleanTextWhateverTheWindowSays) {
+  const std::string e_acute = "\xc3\xa9";
+  std::string long_title = "x";  // 1 + 2 * 2100 bytes: the cut falls between characters
+  for (int i = 0; i < 2100; ++i) long_title += e_acute;
+  const struct {
+    std::string window_class;
+    std::string title;
+    std::string written;  // after "WINDOW:-5:6:7:8:"
+  } cases[] = {
+      {"a:b", "two\r\nlines", "a_b:twolines"},
+      // A class that would add a line of its own.
+      {"x\nKEYDOWN:Super_L", "t", "xKEYDOWN_Super_L:t"},
+      // Bytes that are no UTF-8 (and an encoded lone surrogate) become U+FFFD.
+      {"C", "caf\xe9 bad \xed\xa0\x80",
+       "C:caf\xef\xbf\xbd bad \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+      // NULs, escapes, tabs, DEL and C1 controls are dropped.
+      {std::string("N\0ul", 4), "\x1b]0;owned\x07\tA\x7f\xc2\x9b", "Nul:]0;ownedA"},
+      {"C", long_title, "C:" + long_title.substr(0, 1 + 2 * 2047)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string line = WindowLine(-5, 6, 7, 8, c.window_class, c.title);
+    EXPECT_EQ(line, "WINDOW:-5:6:7:8:" + c.written);
+    EXPECT_EQ(WindowTitleText(WindowOf(line).title), WindowOf(line).title) << "the rule holds";
+  }
+}
+
+TEST(WindowLineTest, ALiveWindowMatchesItsRecordingThroughTheSameRules) {
+  const std::string title = std::string("caf\xe9\0\x1b[2J", 9);
+  const DesktopWindow live = Window(1, 0, 0, "Edit\nor:x", title);
+  const WindowPlace recorded = WindowOf(WindowLine(0, 0, 200, 100, "Edit\nor:x", title));
+  const DesktopWindow other = Window(2, 0, 0, "Editor_x", "other");
+  DesktopWindow found;
+  ASSERT_TRUE(FindRecordedWindow({other, live}, recorded.window_class, recorded.title, found));
+  EXPECT_EQ(found.id, 1u) << "by its title, not as the only one of its class";
+  // A line written by hand (or before the rules) with a tab in its title.
+  ASSERT_TRUE(
+      FindRecordedWindow({other, Window(3, 0, 0, "Editor_x", "ab")}, "Editor_x", "a\tb", found));
+  EXPECT_EQ(found.id, 3u);
 }
 
 class WindowPlaybackTest : public ::testing::Test, public PlaybackReport {

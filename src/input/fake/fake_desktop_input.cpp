@@ -53,8 +53,8 @@ void FakeDesktopInput::InjectButton(int button, bool down) {
   calls_.push_back({Call::Button, button, down ? 1 : 0, {}});
 }
 
-void FakeDesktopInput::Sleep(uint32_t milliseconds) {
-  calls_.push_back({Call::Sleep, milliseconds, 0, {}});
+void FakeDesktopInput::Sleep(uint64_t milliseconds) {
+  calls_.push_back({Call::Sleep, static_cast<int64_t>(milliseconds), 0, {}});
   if (on_sleep) on_sleep(milliseconds);
 }
 

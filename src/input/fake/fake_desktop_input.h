@@ -34,7 +34,7 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
-  void Sleep(uint32_t milliseconds) override;
+  void Sleep(uint64_t milliseconds) override;
   // Knows the keys of the key-name table.
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;
@@ -64,7 +64,7 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   // and side buttons).
   void Happen(const InputEvent& event);
   // Called after each recorded Sleep.
-  std::function<void(uint32_t milliseconds)> on_sleep;
+  std::function<void(uint64_t milliseconds)> on_sleep;
 
   const std::vector<Call>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }

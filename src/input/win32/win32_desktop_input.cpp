@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "input/key_names.h"
 #include "input/win32/low_level_hooks.h"
 #include "input/win32/win32_buttons.h"
@@ -105,13 +108,16 @@ void Win32DesktopInput::Wheel(bool horizontal, int32_t notches) {
 // At the default timer resolution (about 15.6 ms) a Sleep(10) for a
 // "PAUSE:0" line would last 15.6 ms and a recording would play half as slow
 // again; 1 ms resolution while sleeping keeps the pauses as long as asked.
-void Win32DesktopInput::Sleep(uint32_t milliseconds) {
+void Win32DesktopInput::Sleep(uint64_t milliseconds) {
   const auto now = SleepSchedule::Clock::now();
   const auto end = sleep_schedule_.End(now, milliseconds);
   if (end <= now) return;
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
   ::timeBeginPeriod(1);
-  ::Sleep(static_cast<DWORD>(wait.count()));
+  // A DWORD holds 49 days; a longer wait is slept in parts.
+  for (; wait > 0; wait -= std::min<int64_t>(wait, INFINITE - 1)) {
+    ::Sleep(static_cast<DWORD>(std::min<int64_t>(wait, INFINITE - 1)));
+  }
   ::timeEndPeriod(1);
 }
 

@@ -26,7 +26,7 @@ class Win32DesktopInput : public DesktopInput, public InputEvents {
   PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
-  void Sleep(uint32_t milliseconds) override;
+  void Sleep(uint64_t milliseconds) override;
   // Keys by virtual key with their scan code, through SendInput.
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;

@@ -339,7 +339,7 @@ void X11DesktopInput::InjectButton(int button, bool down) {
   xcb_flush(connection_);
 }
 
-void X11DesktopInput::Sleep(uint32_t milliseconds) {
+void X11DesktopInput::Sleep(uint64_t milliseconds) {
   xcb_flush(connection_);
   std::this_thread::sleep_until(
       sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));

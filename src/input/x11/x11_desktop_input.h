@@ -54,7 +54,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
-  void Sleep(uint32_t milliseconds) override;
+  void Sleep(uint64_t milliseconds) override;
   // A key whose unshifted symbol is the named one is pressed; when the
   // keyboard has none, a spare keycode is given the symbol for as long as
   // it is held (as xdotool does), so the key types what it names and

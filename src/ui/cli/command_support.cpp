@@ -54,6 +54,11 @@ std::string LineFailure::Text(const std::string& file) const {
 }
 
 bool ReadNumber(const std::string& text, double& value) {
+  // Decimal only: the conversion would also take hexadecimal ("0x10"),
+  // blanks before the number, "inf" and "nan".
+  if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos) {
+    return false;
+  }
   try {
     size_t used = 0;
     value = std::stod(text, &used);

@@ -50,7 +50,8 @@ std::string ForDurationProblem(const std::string& text);
 // A percentage of --jitter (above 0, up to 100), a seed (a 64-bit count).
 std::string JitterProblem(const std::string& text);
 std::string SeedProblem(const std::string& text);
-// The number `text` holds, whole; false for anything else (nan and inf too).
+// The decimal number `text` holds, whole; false for anything else (hex,
+// blanks, nan and inf too).
 bool ReadNumber(const std::string& text, double& value);
 // Seconds of a duration ForDurationProblem accepts; false for anything else.
 bool ReadDuration(const std::string& text, double& seconds);
@@ -82,7 +83,7 @@ class DryDesktop : public DesktopInput {
   PressState KeyState(const KeyName&) override { return {}; }
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int, bool) override {}
-  void Sleep(uint32_t milliseconds) override { waited += milliseconds; }
+  void Sleep(uint64_t milliseconds) override { waited += milliseconds; }
   // A key is checked against the platform's names, as a playback would.
   bool KeyEvent(std::string_view name, bool) override { return IsKeyName(name); }
   void Wheel(bool, int32_t) override {}

@@ -56,30 +56,34 @@ class StoppableDesktop : public ForwardingDesktop {
     }
     return true;
   }
-  void Sleep(uint32_t milliseconds) override {
-    SleepSliced(static_cast<uint32_t>(std::lround(milliseconds / speed_)));
+  void Sleep(uint64_t milliseconds) override {
+    SleepSliced(static_cast<uint64_t>(std::llround(static_cast<double>(milliseconds) / speed_)));
   }
   // Waiting for a window is not the recording's time: never scaled.
-  void SleepRealTime(uint32_t milliseconds) override { SleepSliced(milliseconds); }
+  void SleepRealTime(uint64_t milliseconds) override { SleepSliced(milliseconds); }
+
+  // Looks for a stop now (between passes, where no wait does); whether
+  // one was seen, now or before.
+  bool LookForStop() {
+    if (stopped_) return true;
+    // A desktop may count only the lowest bit of the presses.
+    const PressState state = KeyState(stop_key_);
+    if (!StopSignalled() && !state.held && ((state.presses ^ presses_) & 1) == 0) return false;
+    stopped_ = true;
+    if (on_stop) on_stop();
+    return true;
+  }
 
  private:
-  static constexpr uint32_t kSlice = 20;
+  static constexpr uint64_t kSlice = 20;
 
-  void SleepSliced(uint32_t left) {
+  void SleepSliced(uint64_t left) {
     while (left > 0 && !stopped_) {
-      const uint32_t slice = std::min(left, kSlice);
+      const uint64_t slice = std::min(left, kSlice);
       input_.Sleep(slice);
       left -= slice;
       LookForStop();
     }
-  }
-
-  // A desktop may count only the lowest bit of the presses.
-  void LookForStop() {
-    const PressState state = KeyState(stop_key_);
-    if (!StopSignalled() && !state.held && ((state.presses ^ presses_) & 1) == 0) return;
-    stopped_ = true;
-    if (on_stop) on_stop();
   }
 
   double speed_;
@@ -111,6 +115,14 @@ std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
   return from;
 }
 
+// Whether any line of the list does something when played.
+bool PlaysAnything(const EventList& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!list.Steps(i).empty()) return true;
+  }
+  return false;
+}
+
 // A run of passes, and what it tells on the status line.
 class PlaybackRun : private PlaybackReport {
  public:
@@ -129,6 +141,11 @@ class PlaybackRun : private PlaybackReport {
   }
 
   int Run() {
+    // Passes of nothing would follow each other as fast as they can.
+    if (!PlaysAnything(list_)) {
+      Complain("nothing to play in " + file_);
+      return 0;
+    }
     if (TypesKey(list_, *settings_.options.stop_key)) {
       Complain(file_ + " types the stop key " + settings_.stop_key_name +
                " itself; its own presses do not stop the playback");
@@ -137,15 +154,23 @@ class PlaybackRun : private PlaybackReport {
     try {
       for (int pass = 1;; ++pass) {
         player_.Play();
-        if (player_.StopRequested() || !AnotherPass(pass)) break;
+        if (player_.StopRequested()) break;
+        // A pass may wait nowhere (no pause line), so each boundary looks
+        // for a stop itself.
+        if (input_.LookForStop()) {
+          stopped_ = true;
+          break;
+        }
+        if (!AnotherPass(pass)) break;
         if (passes_.gap_seconds > 0) {
+          // A gap that reaches the end of the time is followed by no pass.
+          if (passes_.seconds > 0 && Elapsed() + passes_.gap_seconds >= passes_.seconds) break;
           ShowProgress(true);
-          input_.SleepRealTime(static_cast<uint32_t>(std::llround(passes_.gap_seconds * 1000)));
+          input_.SleepRealTime(static_cast<uint64_t>(std::llround(passes_.gap_seconds * 1000)));
           if (input_.Stopped()) {
             stopped_ = true;
             break;
           }
-          if (passes_.seconds > 0 && Elapsed() >= passes_.seconds) break;
         }
       }
     } catch (const TaviloError&) {

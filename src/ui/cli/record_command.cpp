@@ -38,7 +38,8 @@ class RecordCommand : public Command, private RecordingReport {
     CLI::Option* windows = record->add_flag(
         "--windows", options_.windows,
         "note the window each click, key and wheel goes to (its place, class and title), so a "
-        "playback finds that window wherever it opens");
+        "playback finds that window wherever it opens. Titles name documents and mail: the "
+        "file is made readable by you only");
     record->add_flag("--all", all_, "the same as --drags --keys --wheel --windows")
         ->excludes(drags)
         ->excludes(keys)
@@ -150,7 +151,7 @@ class RecordCommand : public Command, private RecordingReport {
       list_.SetEncoding(TextEncoding::Utf8);
     }
     try {
-      SaveEventFile(file_, list_, options_.keys);
+      SaveEventFile(file_, list_, options_.keys || options_.windows);
       Complain("saved " + file_ + ": " + what);
       return 0;
     } catch (const TaviloError& error) {

@@ -42,13 +42,13 @@ class ShowCommand : public Command {
   int Run(const DesktopOpener& open_desktop) override {
     // Read as a stream, a line at a time, so any length takes bounded memory.
     RecordingPicture picture;
-    bool keys = false;
+    bool personal = false;  // keys typed or windows' titles
     TextEncoding encoding = TextEncoding::Ansi;
     uint64_t lines = 0;
     const bool read = ReadLinesOf(
         file_,
         [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
-          for (const LineStep& step : steps) keys = keys || GroupOf(step.action) == StepGroup::Keys;
+          for (const LineStep& step : steps) personal = personal || IsPersonal(step);
           picture.DrawLine(line, steps, messages);
         },
         encoding, lines);
@@ -75,8 +75,9 @@ class ShowCommand : public Command {
       Complain(output + " would replace the recording itself; give another with -o");
       return 1;
     }
-    // The picture shows what was typed: it is as private as the recording.
-    const bool owner_only = keys || IsPrivateFile(file_);
+    // The picture shows what was typed and the windows' titles: it is as
+    // private as the recording.
+    const bool owner_only = personal || IsPrivateFile(file_);
     try {
       ReplaceFileAtomically(output, svg, owner_only);
     } catch (const TaviloError& error) {
