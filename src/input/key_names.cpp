@@ -181,7 +181,7 @@ bool SameKeyName(std::string_view a, std::string_view b) {
 }
 
 std::string NotAKeyMessage(std::string_view name) {
-  return "''" + std::string(name) + "'' is not the name of a key";
+  return "'" + std::string(name) + "' is not the name of a key";
 }
 
 bool IsKeyName(std::string_view name) {

@@ -80,7 +80,7 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
   step.value =
       StrToInt(second == std::string::npos ? std::string() : part(second + 1, std::string::npos));
   if (step.value > kMaxWheelNotches || step.value < -kMaxWheelNotches) {
-    throw TaviloError("''" + std::to_string(step.value) + "'' notches is more than " +
+    throw TaviloError("'" + std::to_string(step.value) + "' notches is more than " +
                       std::to_string(kMaxWheelNotches) + " in one line");
   }
 }

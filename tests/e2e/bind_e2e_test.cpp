@@ -223,7 +223,7 @@ TEST_F(BindTest, UsageErrorsAndBadFiles) {
     EXPECT_THAT(output, ::testing::EndsWith("exit=2"));
   }
   EXPECT_EQ(Tavilo("bind F7=bad.txt"),
-            "tavilo: bad.txt:2: ''no_such_key'' is not the name of a key.\nexit=1");
+            "tavilo: bad.txt:2: 'no_such_key' is not the name of a key.\nexit=1");
   EXPECT_THAT(Tavilo("bind F7=missing.txt"), ::testing::EndsWith("exit=1"));
 }
 

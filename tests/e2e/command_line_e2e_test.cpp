@@ -355,7 +355,7 @@ TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
       << "a key named Pause is no pause";
   WriteBytes("badkey.txt", "MOVE:1:1\r\nKEYDOWN:no_such_key\r\n");
   EXPECT_EQ(Run("info badkey.txt"),
-            "tavilo: badkey.txt:2: ''no_such_key'' is not the name of a key.\nexit=1");
+            "tavilo: badkey.txt:2: 'no_such_key' is not the name of a key.\nexit=1");
   EXPECT_THAT(Run("info missing.txt"), HasSubstr("missing.txt: No such file or directory\nexit=1"));
 }
 
@@ -416,7 +416,7 @@ TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) 
   EXPECT_EQ(Run("show small.txt -o other.svg"), "other.svg\nexit=0");
   WriteBytes("bad.txt", "MOVE:1:1\r\nKEYDOWN:no_such_key\r\n");
   EXPECT_EQ(Run("show bad.txt"),
-            "tavilo: bad.txt:2: ''no_such_key'' is not the name of a key.\nexit=1");
+            "tavilo: bad.txt:2: 'no_such_key' is not the name of a key.\nexit=1");
   EXPECT_THAT(Run("show small.txt -o small.txt"), HasSubstr("would replace the recording"));
 }
 
@@ -708,9 +708,29 @@ TEST_F(CommandLineWithoutDisplayTest, ShowWritesItsPictureSafely) {
               HasSubstr("<?xml"));
   EXPECT_EQ(Shell("test -p pipe.svg && echo fifo"), "fifo");
 
+  EXPECT_THAT(Run("show - < keys.txt | head -c 5"), ::testing::StartsWith("<?xml"));
+  EXPECT_FALSE(std::filesystem::exists("-.svg"));
+  EXPECT_EQ(Run("show keys.txt -o ."),
+            "tavilo: . is a folder; give the picture's file name with "
+            "-o\nexit=1");
+
   const std::string long_name(250, 'n');
   WriteBytes(long_name, "MOVE:10:10\r\n");
   EXPECT_EQ(Run("show " + long_name + " -o " + long_name + ".x"), long_name + ".x\nexit=0");
+}
+
+// Names, titles and lines from a file reach the terminal with their control
+// characters shown, not obeyed: no cleared screen, no new window title.
+TEST_F(CommandLineWithoutDisplayTest, TerminalEscapesAreShownNotObeyed) {
+  WriteBytes("windows.txt",
+             "\xef\xbb\xbfWINDOW:1:2:3:4:C\x1b[2J:T\x1b]0;owned\x07\xc2\x9b\r\nLCLICK:5:5\r\n");
+  const std::string info = Run("info windows.txt");
+  EXPECT_THAT(info, HasSubstr("\"T\\x1b]0;owned\\x07\\u009b\" (C\\x1b[2J): 1 line\n"));
+  WriteBytes("keys.txt", "KEYDOWN:\x1b[2J\r\n");
+  const std::string key = Run("info keys.txt");
+  EXPECT_EQ(key, "tavilo: keys.txt:1: '\\x1b[2J' is not the name of a key.\nexit=1");
+  WriteBytes("\x1b[2J.txt", "MOVE:1:1\r\n");
+  EXPECT_THAT(Run("info \"$(printf '\\033[2J.txt')\""), HasSubstr("file: \\x1b[2J.txt\n"));
 }
 
 // A file is read whole or refused, named; pipes and devices are streams.

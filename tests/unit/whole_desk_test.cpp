@@ -117,12 +117,12 @@ TEST_F(WholeDeskPlaybackTest, BadLinesStopTheRunAtThemBeforeAnythingIsInjected) 
     const char* line;
     const char* failure;
   } cases[] = {
-      {"KEYDOWN:no_such_key", "''no_such_key'' is not the name of a key"},
-      {"KEYDOWN:", "'''' is not the name of a key"},
+      {"KEYDOWN:no_such_key", "'no_such_key' is not the name of a key"},
+      {"KEYDOWN:", "'' is not the name of a key"},
       {"WHEEL:1:2", "'''' is not a valid integer value"},
       {"WHEEL:1:2:x", "''X'' is not a valid integer value"},
       {"WHEEL:1:2:3:4", "''3:4'' is not a valid integer value"},
-      {"WHEEL:1:2:10001", "''10001'' notches is more than 10000 in one line"},
+      {"WHEEL:1:2:10001", "'10001' notches is more than 10000 in one line"},
       {"X1CLICK:1", "'''' is not a valid integer value"},
   };
   for (const auto& test : cases) {

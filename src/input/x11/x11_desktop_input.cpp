@@ -399,7 +399,7 @@ bool X11DesktopInput::KeyEvent(std::string_view name, bool down) {
   if (keysym == NoSymbol) return false;
   const unsigned char code = KeycodeFor(keysym);
   if (code == 0) {
-    throw TaviloError("No free keycode to type the key ''" + std::string(name) + "''");
+    throw TaviloError("No free keycode to type the key '" + std::string(name) + "'");
   }
   xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
                       XCB_NONE, 0, 0, 0);

@@ -12,15 +12,17 @@
 #include "script/event_file.h"
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
+#include "script/text_codec.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
 
 namespace tavilo {
 
 // Flushed: a resident command's lines must be seen as they come, also where
-// stderr is buffered (a file, on Windows).
+// stderr is buffered (a file, on Windows). Messages quote names and lines
+// from files and windows: their control characters are shown, not obeyed.
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "tavilo: %s\n", message.c_str());
+  std::fprintf(stderr, "tavilo: %s\n", EscapedControls(message).c_str());
   std::fflush(stderr);
 }
 
@@ -255,7 +257,7 @@ bool StatusLine::Due() {
 
 void StatusLine::Show(const std::string& text) {
   if (!enabled_) return;
-  std::fprintf(stderr, "\r%s\033[K", text.c_str());
+  std::fprintf(stderr, "\r%s\033[K", EscapedControls(text).c_str());
   std::fflush(stderr);
   shown_ = true;
 }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "script/text_codec.h"
 #include "ui/cli/console.h"
 
 namespace tavilo {
@@ -84,14 +85,14 @@ bool OpenWithViewer(const std::string& path) {
   char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
   if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    std::fprintf(stderr, "tavilo: cannot run xdg-open to show %s\n", path.c_str());
+    std::fprintf(stderr, "tavilo: cannot run xdg-open to show %s\n", EscapedControls(path).c_str());
     return false;
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  std::fprintf(stderr, "tavilo: xdg-open could not show %s\n", path.c_str());
+  std::fprintf(stderr, "tavilo: xdg-open could not show %s\n", EscapedControls(path).c_str());
   return false;
 }
 

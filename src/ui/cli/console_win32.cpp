@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/win32/wide_text.h"
+#include "script/text_codec.h"
 #include "ui/cli/console.h"
 
 namespace tavilo {
@@ -75,8 +76,8 @@ bool OpenWithViewer(const std::string& path) {
   const auto result = reinterpret_cast<INT_PTR>(
       ::ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (result > 32) return true;
-  std::fprintf(stderr, "tavilo: Windows could not open %s (error %d)\n", path.c_str(),
-               static_cast<int>(result));
+  std::fprintf(stderr, "tavilo: Windows could not open %s (error %d)\n",
+               EscapedControls(path).c_str(), static_cast<int>(result));
   return false;
 }
 

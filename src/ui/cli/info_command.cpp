@@ -9,6 +9,7 @@
 #include "script/ansi_code_page.h"
 #include "script/event_file.h"
 #include "script/event_line.h"
+#include "script/text_codec.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 
@@ -69,7 +70,7 @@ class InfoCommand : public Command {
         encoding, lines);
     if (!read) return 1;
 
-    std::printf("file: %s\n", file_.c_str());
+    std::printf("file: %s\n", EscapedControls(file_).c_str());
     std::printf("encoding: %s\n", EncodingName(encoding).c_str());
     std::printf("lines: %llu\n", static_cast<unsigned long long>(lines));
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
@@ -91,7 +92,8 @@ class InfoCommand : public Command {
     if (!windows.empty()) {
       std::printf("windows: %zu\n", windows.size());
       for (const WindowLines& each : windows) {
-        std::printf("  \"%s\" (%s): %llu %s\n", each.title.c_str(), each.window_class.c_str(),
+        std::printf("  \"%s\" (%s): %llu %s\n", EscapedControls(each.title).c_str(),
+                    EscapedControls(each.window_class).c_str(),
                     static_cast<unsigned long long>(each.lines),
                     each.lines == 1 ? "line" : "lines");
       }

@@ -1,10 +1,13 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/tavilo_error.h"
 #include "picture/recording_picture.h"
 #include "script/event_file.h"
 #include "script/file_access.h"
+#include "script/text_codec.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
@@ -31,8 +34,8 @@ class ShowCommand : public Command {
         "long pauses, with a legend. Prints the picture's path; needs no display.");
     show->add_option("FILE", file_, "the recording to draw")->check(NonEmptyName);
     show->add_option("-o,--output", output_,
-                     "where to write the picture (default: FILE as .svg; - for the standard "
-                     "output)")
+                     "where to write the picture (default: FILE as .svg, or the standard output "
+                     "when FILE is -; - for the standard output)")
         ->type_name("OUT")
         ->check(NonEmptyName);
     show->add_flag("--open", open_, "hand the picture to the desktop's viewer");
@@ -66,13 +69,20 @@ class ShowCommand : public Command {
     }
 
     const std::string svg = picture.Svg(file_, width, height);
-    if (output_ == "-") {
+    // A picture of the standard input has no name to take: it goes where
+    // the input came from, down the pipe.
+    if (output_ == "-" || (output_.empty() && file_ == "-")) {
       std::fwrite(svg.data(), 1, svg.size(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const std::string output = output_.empty() ? PicturePathFor(file_) : output_;
     if (output == file_ || SameFile(output, file_)) {
       Complain(output + " would replace the recording itself; give another with -o");
+      return 1;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(output, error)) {
+      Complain(output + " is a folder; give the picture's file name with -o");
       return 1;
     }
     // The picture shows what was typed and the windows' titles: it is as
@@ -84,7 +94,7 @@ class ShowCommand : public Command {
       Complain(error.what());
       return 1;
     }
-    std::printf("%s\n", output.c_str());
+    std::printf("%s\n", EscapedControls(output).c_str());
     std::fflush(stdout);
     if (open_ && !OpenWithViewer(output)) return 1;
     return 0;
