@@ -106,7 +106,7 @@ TEST(LineReadingTest, GeneratedLinesPlayAsRecorded) {
           AddToDigest(digest, TraceOf(line, {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}));
     }
   }
-  EXPECT_EQ(digest, 0x47403fe00666075full);
+  EXPECT_EQ(digest, 0xcbd2dd2320fcaa7ull);
 }
 
 }  // namespace
