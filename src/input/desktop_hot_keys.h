@@ -32,10 +32,11 @@ class DesktopHotKeys {
   // A descriptor that becomes readable when a press may have come; -1 when
   // there is none, and TakePressed is then asked every so often.
   virtual int Descriptor() = 0;
-  // The taken keys pressed since the last call, in order, each once it
-  // and its modifiers have been let go (so a playback it starts does not
-  // meet them held).
+  // The taken keys pressed since the last call, in order.
   virtual std::vector<int> TakePressed() = 0;
+  // Whether a modifier (Shift, Ctrl, Alt, Super) or a taken key is held
+  // now: a playback waits until none is, so that it never plays under them.
+  virtual bool AnyHeld() = 0;
 };
 
 }  // namespace tavilo

@@ -155,10 +155,7 @@ bool Player::PlayLine(int index) {
     }
   }
   // A bad WINDOW line fails here, unless windows are not followed.
-  PlayEventLine(
-      buttons_, list_, index,
-      {options_.skip_moves, options_.skip_clicks, options_.skip_keys, !options_.follow_windows},
-      shift_);
+  PlayEventLine(buttons_, list_, index, SkipsOf(options_), shift_);
   return true;
 }
 

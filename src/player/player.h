@@ -41,6 +41,11 @@ struct PlayOptions {
   uint64_t seed = 0;
 };
 
+// What a playback with `options` leaves out of each line.
+inline StepSkips SkipsOf(const PlayOptions& options) {
+  return {options.skip_moves, options.skip_clicks, options.skip_keys, !options.follow_windows};
+}
+
 // Plays the event list: every line in turn, pause lines as waits, until the
 // list ends, the stop key is held, the frontend asks for a stop, the list is
 // released or a line fails.

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/desktop_driver.h"
@@ -18,6 +20,7 @@
 #include "support/temp_folder.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
+#include "support/xvfb_server.h"
 
 // After gtest, whose names X11's macros (None) would take.
 #include <X11/Xlib.h>
@@ -50,14 +53,19 @@ class OtherProgram {
   }
   // The keycodes of the key presses it was given since the last call.
   std::vector<unsigned> KeysGiven() {
-    XSync(display_, False);
     std::vector<unsigned> keys;
+    for (const XKeyEvent& press : PressesGiven()) keys.push_back(press.keycode);
+    return keys;
+  }
+  std::vector<XKeyEvent> PressesGiven() {
+    XSync(display_, False);
+    std::vector<XKeyEvent> presses;
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == KeyPress) keys.push_back(event.xkey.keycode);
+      if (event.type == KeyPress) presses.push_back(event.xkey);
     }
-    return keys;
+    return presses;
   }
   unsigned Keycode(KeySym keysym) { return XKeysymToKeycode(display_, keysym); }
   // Grabs `keysym` on the root window as bind does; false when another
@@ -92,6 +100,7 @@ class Binding {
  public:
   explicit Binding(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {TAVILO_BINARY, "bind"});
+    ::unlink("bind.log");  // a binding before may have left its "bound"
     pid_ = ::fork();
     if (pid_ == 0) {
       const int output = ::open("bind.log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -181,6 +190,39 @@ TEST_F(BindTest, TheStopKeyEndsThePlaybackAndTheBindingStays) {
   EXPECT_THAT(Presses(listener.Collect()), ElementsAre("250:260"));
 }
 
+// A chord still held when its key is let go plays nothing until it is let
+// go too: the recording's keys never meet a held Ctrl or Shift.
+TEST_F(BindTest, NothingPlaysUnderHeldModifiers) {
+  WriteBytes("type.txt", "KEYDOWN:a\r\nKEYUP:a\r\n");
+  Binding binding({"ctrl+shift+F8=type.txt"});
+  other.PressesGiven();
+  Shell("xdotool keydown ctrl keydown shift key F8");
+  Pause(2500);
+  EXPECT_EQ(Binding::Output().find("played type.txt"), std::string::npos) << "still held";
+  Shell("xdotool keyup shift keyup ctrl");
+  ASSERT_TRUE(
+      WaitFor([] { return Binding::Output().find("played type.txt") != std::string::npos; }));
+  std::vector<unsigned> states;
+  for (const XKeyEvent& press : other.PressesGiven()) {
+    if (press.keycode == other.Keycode(XK_a)) states.push_back(press.state);
+  }
+  EXPECT_THAT(states, ElementsAre(0u)) << "a, not Ctrl+Shift+A";
+}
+
+// The X server going away ends bind with Tavilo's words, not Xlib's.
+TEST_F(BindTest, TheDisplayGoingAwayEndsBindWithItsOwnWords) {
+  WriteBytes("a.txt", "MOVE:1:1\r\n");
+  auto server = std::make_unique<XvfbServer>();
+  std::string output;
+  std::thread binding(
+      [&] { output = Tavilo("bind F7=a.txt", "DISPLAY=" + server->DisplayName()); });
+  Pause(800);
+  server.reset();
+  binding.join();
+  EXPECT_THAT(output,
+              ::testing::EndsWith("tavilo: the connection to the X11 display is broken\nexit=1"));
+}
+
 TEST_F(BindTest, AKeyAnotherProgramHoldsIsAClearError) {
   WriteBytes("a.txt", "MOVE:1:1\r\n");
   ASSERT_TRUE(other.Grab(XK_F8));
@@ -215,6 +257,12 @@ TEST_F(BindTest, UsageErrorsAndBadFiles) {
       {"bind F7=a.txt f7=a.txt", "tavilo: 'f7' is bound twice"},
       {"bind F6=a.txt", "tavilo: 'F6' is the stop key"},
       {"bind F7=a.txt --jitter 0", "'0' is not a percentage"},
+      {"bind F7=-", "'F7=-': bind plays a file at every press, not the standard input"},
+      {"bind ctrl+c=a.txt", "'ctrl+c' ends bind; give another key"},
+      {"bind Ctrl+Shift+C=a.txt", "'Ctrl+Shift+C' ends bind"},
+      {"bind ctrl+Pause=a.txt", "'ctrl+Pause' ends bind"},
+      {"bind ctrl+ctrl+F7=a.txt", "'ctrl' is given twice in 'ctrl+ctrl+F7'"},
+      {"bind ctrl+control+F7=a.txt", "'control' is given twice in 'ctrl+control+F7'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -225,6 +273,17 @@ TEST_F(BindTest, UsageErrorsAndBadFiles) {
   EXPECT_EQ(Tavilo("bind F7=bad.txt"),
             "tavilo: bad.txt:2: 'no_such_key' is not the name of a key.\nexit=1");
   EXPECT_THAT(Tavilo("bind F7=missing.txt"), ::testing::EndsWith("exit=1"));
+  // What play would play with the same skips is bound.
+  WriteBytes("window.txt", "WINDOW:1:2\r\nMOVE:1:1\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"F7=bad.txt", "--skip-keys"},
+        {"F7=window.txt", "--ignore-windows"}}) {
+    SCOPED_TRACE(arguments[0]);
+    Binding binding(arguments);
+    EXPECT_THAT(Binding::Output(), HasSubstr("tavilo: bound F7 plays "));
+    EXPECT_EQ(binding.Interrupt(), 0);
+  }
+  EXPECT_THAT(Tavilo("bind F7=window.txt"), HasSubstr("is not a window"));
 }
 
 }  // namespace

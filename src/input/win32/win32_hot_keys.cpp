@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-
 namespace tavilo {
 namespace {
 
@@ -47,16 +45,14 @@ std::vector<int> Win32HotKeys::TakePressed() {
     const int id = static_cast<int>(message.wParam) - 1;
     if (id >= 0 && id < static_cast<int>(virtual_keys_.size())) pressed.push_back(id);
   }
-  if (pressed.empty()) return pressed;
-  // Let go of the key and its modifiers, two seconds at most.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  const int virtual_key = virtual_keys_[static_cast<size_t>(pressed.back())];
-  while (std::chrono::steady_clock::now() < deadline &&
-         (Held(virtual_key) || Held(VK_SHIFT) || Held(VK_CONTROL) || Held(VK_MENU) ||
-          Held(VK_LWIN) || Held(VK_RWIN))) {
-    ::Sleep(20);
-  }
   return pressed;
+}
+
+bool Win32HotKeys::AnyHeld() {
+  for (const int virtual_key : virtual_keys_) {
+    if (Held(virtual_key)) return true;
+  }
+  return Held(VK_SHIFT) || Held(VK_CONTROL) || Held(VK_MENU) || Held(VK_LWIN) || Held(VK_RWIN);
 }
 
 }  // namespace tavilo

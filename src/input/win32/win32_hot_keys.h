@@ -19,6 +19,7 @@ class Win32HotKeys : public DesktopHotKeys {
   Taking Take(const KeyName& key, unsigned modifiers) override;
   int Descriptor() override { return -1; }
   std::vector<int> TakePressed() override;
+  bool AnyHeld() override;
 
  private:
   std::vector<int> virtual_keys_;  // by id

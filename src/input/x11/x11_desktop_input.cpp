@@ -19,6 +19,7 @@
 #include "base/ascii_text.h"
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
+#include "input/x11/x11_connection.h"
 #include "script/event_lines.h"
 
 namespace tavilo {
@@ -37,23 +38,8 @@ KeySym KeysymOfName(std::string_view name) {
 
 }  // namespace
 
-namespace {
-
-std::function<void()> g_last_words;
-
-int ConnectionLost(Display*) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "tavilo: the connection to the X11 display is broken\n");
-  if (g_last_words) g_last_words();
-  std::fflush(stderr);
-  ::_exit(1);
-}
-
-}  // namespace
-
 void X11DesktopInput::WhenLost(std::function<void()> last_words) {
-  g_last_words = std::move(last_words);
-  XSetIOErrorHandler(ConnectionLost);
+  SayWhenTheConnectionBreaks(std::move(last_words));
 }
 
 X11DesktopInput::X11DesktopInput(const char* display_name) {
@@ -63,6 +49,7 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
     throw TaviloError(std::string("Cannot open the X11 display \"") + (name ? name : "") +
                       "\". Tavilo needs an X11 session (or XWayland) with DISPLAY set.");
   }
+  SayWhenTheConnectionBreaks();
   int event_base = 0;
   int error_base = 0;
   int major = 2;

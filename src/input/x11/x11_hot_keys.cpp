@@ -5,12 +5,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "base/tavilo_error.h"
 #include "input/desktop_factory.h"
+#include "input/x11/x11_connection.h"
 
 namespace tavilo {
 namespace {
@@ -34,6 +33,7 @@ X11HotKeys::X11HotKeys() {
     throw TaviloError(std::string("Cannot open the X11 display \"") + (name ? name : "") +
                       "\". Tavilo needs an X11 session (or XWayland) with DISPLAY set.");
   }
+  SayWhenTheConnectionBreaks();
   root_ = DefaultRootWindow(display_);
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display_, True, &supported);
@@ -111,28 +111,26 @@ std::vector<int> X11HotKeys::TakePressed() {
       }
     }
   }
-  if (!released.empty()) WaitForModifiersUp();
   return released;
 }
 
-void X11HotKeys::WaitForModifiersUp() {
+bool X11HotKeys::AnyHeld() {
+  char keys[32];
+  XQueryKeymap(display_, keys);
+  const auto down = [&keys](unsigned code) {
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+  };
+  bool held = false;
+  for (const Grab& grab : grabs_) held = held || down(grab.keycode);
   XModifierKeymap* map = XGetModifierMapping(display_);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < deadline) {
-    char keys[32];
-    XQueryKeymap(display_, keys);
-    bool held = false;
-    // Shift, Control, Mod1 (Alt) and Mod4 (Super).
-    for (const int modifier : {ShiftMapIndex, ControlMapIndex, Mod1MapIndex, Mod4MapIndex}) {
-      for (int k = 0; k < map->max_keypermod; ++k) {
-        const KeyCode code = map->modifiermap[modifier * map->max_keypermod + k];
-        if (code != 0 && (keys[code / 8] & (1 << (code % 8)))) held = true;
-      }
+  // Shift, Control, Mod1 (Alt) and Mod4 (Super).
+  for (const int modifier : {ShiftMapIndex, ControlMapIndex, Mod1MapIndex, Mod4MapIndex}) {
+    for (int k = 0; k < map->max_keypermod; ++k) {
+      held = held || down(map->modifiermap[modifier * map->max_keypermod + k]);
     }
-    if (!held) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   XFreeModifiermap(map);
+  return held;
 }
 
 }  // namespace tavilo

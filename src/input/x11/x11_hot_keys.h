@@ -12,8 +12,7 @@ namespace tavilo {
 // one for each state of Caps Lock and Num Lock, on a display connection of
 // their own; a grab another client holds is refused by the server
 // (BadAccess). Repeats of a held key are not reported (detectable auto
-// repeat), and a press counts once its key is released and no modifier is
-// held.
+// repeat), and a press counts once its key is released.
 class X11HotKeys : public DesktopHotKeys {
  public:
   X11HotKeys();
@@ -24,12 +23,11 @@ class X11HotKeys : public DesktopHotKeys {
   Taking Take(const KeyName& key, unsigned modifiers) override;
   int Descriptor() override;
   std::vector<int> TakePressed() override;
+  bool AnyHeld() override;
 
  private:
   // The X modifier mask of `modifiers`.
   unsigned MaskOf(unsigned modifiers) const;
-  // Waits, up to two seconds, until no modifier key is held.
-  void WaitForModifiersUp();
 
   Display* display_ = nullptr;
   unsigned long root_ = 0;

@@ -33,19 +33,25 @@ std::string ReadKeyChord(const std::string& text, KeyChord& chord) {
   size_t start = 0;
   for (size_t plus = text.find('+'); plus != std::string::npos; plus = text.find('+', start)) {
     const std::string word = text.substr(start, plus - start);
-    bool known = false;
-    for (const auto& modifier : kWords) {
-      if (SameIgnoringAsciiCase(word, modifier.word)) {
-        chord.modifiers |= modifier.modifier;
-        known = true;
-      }
+    unsigned modifier = 0;
+    for (const auto& known : kWords) {
+      if (SameIgnoringAsciiCase(word, known.word)) modifier = known.modifier;
     }
-    if (!known) return "'" + word + "' in '" + text + "' is not ctrl, alt, shift or super";
+    if (modifier == 0) return "'" + word + "' in '" + text + "' is not ctrl, alt, shift or super";
+    if (chord.modifiers & modifier) return "'" + word + "' is given twice in '" + text + "'";
+    chord.modifiers |= modifier;
     start = plus + 1;
   }
-  chord.key = FindKeyName(text.substr(start));
+  const std::string key = text.substr(start);
+  chord.key = FindKeyName(key);
   if (chord.key == nullptr) {
-    return "'" + text.substr(start) + "' in '" + text + "' is not a name of the key table";
+    return "'" + key + "' in '" + text + "' is not a name of the key table";
+  }
+  // Ctrl+C (and Ctrl+Break in a console) ends bind itself: taken, it would
+  // play a file instead, and no program could have it.
+  if ((chord.modifiers & kControlModifier) &&
+      (chord.key == FindKeyName("c") || chord.key == FindKeyName("Pause"))) {
+    return "'" + text + "' ends bind; give another key";
   }
   return {};
 }
@@ -55,6 +61,10 @@ std::string BindingProblem(const std::string& text) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
     return "'" + text + "' is not KEY=FILE";
+  }
+  // The standard input is read once, and bind reads its file at every press.
+  if (text.substr(equals + 1) == "-") {
+    return "'" + text + "': bind plays a file at every press, not the standard input";
   }
   KeyChord chord;
   return ReadKeyChord(text.substr(0, equals), chord);
@@ -100,7 +110,9 @@ class BindCommand : public Command {
     }
     for (const std::string& file : files_) {
       EventList list;
-      if (!LoadForCommand(file, list) || !CheckLines(file, list)) return 1;
+      if (!LoadForCommand(file, list) || !CheckLines(file, list, SkipsOf(settings_.options))) {
+        return 1;
+      }
     }
     if (!open_hot_keys_) {
       Complain("this desktop cannot take keys for bind yet");
@@ -145,6 +157,11 @@ class BindCommand : public Command {
       const std::vector<int> pressed = hot_keys.TakePressed();
       if (pressed.empty()) continue;
       const int which = pressed.front();
+      const KeyChord& chord = keys[static_cast<size_t>(which)];
+      if (!WaitUntilLetGo(hot_keys, chord.text + " pressed: let go of the keys to play " +
+                                        files_[static_cast<size_t>(which)])) {
+        break;
+      }
       status_.Clear();
       PlayFile(files_[static_cast<size_t>(which)], keys[static_cast<size_t>(which)].text,
                open_desktop);
@@ -162,11 +179,23 @@ class BindCommand : public Command {
     return 0;
   }
 
+  // Waits, saying `waiting`, until no modifier and no bound key is held: a
+  // recording played under a held Ctrl would type Ctrl+A for an A. False on
+  // a stop signal.
+  bool WaitUntilLetGo(DesktopHotKeys& hot_keys, const std::string& waiting) {
+    while (hot_keys.AnyHeld()) {
+      if (StopSignalled()) return false;
+      if (status_.Due()) status_.Show(waiting + "; Ctrl+C ends");
+      WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(20), -1);
+    }
+    return !StopSignalled();
+  }
+
   // The file is read again at every press, so edits apply.
   void PlayFile(const std::string& file, const std::string& key,
                 const DesktopOpener& open_desktop) {
     EventList list;
-    if (!LoadForCommand(file, list) || !CheckLines(file, list)) return;
+    if (!LoadForCommand(file, list) || !CheckLines(file, list, SkipsOf(settings_.options))) return;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "bind");
     if (!desktop) return;
     PlaybackSettings settings = settings_;

@@ -164,11 +164,11 @@ void DryDesktop::SetCursorPos(int32_t x, int32_t y) {
   high = {std::max(high.x, x), std::max(high.y, y)};
 }
 
-bool CheckLines(const std::string& file, const EventList& list) {
+bool CheckLines(const std::string& file, const EventList& list, StepSkips skips) {
   DryDesktop desktop;
   for (int i = 0; i < list.Count(); ++i) {
     try {
-      PlayEventLine(desktop, list, i, {});
+      PlayEventLine(desktop, list, i, skips);
     } catch (const TaviloError& error) {
       LineFailure failure;
       failure.Note(PlaybackEnd::Failed, i + 1, error.what());

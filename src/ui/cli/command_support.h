@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "player/play_event_line.h"
 #include "player/playback_report.h"
 #include "script/event_list.h"
 #include "ui/cli/command_line.h"
@@ -94,9 +95,9 @@ class DryDesktop : public DesktopInput {
   CursorPoint high;
 };
 
-// Plays `list` to a DryDesktop: false, having said "FILE:LINE: ...", at the
-// first line that would stop a playback.
-bool CheckLines(const std::string& file, const EventList& list);
+// Plays `list` to a DryDesktop less what `skips` leaves out: false, having
+// said "FILE:LINE: ...", at the first line that would stop such a playback.
+bool CheckLines(const std::string& file, const EventList& list, StepSkips skips = {});
 
 // Whether the list presses `key` itself.
 bool TypesKey(const EventList& list, const KeyName& key);
