@@ -34,7 +34,9 @@ void CheckCanReplace(const std::string& path);
 // A claim on a path while a program writes to it over time (a recording):
 // made when constructed, given up when destroyed or when the program ends
 // however it ends. Another process's claim on the same file (by any name)
-// makes Held() false.
+// makes Held() false. Claims are kept where only the user can write, so no
+// one else can make one first; where there is no such place, Held() is
+// true and Problem() says why the claim could not be made.
 class FileClaim {
  public:
   explicit FileClaim(const std::string& path);
@@ -42,10 +44,13 @@ class FileClaim {
   FileClaim(const FileClaim&) = delete;
   FileClaim& operator=(const FileClaim&) = delete;
   bool Held() const { return held_; }
+  const std::string& Problem() const { return problem_; }
 
  private:
   intptr_t handle_ = -1;
   bool held_ = false;
+  std::string lock_path_;  // removed when the claim is given up
+  std::string problem_;
 };
 
 // Whether the two paths name one file (a link, another spelling); false

@@ -618,6 +618,42 @@ TEST_F(CommandLineTest, RecordingOverAFileNeitherWidensItNorRaces) {
   EXPECT_EQ(WaitForExit(first, 6000), 0);
 }
 
+// Without a runtime folder, claims on files being recorded are kept in a
+// folder of the user's alone, and none is left behind. A folder of that
+// name that someone else could write in is not trusted: recording goes on.
+TEST_F(CommandLineTest, RecordingClaimsStayPrivateAndLeaveNothing) {
+  const std::string uid = std::to_string(::getuid());
+  const auto in = [&](const std::string& temporary) {
+    Shell("mkdir -p " + temporary);
+    return "env -u XDG_RUNTIME_DIR TMPDIR=" + folder.Path().string() + "/" + temporary;
+  };
+  std::string first;
+  std::thread recording([&] { first = Tavilo("record shared.txt --duration 1.5", in("tmp")); });
+  Pause(500);
+  EXPECT_EQ(Tavilo("record ./shared.txt --duration 1", in("tmp")),
+            "tavilo: ./shared.txt is being recorded by another tavilo; give another file\nexit=1");
+  recording.join();
+  EXPECT_THAT(first, HasSubstr("exit=0"));
+  EXPECT_EQ(Shell("stat -c %a tmp/tavilo-" + uid), "700");
+  EXPECT_EQ(Shell("ls -A tmp/tavilo-" + uid), "") << "no claim left";
+
+  std::vector<std::string> untrusted = {"chmod 777 open/tavilo-" + uid};
+  if (::getuid() == 0) untrusted.push_back("chown nobody other/tavilo-" + uid);
+  for (const std::string& make : untrusted) {
+    SCOPED_TRACE(make);
+    const std::string temporary =
+        make.substr(make.rfind(' ') + 1, make.find('/') - make.rfind(' ') - 1);
+    Shell("mkdir -p " + temporary + "/tavilo-" + uid + " && chmod 700 " + temporary + "/tavilo-" +
+          uid);
+    Shell(make);
+    const std::string output = Tavilo("record mine.txt --duration 0.3", in(temporary));
+    EXPECT_THAT(output, HasSubstr("tavilo-" + uid +
+                                  " is not a folder of yours alone; a second "
+                                  "recording into this file is not refused\n"));
+    EXPECT_THAT(output, HasSubstr("tavilo: saved mine.txt"));
+  }
+}
+
 // The recording is saved when its X server goes away.
 TEST_F(CommandLineTest, ARecordingSurvivesTheXServerGoingAway) {
   auto server = std::make_unique<XvfbServer>();

@@ -180,8 +180,38 @@ void CheckCanReplace(const std::string& path) {
   ::unlink(temp_path.c_str());
 }
 
-// The claim is a lock on a small file in the user's runtime folder named
-// after the file's full path, so two spellings of one path meet there.
+namespace {
+
+// The folder that holds the claims: $XDG_RUNTIME_DIR, else "tavilo-UID"
+// in the temporary folder, made for the user alone. A folder there that is
+// not the user's alone (made first by another) is not used: whoever can
+// write in it could claim every file. Empty, with `problem` set, then.
+std::string ClaimFolder(std::string& problem) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0') return runtime;
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string folder =
+      std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/tavilo-" +
+      std::to_string(::getuid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    problem = "cannot make " + folder + ": " + std::strerror(errno);
+    return {};
+  }
+  struct stat info;
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0) {
+    problem = folder + " is not a folder of yours alone";
+    return {};
+  }
+  return folder;
+}
+
+}  // namespace
+
+// The claim is a lock on a small file named after the file's full path, so
+// two spellings of one path meet there. The lock file is removed when the
+// claim ends; one that was removed between its opening and its locking is
+// no claim, and the opening is made again.
 FileClaim::FileClaim(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "."
@@ -193,22 +223,42 @@ FileClaim::FileClaim(const std::string& path) {
   full = Resolved(full);
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const unsigned char c : full) hash = (hash ^ c) * 1099511628211ull;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* temporary = std::getenv("TMPDIR");
-  const std::string lock_folder = runtime != nullptr && *runtime != '\0'       ? runtime
-                                  : temporary != nullptr && *temporary != '\0' ? temporary
-                                                                               : "/tmp";
+  const std::string lock_folder = ClaimFolder(problem_);
+  // A claim that cannot be made at all does not stop a recording.
+  held_ = true;
+  if (lock_folder.empty()) return;
   char name[64];
-  std::snprintf(name, sizeof name, "/tavilo-%d-%016llx.lock", static_cast<int>(::getuid()),
-                static_cast<unsigned long long>(hash));
-  const int fd = ::open((lock_folder + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  handle_ = fd;
-  // A lock that cannot be made at all does not stop a recording.
-  held_ = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  std::snprintf(name, sizeof name, "/tavilo-%016llx.lock", static_cast<unsigned long long>(hash));
+  const std::string lock_path = lock_folder + name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      problem_ = "cannot make " + lock_path + ": " + std::strerror(errno);
+      return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      held_ = false;
+      return;
+    }
+    struct stat locked;
+    struct stat named;
+    if (::fstat(fd, &locked) == 0 && ::lstat(lock_path.c_str(), &named) == 0 &&
+        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+      handle_ = fd;
+      lock_path_ = lock_path;
+      return;
+    }
+    ::close(fd);  // removed by the claim that ended meanwhile
+  }
 }
 
+// Removed while still locked: whoever opened it meanwhile finds, once it
+// has the lock, that the name no longer names it.
 FileClaim::~FileClaim() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  if (handle_ < 0) return;
+  ::unlink(lock_path_.c_str());
+  ::close(static_cast<int>(handle_));
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

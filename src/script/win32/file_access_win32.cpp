@@ -153,6 +153,11 @@ FileClaim::FileClaim(const std::string& path) {
   const DWORD length = ::GetFullPathNameW(Widen(path).c_str(), MAX_PATH * 4, full, nullptr);
   std::wstring name =
       length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : Widen(path);
+  // A file that is there may also go by its 8.3 short name: both spellings
+  // meet at its long one.
+  wchar_t long_name[MAX_PATH * 4];
+  const DWORD long_length = ::GetLongPathNameW(name.c_str(), long_name, MAX_PATH * 4);
+  if (long_length > 0 && long_length < MAX_PATH * 4) name.assign(long_name, long_length);
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const wchar_t c : name)
     hash = (hash ^ static_cast<uint64_t>(::towlower(c))) * 1099511628211ull;

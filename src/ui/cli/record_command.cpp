@@ -69,6 +69,10 @@ class RecordCommand : public Command, private RecordingReport {
       Complain(file_ + " is being recorded by another tavilo; give another file");
       return 1;
     }
+    if (!claim.Problem().empty()) {
+      Complain("warning: " + claim.Problem() +
+               "; a second recording into this file is not refused");
+    }
     if (all_) options_.drags = options_.keys = options_.wheel = options_.windows = true;
     options_.stop_key = FindKeyName(stop_key_name_);
     KeepEncodingOfTheFileThere();
