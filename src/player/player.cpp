@@ -149,11 +149,13 @@ Player::PassEnd Player::RunPass(int pass) {
 bool Player::PlayLine(int index) {
   buttons_.SetStopKey(options_.stop_key);
   report_.LineTaken(index, list_.Get(index));
-  if (options_.follow_windows) {
-    for (const LineStep& step : list_.Steps(index)) {
-      if (step.action == StepAction::Window && !step.failed && !FollowWindow(index)) return false;
-    }
+  // Decided before the wait: the frontend may put another list in place
+  // while the run waits for the window, and the steps read here with it.
+  bool names_window = false;
+  for (const LineStep& step : list_.Steps(index)) {
+    names_window = names_window || (step.action == StepAction::Window && !step.failed);
   }
+  if (options_.follow_windows && names_window && !FollowWindow(index)) return false;
   // A bad WINDOW line fails here, unless windows are not followed.
   PlayEventLine(buttons_, list_, index, SkipsOf(options_), shift_);
   return true;

@@ -57,6 +57,10 @@ class FileClaim {
 // when either is not there.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether `path` names a plain file (through links), asked without opening
+// it: opening a pipe would wait for its writer.
+bool IsPlainFile(const std::string& path);
+
 // Whether only its owner may read the file, where the system can say so.
 bool IsPrivateFile(const std::string& path);
 

@@ -1,7 +1,9 @@
 #include "ui/main_window_commands.h"
 
+#include "base/tavilo_error.h"
 #include "input/input_activity.h"
 #include "script/event_file.h"
+#include "script/file_access.h"
 
 namespace tavilo {
 
@@ -130,6 +132,10 @@ void MainWindowCommands::btnSaveClick() {
 void MainWindowCommands::btnLoadClick() {
   if (!list_open_) return;
   try {
+    // A pipe of that name would hold the window until something writes to
+    // it: what is no plain file is not found.
+    if (!IsPlainFile(kEventFileName))
+      throw TaviloError(kEventFileName + std::string(" is no file"));
     LoadEventFile(kEventFileName, event_list_);
     // The log shows what was loaded, lines joined by CR LF whatever the file
     // used.

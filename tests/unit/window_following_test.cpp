@@ -12,6 +12,7 @@
 #include "script/event_line.h"
 #include "script/event_lines.h"
 #include "support/fake_command_line.h"
+#include "support/temp_folder.h"
 #include "ui/main_window_commands.h"
 
 namespace tavilo {
@@ -273,6 +274,30 @@ TEST(WindowFollowingWindowTest, TheWindowsPlayFollowsAndTimesOut) {
   } catch (const TaviloError& error) {
     EXPECT_STREQ(error.what(), "no window \"Doc\" (Gedit) appeared within 10 s");
   }
+}
+
+// A Load clicked while Play waits for a window puts another list in place;
+// the line being played is not read from the old one after the wait.
+TEST(WindowFollowingWindowTest, ALoadDuringAWindowWaitReadsNoFreedLine) {
+  TempFolder folder;
+  std::string file;
+  for (int i = 0; i < 1000; ++i) file += "MOVE:1:1\r\nWINDOW:0:0:10:10:Gedit:Doc\r\n";
+  WriteBytes("events.txt", file);
+  FakeDesktopInput input;
+  FakeWindowHost host;
+  MainWindowCommands window(input, host);
+  window.FormCreate();
+  window.List()->Assign({"WINDOW:0:0:10:10:Gedit:Doc", "MOVE:5:5"});
+  int pumps = 0;  // the first comes before the first line
+  host.on_pump = [&] {
+    if (++pumps < 2 || !input.windows.shown.empty()) return;
+    window.btnLoadClick();
+    input.windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};
+    input.windows.active = 7;
+  };
+  window.Button2Click();
+  EXPECT_EQ(window.List()->Count(), 2000);
+  EXPECT_EQ(CallsOf(input).back(), "SetCursorPos(301,251)") << "the loaded list's line 2";
 }
 
 class WindowRecordingTest : public ::testing::Test, public RecordingReport {

@@ -268,6 +268,11 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool IsPlainFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsPrivateFile(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0;

@@ -173,6 +173,11 @@ FileClaim::~FileClaim() {
   if (handle_ != 0 && handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
+bool IsPlainFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 // A file keeps its folder's permissions on Windows.
 bool IsPrivateFile(const std::string&) {
   return false;

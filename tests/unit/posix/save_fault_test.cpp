@@ -1,13 +1,17 @@
 // Save failures that need POSIX to provoke: a folder the user cannot write,
-// a file-size limit reached half way, and the process killed while saving.
+// a file-size limit reached half way, and the process killed while saving;
+// and a Load of a pipe.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -66,6 +70,21 @@ TEST_F(FileCommandsTest, FailedWriteKeepsThePreviousFileIntact) {
 
 // The program killed at any moment of a large Save: "events.txt" is always
 // the whole old recording or the whole new one, never a mix or a part.
+// A pipe named events.txt with no writer would hold the window in Load,
+// unable to repaint or close: it is refused as no file, at once.
+TEST_F(FileCommandsTest, ALoadOfAPipeIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo("events.txt", 0600), 0);
+  List().Assign(kExampleList);
+  auto load = std::async(std::launch::async, [&] { commands.btnLoadClick(); });
+  if (load.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+    ADD_FAILURE() << "Load waits for a writer";
+    ::close(::open("events.txt", O_WRONLY | O_NONBLOCK));  // lets it go
+  }
+  load.wait();
+  EXPECT_THAT(host.messages, ElementsAre("File Not Found."));
+  EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
+}
+
 TEST(SaveKilledTest, EventsFileIsAlwaysTheOldOrTheNewRecording) {
   TempFolder folder;
   EventList old_list;
