@@ -310,6 +310,7 @@ void RecordingPicture::DrawLine(std::string_view line, LineSteps steps,
 
 // A window drawn once for each place and size it was recorded at.
 void RecordingPicture::Window(const WindowPlace& place) {
+  if (place.none) return;  // the bare desktop has no outline
   for (const WindowMark& window : windows_) {
     if (window.at.x == place.x && window.at.y == place.y && window.width == place.width &&
         window.height == place.height && window.window_class == place.window_class &&

@@ -164,10 +164,15 @@ bool Player::PlayLine(int index) {
 // The window is looked for by the real clock and by the waits counted, so a
 // desktop whose sleeps do not really wait (a test's) still times out.
 bool Player::FollowWindow(int index) {
+  const WindowPlace place = WindowOf(list_.Get(index));
+  // The bare desktop: places play as recorded.
+  if (place.none) {
+    shift_ = {};
+    return true;
+  }
   DesktopWindows* windows = input_.Windows();
   if (windows == nullptr) return true;
   // Copied: the frontend may change the list while the run waits.
-  const WindowPlace place = WindowOf(list_.Get(index));
   const std::string window_class(place.window_class);
   const std::string title(place.title);
   const int32_t recorded_x = place.x;

@@ -38,6 +38,13 @@ void Recorder::WriteWindowLine(bool focused, const CursorPoint& point) {
   DesktopWindow window;
   const bool found =
       focused ? windows_->FocusedWindow(window) : windows_->WindowAt(point.x, point.y, window);
+  // A place in no window, after one: it must not move with that window. The
+  // bare desktop is noted as a window with no handle.
+  if (!found && !focused && last_window_ && last_window_->id != 0) {
+    list_.Add(NoWindowLine());
+    last_window_ = DesktopWindow();
+    return;
+  }
   if (!found || window.own || window == last_window_) return;
   list_.Add(WindowLine(window.x, window.y, window.width, window.height, window.window_class,
                        window.title));

@@ -28,7 +28,8 @@ struct RecordOptions {
   // Before a click, press, wheel or key line whose window is another than
   // the one last written (or has moved or been retitled), a WINDOW line:
   // the window under the pointer, or for a key the focused one. Tavilo's
-  // own windows are never written.
+  // own windows are never written. A click, press or wheel on the bare
+  // desktop after a window is led by WINDOW:NONE.
   bool windows = false;
   // Held at a tick, it stops the recording; its presses are never written.
   const KeyName* stop_key = &RecordingStopKey();
@@ -96,7 +97,8 @@ class Recorder {
                       const CursorPoint& point = {});
   bool IsStopKey(const std::string& name) const;
   // The WINDOW line for the window at `point`, or the focused one, when it
-  // is not the one last written.
+  // is not the one last written; WINDOW:NONE for a place in no window after
+  // one.
   void WriteWindowLine(bool focused, const CursorPoint& point);
 
   // The last press written while drags are recorded.

@@ -86,8 +86,8 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
 }
 
 // The window of a WINDOW line: "X:Y:W:H:CLASS:TITLE" after the keyword's
-// colon, the title the rest of the line as stored. Throws for a number that
-// is not valid, a negative size or a missing field.
+// colon, the title the rest of the line as stored; or NONE. Throws for a
+// number that is not valid, a negative size or a missing field.
 WindowPlace ReadWindow(std::string_view line) {
   const auto not_a_window = [line] {
     return TaviloError("'" + std::string(TrimmedLine(line)) +
@@ -95,6 +95,11 @@ WindowPlace ReadWindow(std::string_view line) {
   };
   size_t at = line.find(':');
   WindowPlace place;
+  if (at != std::string_view::npos &&
+      SameIgnoringAsciiCase(TrimmedLine(line.substr(at + 1)), kNoWindowText)) {
+    place.none = true;
+    return place;
+  }
   int32_t* const numbers[] = {&place.x, &place.y, &place.width, &place.height};
   for (int32_t* number : numbers) {
     const size_t colon = at == std::string_view::npos ? at : line.find(':', at + 1);
@@ -241,6 +246,10 @@ std::string WindowClassText(std::string_view window_class) {
 
 std::string WindowTitleText(std::string_view title) {
   return CleanLineText(title, kMaxWindowTextBytes);
+}
+
+std::string NoWindowLine() {
+  return std::string(kWindowKeyword) + ":" + kNoWindowText;
 }
 
 std::string WindowLine(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -22,7 +22,7 @@ enum class StepAction : uint8_t {
   Wheel,  // value notches at x, y (> 0 towards the user)
   HorizontalWheel,
   // The window the next places were made in: its client area's origin at
-  // x, y; WindowOf reads the rest from the line.
+  // x, y; WindowOf reads the rest from the line (or that there is none).
   Window,
 };
 
@@ -74,8 +74,10 @@ inline std::string_view KeyNameOf(std::string_view line, const LineStep& step) {
   return line.substr(static_cast<size_t>(step.x), static_cast<size_t>(step.y));
 }
 
-// A WINDOW line's window as recorded: its client area, class and title.
+// A WINDOW line's window as recorded: its client area, class and title; or
+// none (WINDOW:NONE), the bare desktop.
 struct WindowPlace {
+  bool none = false;
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;

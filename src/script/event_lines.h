@@ -128,6 +128,10 @@ inline std::string WheelLine(const char* keyword, const std::string& position, i
 // compares live windows through the same rules, so a window matches its
 // recording.
 inline constexpr size_t kMaxWindowTextBytes = 4096;
+// "WINDOW:NONE": the next places were made on the bare desktop, in no
+// window, and play as recorded until the next WINDOW line.
+inline constexpr const char* kNoWindowText = "NONE";
+std::string NoWindowLine();
 std::string WindowClassText(std::string_view window_class);
 std::string WindowTitleText(std::string_view title);
 std::string WindowLine(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -443,6 +443,17 @@ TEST_F(CommandLineWithoutDisplayTest, InfoAndShowTellTheWindowsOfARecording) {
   EXPECT_TRUE(picture.Covered(1920 - 1500, 300)) << "the click left of the main screen";
   EXPECT_TRUE(picture.Covered(0, 400)) << "its window's left edge";
   EXPECT_FALSE(picture.Covered(200, 400)) << "inside the window: nothing";
+
+  // The bare desktop is counted apart and has no outline.
+  WriteBytes("bare.txt",
+             "WINDOW:200:150:300:200:Zenity:Ask\r\nLCLICK:300:300\r\nWINDOW:NONE\r\n"
+             "LCLICK:900:700\r\nLCLICK:910:700\r\n");
+  EXPECT_THAT(Run("info bare.txt"), HasSubstr("windows: 1\n  \"Ask\" (Zenity): 1 line\n"
+                                              "in no window (the bare desktop): 2 lines\nexit=0"));
+  EXPECT_EQ(Run("show bare.txt"), "bare.svg\nexit=0");
+  const std::string bare = ReadBytes("bare.svg");
+  EXPECT_THAT(bare, HasSubstr(">Ask (Zenity)</text>"));
+  EXPECT_THAT(bare, Not(HasSubstr("NONE")));
 }
 
 // Every fuzz corpus file that info accepts draws a picture that is

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/ascii_text.h"
 #include "base/tavilo_error.h"
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
@@ -47,6 +48,8 @@ TEST(WindowLineTest, ReadsByItsLeadingKeywordAlone) {
       {"WINDOW:1:2:3:4:Zenity:Save LCLICK:5:5 MOVE:9:9 PAUSE:60000 ", 1, 2, 3, 4, "Zenity",
        "Save LCLICK:5:5 MOVE:9:9 PAUSE:60000 "},
       {"window:-1920:0:10:10::", -1920, 0, 10, 10, "", ""},
+      {"WINDOW:NONE", 0, 0, 0, 0, "", ""},
+      {"Window: none ", 0, 0, 0, 0, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -63,6 +66,7 @@ TEST(WindowLineTest, ReadsByItsLeadingKeywordAlone) {
     EXPECT_EQ(place.height, c.height);
     EXPECT_EQ(place.window_class, c.window_class);
     EXPECT_EQ(place.title, c.title);
+    EXPECT_EQ(place.none, UpperAsciiCopy(c.line).find("NONE") != std::string::npos);
   }
 }
 
@@ -255,6 +259,22 @@ TEST_F(WindowPlaybackTest, EveryPassStartsUnmoved) {
   EXPECT_EQ(CallsOf(input).front(), "SetCursorPos(10,10)");
 }
 
+// A click on the bare desktop after a window plays where it was made,
+// whatever the window did; the next window moves places again.
+TEST_F(WindowPlaybackTest, PlacesInNoWindowPlayAsRecorded) {
+  input.windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};
+  input.windows.active = 7;
+  EXPECT_EQ(Play({"WINDOW:0:0:200:100:Gedit:Doc", "LCLICK:10:10", "WINDOW:NONE", "LCLICK:900:900",
+                  "WINDOW:0:0:200:100:Gedit:Doc", "LCLICK:20:20"}),
+            "");
+  std::vector<std::string> places;
+  for (const std::string& call : CallsOf(input)) {
+    if (call.rfind("SetCursorPos", 0) == 0) places.push_back(call);
+  }
+  EXPECT_THAT(places, ElementsAre("SetCursorPos(310,260)", "SetCursorPos(900,900)",
+                                  "SetCursorPos(320,270)"));
+}
+
 // The window's Play follows the lines too, and its error box tells of a
 // window that never came.
 TEST(WindowFollowingWindowTest, TheWindowsPlayFollowsAndTimesOut) {
@@ -355,11 +375,15 @@ TEST_F(WindowRecordingTest, AWindowLineWhenTheTargetChanges) {
   Key("c");           // it moved
   ClickAt(50, 450);   // Tavilo's own terminal
   ClickAt(900, 900);  // the bare desktop
-  EXPECT_THAT(Events(), ElementsAre("WINDOW:0:0:200:100:Gedit:Doc", "LCLICK:10:10", "LCLICK:20:20",
-                                    "KEYDOWN:a", "KEYUP:a", "WINDOW:300:0:200:100:Zenity:Ask",
-                                    "LCLICK:310:10", "WINDOW:0:0:200:100:Gedit:Doc", "KEYDOWN:b",
-                                    "KEYUP:b", "WINDOW:5:0:200:100:Gedit:Doc", "KEYDOWN:c",
-                                    "KEYUP:c", "LCLICK:50:450", "LCLICK:900:900"));
+  ClickAt(910, 900);
+  ClickAt(10, 10);  // back in the window
+  EXPECT_THAT(Events(),
+              ElementsAre("WINDOW:0:0:200:100:Gedit:Doc", "LCLICK:10:10", "LCLICK:20:20",
+                          "KEYDOWN:a", "KEYUP:a", "WINDOW:300:0:200:100:Zenity:Ask",
+                          "LCLICK:310:10", "WINDOW:0:0:200:100:Gedit:Doc", "KEYDOWN:b", "KEYUP:b",
+                          "WINDOW:5:0:200:100:Gedit:Doc", "KEYDOWN:c", "KEYUP:c", "LCLICK:50:450",
+                          "WINDOW:NONE", "LCLICK:900:900", "LCLICK:910:900",
+                          "WINDOW:5:0:200:100:Gedit:Doc", "LCLICK:10:10"));
   // The WINDOW line comes before the pause of its event.
   const std::vector<std::string> lines = list.Lines();
   const auto first = std::find(lines.begin(), lines.end(), "WINDOW:0:0:200:100:Gedit:Doc");

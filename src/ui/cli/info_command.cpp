@@ -54,6 +54,8 @@ class InfoCommand : public Command {
     // Each window by its class and title, in the order they first come,
     // with the lines that follow it up to the next window.
     std::vector<WindowLines> windows;
+    WindowLines bare_desktop;  // the lines after WINDOW:NONE
+    bool bare = false;
     WindowLines* window = nullptr;
     const bool read = ReadLinesOf(
         file_,
@@ -62,7 +64,9 @@ class InfoCommand : public Command {
           ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
           PlayEventLine(desktop, line, steps, messages, {});
           if (!steps.empty() && steps.begin()->action == StepAction::Window) {
-            window = &Note(windows, WindowOf(line));
+            const WindowPlace place = WindowOf(line);
+            bare = bare || place.none;
+            window = place.none ? &bare_desktop : &Note(windows, place);
           } else if (window != nullptr) {
             ++window->lines;
           }
@@ -97,6 +101,11 @@ class InfoCommand : public Command {
                     static_cast<unsigned long long>(each.lines),
                     each.lines == 1 ? "line" : "lines");
       }
+    }
+    if (bare) {
+      std::printf("in no window (the bare desktop): %llu %s\n",
+                  static_cast<unsigned long long>(bare_desktop.lines),
+                  bare_desktop.lines == 1 ? "line" : "lines");
     }
     return 0;
   }
