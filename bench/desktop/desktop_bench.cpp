@@ -707,13 +707,13 @@ void FindingWindows(int count) {
   XSync(display, False);
   X11DesktopInput desktop(g_display.c_str());
   DesktopWindows& windows = *desktop.Windows();
-  WaitFor([&] { return windows.ShownWindows().size() >= static_cast<size_t>(count); });
+  WaitFor([&] { return windows.OpenWindows().size() >= static_cast<size_t>(count); });
   std::vector<double> finds;
   std::vector<double> unders;
   size_t shown = 0;
   for (int round = 0; round < 50; ++round) {
     const auto start = Clock::now();
-    const std::vector<DesktopWindow> all = windows.ShownWindows();
+    const std::vector<DesktopWindow> all = windows.OpenWindows();
     DesktopWindow found;
     const bool matched = FindRecordedWindow(all, "BenchApp", "Bench window 0", found);
     finds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

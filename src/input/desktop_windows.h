@@ -19,11 +19,14 @@ struct DesktopWindow {
   std::string title;
   // Tavilo's own (its window, its terminal): never a recording's target.
   bool own = false;
+  // Open but not shown: minimised, or on another workspace. Activate brings
+  // it back; its place is known once it is shown.
+  bool minimised = false;
 
   bool operator==(const DesktopWindow& other) const {
     return id == other.id && x == other.x && y == other.y && width == other.width &&
            height == other.height && window_class == other.window_class && title == other.title &&
-           own == other.own;
+           own == other.own && minimised == other.minimised;
   }
 };
 
@@ -34,8 +37,9 @@ class DesktopWindows {
  public:
   virtual ~DesktopWindows() = default;
 
-  // The shown top-level windows (mapped, not minimised), the topmost first.
-  virtual std::vector<DesktopWindow> ShownWindows() = 0;
+  // The open top-level windows, the topmost first: those shown, and those
+  // minimised or on another workspace (marked minimised).
+  virtual std::vector<DesktopWindow> OpenWindows() = 0;
   // The top-level window whose area holds the screen place x, y; false over
   // the bare desktop.
   virtual bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) = 0;
@@ -43,8 +47,9 @@ class DesktopWindows {
   virtual bool FocusedWindow(DesktopWindow& window) = 0;
   // Whether window `id` is the active one.
   virtual bool IsActive(uint64_t id) = 0;
-  // Asks for window `id` to be raised and given the keys; it may take a
-  // moment (IsActive tells when it is).
+  // Asks for window `id` to be shown (restored, or its workspace made the
+  // current one), raised and given the keys; it may take a moment (IsActive
+  // tells when it is).
   virtual void Activate(uint64_t id) = 0;
 };
 

@@ -182,8 +182,20 @@ bool Player::FollowWindow(int index) {
   const auto start = std::chrono::steady_clock::now();
   const auto timeout_ms = static_cast<uint64_t>(std::llround(timeout * 1000));
   uint64_t waited = 0;
+  bool restore_asked = false;
+  uint64_t asked_at = 0;  // waited, when it was last asked to come back
   DesktopWindow found;
-  while (!FindRecordedWindow(windows->ShownWindows(), window_class, title, found)) {
+  // A minimised window (or one on another workspace) is asked to come back
+  // and awaited as one that has not opened: where it is is known once it
+  // is shown.
+  for (;;) {
+    const bool open = FindRecordedWindow(windows->OpenWindows(), window_class, title, found);
+    if (open && !found.minimised) break;
+    if (open && (!restore_asked || waited - asked_at >= kActivationMilliseconds)) {
+      windows->Activate(found.id);
+      restore_asked = true;
+      asked_at = waited;
+    }
     const auto real = std::chrono::steady_clock::now() - start;
     if (waited >= timeout_ms || real >= std::chrono::milliseconds(timeout_ms)) {
       throw TaviloError(NoWindowMessage(title, window_class, timeout));
@@ -193,10 +205,22 @@ bool Player::FollowWindow(int index) {
     if (!WaitForWindow(kWindowLookMilliseconds)) return false;
     waited += kWindowLookMilliseconds;
   }
+  // A window that has just opened or come back is given a moment to draw
+  // itself, and its place is taken once its manager has done moving it (a
+  // restored window may glide there).
+  if (waited > 0) {
+    if (!WaitForWindow(kFreshWindowMilliseconds)) return false;
+    for (uint32_t t = 0; t < kActivationMilliseconds; t += kWindowLookMilliseconds) {
+      DesktopWindow now = found;
+      for (const DesktopWindow& window : windows->OpenWindows()) {
+        if (window.id == found.id) now = window;
+      }
+      if (now.x == found.x && now.y == found.y) break;
+      found = now;
+      if (!WaitForWindow(kWindowLookMilliseconds)) return false;
+    }
+  }
   shift_ = {Difference(found.x, recorded_x), Difference(found.y, recorded_y)};
-  // A window that has just opened is given a moment to draw itself before
-  // it is clicked.
-  if (waited > 0 && !WaitForWindow(kFreshWindowMilliseconds)) return false;
   if (windows->IsActive(found.id)) return true;
   // A window that covers it must not take the next click.
   windows->Activate(found.id);

@@ -198,6 +198,26 @@ TEST_F(WindowFollowingTest, ACoveredDialogIsBroughtUpBeforeItsClick) {
   EXPECT_EQ(cover.Result(300), -1) << "the cover took no click";
 }
 
+// A dialog minimised, or left on another workspace, is brought back and
+// gets its click where it comes back.
+TEST_F(WindowFollowingTest, AMinimisedOrFarDialogIsBroughtBack) {
+  for (const std::string& hide :
+       {std::string("xdotool windowminimize "), std::string("xdotool set_desktop_for_window ")}) {
+    SCOPED_TRACE(hide);
+    Dialog dialog(kTitle, 420, 260);
+    Shell(hide + dialog.Id() + (hide.find("desktop") != std::string::npos ? " 1" : ""));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Shell("xwininfo -id " + dialog.Id()).find("IsViewable") == std::string::npos;
+        },
+        3000))
+        << "hidden";
+    EXPECT_THAT(Tavilo("play dialog.txt --window-timeout 5"), HasSubstr("exit=0"));
+    EXPECT_EQ(dialog.Result(), 0);
+    Shell("xdotool set_desktop 0");
+  }
+}
+
 TEST_F(WindowFollowingTest, ARetitledDialogIsTheOnlyOneOfItsClass) {
   Dialog dialog("Keep the other file?", 500, 120);
   EXPECT_THAT(Tavilo("play dialog.txt"), HasSubstr("exit=0"));

@@ -261,6 +261,34 @@ TEST_F(WindowPlaybackTest, EveryPassStartsUnmoved) {
 
 // A click on the bare desktop after a window plays where it was made,
 // whatever the window did; the next window moves places again.
+// A minimised window is asked back, and its place taken once it is shown;
+// one that never comes back times out as one that never opened.
+TEST_F(WindowPlaybackTest, AMinimisedWindowIsRestoredBeforeItsPlaceIsTaken) {
+  DesktopWindow minimised = Window(7, -32000, -32000, "Gedit", "Doc");
+  minimised.minimised = true;
+  windows.shown = {minimised};
+  windows.activates = false;
+  windows.on_look = [&](int) {
+    if (windows.activated.empty()) return;
+    windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};  // restored where it was
+    windows.active = 7;
+  };
+  EXPECT_EQ(Play(kTask), "");
+  EXPECT_THAT(windows.activated, ElementsAre(7u));
+  const std::vector<std::string> calls = CallsOf(input);
+  EXPECT_THAT(std::vector<std::string>(calls.end() - 4, calls.end()),
+              ElementsAre("SetCursorPos(350,300)", "LeftDown", "LeftUp", "SetCursorPos(360,320)"))
+      << "where it came back";
+
+  windows.on_look = nullptr;
+  windows.shown = {minimised};
+  windows.activated.clear();
+  PlayOptions options;
+  options.window_timeout_seconds = 2.5;
+  EXPECT_EQ(Play(kTask, options), "no window \"Doc\" (Gedit) appeared within 2.5 s");
+  EXPECT_THAT(windows.activated, ElementsAre(7u, 7u, 7u)) << "asked again each second";
+}
+
 TEST_F(WindowPlaybackTest, PlacesInNoWindowPlayAsRecorded) {
   input.windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};
   input.windows.active = 7;

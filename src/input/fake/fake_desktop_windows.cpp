@@ -2,7 +2,7 @@
 
 namespace tavilo {
 
-std::vector<DesktopWindow> FakeDesktopWindows::ShownWindows() {
+std::vector<DesktopWindow> FakeDesktopWindows::OpenWindows() {
   ++looks;
   if (on_look) on_look(looks);
   return shown;
@@ -30,7 +30,11 @@ bool FakeDesktopWindows::FocusedWindow(DesktopWindow& window) {
 
 void FakeDesktopWindows::Activate(uint64_t id) {
   activated.push_back(id);
-  if (activates) active = id;
+  if (!activates) return;
+  active = id;
+  for (DesktopWindow& window : shown) {
+    if (window.id == id) window.minimised = false;
+  }
 }
 
 }  // namespace tavilo

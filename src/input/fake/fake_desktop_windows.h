@@ -8,19 +8,21 @@
 
 namespace tavilo {
 
-// Windows for tests: the test sets what is shown (topmost first) and which
-// window is active and focused; each look and each activation is counted.
+// Windows for tests: the test sets what is open (topmost first, some
+// perhaps minimised) and which window is active and focused; each look and
+// each activation is counted.
 class FakeDesktopWindows : public DesktopWindows {
  public:
   std::vector<DesktopWindow> shown;
-  uint64_t active = 0;    // also the focused one
-  bool activates = true;  // Activate makes the window active at once
+  uint64_t active = 0;  // also the focused one
+  // Activate makes the window active (and no longer minimised) at once.
+  bool activates = true;
   // Called at each look, before it answers: a window may open there.
   std::function<void(int look)> on_look;
   int looks = 0;
   std::vector<uint64_t> activated;
 
-  std::vector<DesktopWindow> ShownWindows() override;
+  std::vector<DesktopWindow> OpenWindows() override;
   bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) override;
   bool FocusedWindow(DesktopWindow& window) override;
   bool IsActive(uint64_t id) override { return id == active; }

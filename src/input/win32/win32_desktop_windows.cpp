@@ -33,10 +33,12 @@ bool Describe(HWND handle, DesktopWindow& window) {
   return true;
 }
 
-BOOL CALLBACK AddShown(HWND handle, LPARAM windows) {
-  if (!::IsWindowVisible(handle) || ::IsIconic(handle)) return TRUE;
+// Minimised windows too, marked: Activate restores them.
+BOOL CALLBACK AddOpen(HWND handle, LPARAM windows) {
+  if (!::IsWindowVisible(handle)) return TRUE;
   DesktopWindow window;
   if (Describe(handle, window)) {
+    window.minimised = ::IsIconic(handle) != FALSE;
     reinterpret_cast<std::vector<DesktopWindow>*>(windows)->push_back(std::move(window));
   }
   return TRUE;
@@ -44,9 +46,9 @@ BOOL CALLBACK AddShown(HWND handle, LPARAM windows) {
 
 }  // namespace
 
-std::vector<DesktopWindow> Win32DesktopWindows::ShownWindows() {
+std::vector<DesktopWindow> Win32DesktopWindows::OpenWindows() {
   std::vector<DesktopWindow> windows;
-  ::EnumWindows(AddShown, reinterpret_cast<LPARAM>(&windows));
+  ::EnumWindows(AddOpen, reinterpret_cast<LPARAM>(&windows));
   return windows;
 }
 

@@ -14,7 +14,7 @@ namespace tavilo {
 // console are its own.
 class Win32DesktopWindows : public DesktopWindows {
  public:
-  std::vector<DesktopWindow> ShownWindows() override;
+  std::vector<DesktopWindow> OpenWindows() override;
   bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) override;
   bool FocusedWindow(DesktopWindow& window) override;
   bool IsActive(uint64_t id) override;

@@ -27,7 +27,9 @@ constexpr const char* kAtomNames[] = {"WM_STATE",
                                       "_NET_WM_PID",
                                       "_NET_CLIENT_LIST_STACKING",
                                       "_NET_ACTIVE_WINDOW",
-                                      "_NET_SUPPORTED"};
+                                      "_NET_SUPPORTED",
+                                      "_NET_WM_DESKTOP",
+                                      "_NET_CURRENT_DESKTOP"};
 
 // Latin-1 (a STRING property) as UTF-8.
 std::string Latin1ToUtf8(const char* text, size_t size) {
@@ -125,12 +127,12 @@ uint32_t X11DesktopWindows::ClientOf(uint32_t window) {
 }
 
 std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_t>& windows,
-                                                       bool shown_only) {
+                                                       bool open_only) {
   struct Asked {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
-    xcb_get_property_cookie_t window_class, net_name, name, pid;
+    xcb_get_property_cookie_t window_class, net_name, name, pid, state;
   };
   std::vector<Asked> asked;
   asked.reserve(windows.size());
@@ -140,7 +142,8 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
                      AskProperty(connection_, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
                      AskProperty(connection_, w, atoms_[kNetWmName], atoms_[kUtf8String]),
                      AskProperty(connection_, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY),
-                     AskProperty(connection_, w, atoms_[kNetWmPid], XCB_ATOM_CARDINAL, 1)});
+                     AskProperty(connection_, w, atoms_[kNetWmPid], XCB_ATOM_CARDINAL, 1),
+                     AskProperty(connection_, w, atoms_[kWmState], XCB_ATOM_ANY, 1)});
   }
   std::vector<DesktopWindow> described;
   for (size_t i = 0; i < windows.size(); ++i) {
@@ -153,10 +156,17 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
     const auto net_name = Own(xcb_get_property_reply(connection_, a.net_name, nullptr));
     const auto name = Own(xcb_get_property_reply(connection_, a.name, nullptr));
     const auto pid = Own(xcb_get_property_reply(connection_, a.pid, nullptr));
+    const auto state = Own(xcb_get_property_reply(connection_, a.state, nullptr));
     if (!attributes || !geometry || !origin) continue;  // closed meanwhile
     if (attributes->override_redirect) continue;        // a menu, a tooltip
-    if (shown_only && attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    // Not shown, but managed: minimised (IconicState) or on another
+    // workspace. A withdrawn window (no state, or WithdrawnState) is closed.
+    const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    const bool managed = state && state->format == 32 && state->value_len >= 1 &&
+                         *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) != 0;
+    if (open_only && !shown && !managed) continue;
     DesktopWindow window;
+    window.minimised = !shown;
     window.id = windows[i];
     window.x = origin->dst_x;
     window.y = origin->dst_y;
@@ -189,7 +199,7 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
   return described;
 }
 
-std::vector<DesktopWindow> X11DesktopWindows::ShownWindows() {
+std::vector<DesktopWindow> X11DesktopWindows::OpenWindows() {
   std::vector<uint32_t> windows = TopLevelWindows();
   std::reverse(windows.begin(), windows.end());
   return Describe(windows, true);
@@ -268,20 +278,44 @@ bool X11DesktopWindows::ManagerOffersActivation() {
          atoms + supported->value_len;
 }
 
+uint32_t X11DesktopWindows::CardinalOf(uint32_t window, Atom property) {
+  const auto reply = Own(xcb_get_property_reply(
+      connection_, AskProperty(connection_, window, atoms_[property], XCB_ATOM_CARDINAL, 1),
+      nullptr));
+  if (reply && reply->format == 32 && reply->value_len == 1) {
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  }
+  return kNoCardinal;
+}
+
+void X11DesktopWindows::SendToRoot(uint32_t window, Atom type, uint32_t first) {
+  xcb_client_message_event_t message = {};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = atoms_[type];
+  message.data.data32[0] = first;
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+}
+
 void X11DesktopWindows::Activate(uint64_t id) {
   const auto window = static_cast<uint32_t>(id);
   if (ManagerOffersActivation()) {
-    xcb_client_message_event_t message = {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atoms_[kNetActiveWindow];
-    message.data.data32[0] = 2;  // from a pager: managers honour it
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    // A window on another workspace: managers do not all go there for an
+    // activation, so the workspace is switched first, as a pager would.
+    const uint32_t desktop = CardinalOf(window, kNetWmDesktop);
+    const uint32_t current = CardinalOf(root_, kNetCurrentDesktop);
+    if (desktop != kNoCardinal && desktop != 0xFFFFFFFF && current != kNoCardinal &&
+        desktop != current) {
+      SendToRoot(root_, kNetCurrentDesktop, desktop);
+    }
+    SendToRoot(window, kNetActiveWindow, 2);  // from a pager: managers honour it
   } else {
+    // Without a manager a minimised window is an unmapped one.
+    xcb_map_window(connection_, window);
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
