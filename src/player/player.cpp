@@ -99,23 +99,44 @@ void Player::Stop(int line) {
   report_.PlaybackStopped(key ? PlaybackEnd::StopKey : stop_why_, line, {});
 }
 
-Player::PassEnd Player::RunPass(int pass) {
+void Player::PlayPart(bool first, bool last) {
+  struct ReleaseAtTheEnd {
+    ButtonTracker& buttons;
+    bool going_on = false;
+    ~ReleaseAtTheEnd() {
+      if (going_on) return;
+      buttons.ReleaseAll();
+      buttons.Settle();
+    }
+  } release{buttons_};
+  if (first) StartPass(1);
+  if (PlayLines() != LinesEnd::Played) return;
+  if (last) {
+    report_.PlaybackStopped(PlaybackEnd::ListEnd, list_.Count(), {});
+  } else {
+    release.going_on = true;
+  }
+}
+
+void Player::StartPass(int pass) {
   report_.PassStarted(pass);
   shift_ = {};
   stop_requested_ = false;
   stop_why_ = PlaybackEnd::StopRequest;
   stop_reported_ = false;
+}
 
+Player::LinesEnd Player::PlayLines() {
   const int count = list_.Count();
   for (int i = 0; i < count; ++i) {
     report_.BetweenLines();
     if (stop_requested_ && stop_why_ == PlaybackEnd::ListReleased) {
       report_.PlaybackStopped(PlaybackEnd::ListReleased, i, {});
-      return PassEnd::Finished;
+      return LinesEnd::Released;
     }
     if (stop_requested_ || StopKeyHeld()) {
       Stop(i);
-      break;
+      return LinesEnd::Stopped;
     }
     bool played = false;
     try {
@@ -128,11 +149,18 @@ Player::PassEnd Player::RunPass(int pass) {
     // Stopped while its window was awaited: the line was being played.
     if (stop_why_ == PlaybackEnd::ListReleased && stop_requested_) {
       report_.PlaybackStopped(PlaybackEnd::ListReleased, i + 1, {});
-      return PassEnd::Finished;
+      return LinesEnd::Released;
     }
     Stop(i + 1);
-    break;
+    return LinesEnd::Stopped;
   }
+  return LinesEnd::Played;
+}
+
+Player::PassEnd Player::RunPass(int pass) {
+  StartPass(pass);
+  const int count = list_.Count();
+  if (PlayLines() == LinesEnd::Released) return PassEnd::Finished;
 
   if (!options_.cycle) {
     if (!stop_reported_) report_.PlaybackStopped(PlaybackEnd::ListEnd, count, {});

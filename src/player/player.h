@@ -67,6 +67,13 @@ class Player {
   // failure, the list released), it leaves no button down that a press line
   // put down. A failure is reported and then thrown on.
   void Play();
+  // One pass over a list that comes in parts (a stream read as it comes):
+  // each call plays the list as it is then, as the next part of the pass;
+  // where the places are moved to and what the lines hold down carry over
+  // from part to part. The `last` part ends the run as Play does, and so
+  // does a stop or a failure in any part. Line numbers in the reports are
+  // those of the part.
+  void PlayPart(bool first, bool last);
   // Asks the run to stop before its next line; a frontend calls it from
   // BetweenLines or from a wait of its desktop. The stop is reported with
   // `why`: StopRequest, or ListReleased when the owner lets the list go.
@@ -87,8 +94,13 @@ class Player {
 
  private:
   enum class PassEnd { Finished, AnotherPass };
+  enum class LinesEnd { Played, Stopped, Released };
 
   PassEnd RunPass(int pass);
+  void StartPass(int pass);
+  // Plays each line of the list in turn, until a stop (reported) or the
+  // list is released (reported).
+  LinesEnd PlayLines();
   // Plays line `index` with the options in force; false when the run was
   // asked to stop while it waited for the line's window.
   bool PlayLine(int index);

@@ -12,8 +12,14 @@ namespace tavilo {
 // is read as a stream to its end. Throws TaviloError on any failure.
 std::string ReadWholeFile(const std::string& path);
 // Reads the file as ReadWholeFile does, handing on its bytes a piece at a
-// time, so a file of any size takes bounded memory.
-void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each);
+// time, so a file of any size takes bounded memory. `give_up`, when given,
+// is asked when a signal interrupts a wait for bytes: true ends the reading
+// there, as at the end of the file.
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each,
+                      const std::function<bool()>& give_up = {});
+// Whether `path` can be read only once, as it comes: the standard input
+// ("-"), a pipe, a device.
+bool IsStream(const std::string& path);
 
 // Replaces the file with `bytes` in one atomic step: the bytes go to a new
 // file in the same folder, reach the disk, and only then take the old file's

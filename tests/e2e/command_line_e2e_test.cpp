@@ -571,6 +571,37 @@ TEST_F(CommandLineTest, PassesEndOnAStopAndOnTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
+// A stream plays as it comes, once, in bounded memory; passes would need it
+// again.
+TEST_F(CommandLineTest, AStreamPlaysAsItComesInBoundedMemory) {
+  const pid_t pid =
+      static_cast<pid_t>(std::stol(Shell("yes MOVE:1:1 | " + std::string(TAVILO_BINARY) +
+                                         " play - >/dev/null 2>stream.log & echo $!")));
+  Pause(3000);
+  const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t peak = status.find("VmHWM:");
+  ASSERT_NE(peak, std::string::npos);
+  EXPECT_LT(std::stol(status.substr(peak + 6)), 300L * 1024) << "kB at most, after 3 s";
+  ::kill(pid, SIGINT);
+  EXPECT_TRUE(WaitFor([&] { return ::kill(pid, 0) != 0; }, 2000));
+  EXPECT_THAT(ReadBytes("stream.log"),
+              ::testing::MatchesRegex("tavilo: stopped at line [0-9]+ \\(Ctrl\\+C\\)\n"));
+
+  listener.Collect();
+  EXPECT_EQ(Shell("printf 'MOVE:5:5\\r\\nLCLICK:300:300\\r\\nMOVE:x\\r\\n' | " +
+                  std::string(TAVILO_BINARY) + " play - 2>&1; echo exit=$?"),
+            "tavilo: -:3: '''' is not a valid integer value.\nexit=1");
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1"));
+  EXPECT_EQ(Shell("printf '' | " + std::string(TAVILO_BINARY) + " play - 2>&1; echo exit=$?"),
+            "tavilo: nothing to play in -\nexit=0");
+  Shell("mkfifo pipe.txt");
+  for (const char* passes : {"--repeat 2", "--cycle", "--for 1m"}) {
+    EXPECT_THAT(Tavilo(std::string("play pipe.txt ") + passes),
+                HasSubstr(" plays the recording again, and pipe.txt is read once, as it comes; "
+                          "give a file\nRun 'tavilo --help' for usage.\nexit=2"));
+  }
+}
+
 // Waits beyond 2^32 ms last as long as they say, also scaled by --speed,
 // until a stop; a number in any base but ten is no number of seconds.
 TEST_F(CommandLineTest, LongWaitsDoNotWrapAround) {

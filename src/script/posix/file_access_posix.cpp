@@ -91,7 +91,8 @@ class FileDescriptor {
 
 // A pipe or a device (standard input, a FIFO, /dev/null) is read as a
 // stream, to its end.
-void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each) {
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each,
+                      const std::function<bool()>& give_up) {
   const bool standard_input = path == "-";
   FileDescriptor file(standard_input ? ::dup(0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) Fail("Cannot open", path);
@@ -105,6 +106,7 @@ void ReadFileInPieces(const std::string& path, const std::function<void(std::str
   for (;;) {
     const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
     if (got < 0) {
+      if (errno == EINTR && give_up && give_up()) break;
       if (errno == EINTR) continue;
       Fail("Cannot read", path);
     }
@@ -266,6 +268,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat second;
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsStream(const std::string& path) {
+  struct stat info;
+  return path == "-" ||
+         (::stat(path.c_str(), &info) == 0 &&
+          (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode)));
 }
 
 bool IsPlainFile(const std::string& path) {

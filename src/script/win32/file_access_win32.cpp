@@ -50,16 +50,18 @@ class FileHandle {
 
 }  // namespace
 
-// Opened for reading only; other processes may read but not write it.
-// "-" reads the standard input to its end.
-void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each) {
+// Opened for reading only, sharing it every way: an editor may hold the
+// recording open for writing. "-" reads the standard input to its end.
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each,
+                      const std::function<bool()>&) {
   const bool standard_input = path == "-";
   HANDLE input = INVALID_HANDLE_VALUE;
   if (standard_input) {
     ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_INPUT_HANDLE),
                       ::GetCurrentProcess(), &input, 0, FALSE, DUPLICATE_SAME_ACCESS);
   } else {
-    input = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    input = ::CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   FileHandle file(input);
@@ -171,6 +173,10 @@ FileClaim::FileClaim(const std::string& path) {
 
 FileClaim::~FileClaim() {
   if (handle_ != 0 && handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool IsStream(const std::string& path) {
+  return path == "-";
 }
 
 bool IsPlainFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "script/event_file.h"
+#include "script/file_access.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/playback_run.h"
@@ -41,7 +42,21 @@ class PlayCommand : public Command {
   }
 
   int Run(const DesktopOpener& open_desktop) override {
+    // A stream is read once, as it comes: passes would need it again.
+    const bool stream = IsStream(file_);
+    const char* again = passes_.count != 1      ? "--repeat"
+                        : passes_.until_stopped ? "--cycle"
+                        : passes_.seconds > 0   ? "--for"
+                                                : nullptr;
+    if (stream && again != nullptr) {
+      return UsageError(std::string(again) + " plays the recording again, and " + file_ +
+                        " is read once, as it comes; give a file");
+    }
     SettlePlaybackSettings(settings_);
+    if (stream) {
+      const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
+      return desktop ? PlayStream(*desktop, file_, settings_) : 1;
+    }
     passes_.gap_seconds = gap_seconds_ >= 0 ? gap_seconds_ : passes_.until_stopped ? 5 : 0;
     if (!LoadForCommand(file_, list_)) return 1;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");

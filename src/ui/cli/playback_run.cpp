@@ -11,6 +11,8 @@
 #include "base/tavilo_error.h"
 #include "input/forwarding_desktop.h"
 #include "player/play_event_line.h"
+#include "script/event_text_reader.h"
+#include "script/file_access.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
 
@@ -289,7 +291,107 @@ class PlaybackRun : private PlaybackReport {
   LineFailure failure_;
 };
 
+// One pass over a stream (the standard input, a pipe), played a part at a
+// time as it is read, so that a stream of any length takes bounded memory.
+// Reading waits while a part plays.
+class StreamRun : private PlaybackReport {
+ public:
+  StreamRun(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings)
+      : file_(file),
+        settings_(settings),
+        input_(desktop, settings.speed, *settings.options.stop_key),
+        player_(part_, input_, *this) {
+    input_.on_stop = [this] { player_.RequestStop(); };
+    player_.SetOptions(settings_.options);
+  }
+
+  int Run() {
+    struct Ended {};  // a stop in a part: nothing more is read
+    EventTextReader reader([&](std::string_view line) {
+      part_.Add(line);
+      plays_ = plays_ || !part_.Steps(part_.Count() - 1).empty();
+      if (part_.Count() >= kPartLines && !PlayPart(false)) throw Ended();
+    });
+    try {
+      ReadFileInPieces(
+          file_, [&reader](std::string_view piece) { reader.Feed(piece); },
+          [] { return StopSignalled(); });
+      reader.Finish();
+      PlayPart(true);
+    } catch (const Ended&) {
+    } catch (const TaviloError& error) {
+      status_.Clear();
+      Complain(failed_ ? failure_.Text(file_) : file_ + ": " + error.what());
+      return 1;
+    }
+    status_.Clear();
+    if (stopped_) {
+      const std::string why = StopSignalled() ? StopSignalName() : settings_.stop_key_name;
+      Complain((line_ == 0 ? std::string("stopped before line 1")
+                           : "stopped at line " + std::to_string(line_)) +
+               " (" + why + ")");
+    } else if (!plays_) {
+      Complain("nothing to play in " + file_);
+    } else {
+      Complain("played " + file_ + ": " + std::to_string(offset_) +
+               (offset_ == 1 ? " line, 1 pass" : " lines, 1 pass"));
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr int kPartLines = 4096;
+
+  // Plays the lines read since the last part; false when the run stopped.
+  bool PlayPart(bool last) {
+    player_.PlayPart(first_, last);
+    first_ = false;
+    offset_ += static_cast<uint64_t>(part_.Count());
+    part_.Clear();
+    return !player_.StopRequested();
+  }
+
+  // PlaybackReport
+  void PassStarted(int) override {}
+  void LineTaken(int index, std::string_view) override {
+    line_ = offset_ + static_cast<uint64_t>(index) + 1;
+    if (status_.Due()) {
+      status_.Show("line " + std::to_string(line_) + " played; hold " + settings_.stop_key_name +
+                   " to stop");
+    }
+  }
+  void BetweenLines() override {
+    if (StopSignalled()) player_.RequestStop();
+  }
+  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
+    if (why == PlaybackEnd::Failed) {
+      failed_ = true;
+      failure_.Note(why, static_cast<int>(offset_) + line, message);
+    }
+    if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
+  }
+
+  const std::string& file_;
+  const PlaybackSettings& settings_;
+  EventList part_;
+  StoppableDesktop input_;
+  Player player_;
+  StatusLine status_;
+  bool first_ = true;
+  bool plays_ = false;   // a line with a step was read
+  uint64_t offset_ = 0;  // lines of the parts played before this one
+  uint64_t line_ = 0;    // the last line taken
+  bool stopped_ = false;
+  bool failed_ = false;
+  LineFailure failure_;
+};
+
 }  // namespace
+
+int PlayStream(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings) {
+  StreamRun run(desktop, file, settings);
+  return run.Run();
+}
 
 void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
   PlayOptions& options = settings.options;

@@ -45,4 +45,10 @@ int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& 
                const PlaybackSettings& settings, const Passes& passes,
                const std::string& status_prefix = {});
 
+// Plays the stream `file` (the standard input, a pipe: see IsStream) once,
+// as it comes, in bounded memory; the stop key and stop signals end it, as
+// for PlayPasses, and it ends with one line on stderr. The status line
+// shows the lines played. Returns 0, or 1 for a failure.
+int PlayStream(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings);
+
 }  // namespace tavilo
