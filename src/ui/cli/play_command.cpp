@@ -17,7 +17,10 @@ class PlayCommand : public Command {
         "Play a recording: the pointer retraces it, clicks and drags land where they were made, "
         "pauses keep the rhythm. Press F6 or Ctrl+C to stop; ends with what it played or where it "
         "stopped.");
-    play->add_option("FILE", file_, "the recording to play")->check(NonEmptyName);
+    play->add_option("FILE", file_,
+                     "the recording to play; - (the standard input) or a pipe plays once, as it "
+                     "comes")
+        ->check(NonEmptyName);
     CLI::Option* repeat = play->add_option("--repeat", passes_.count, "play it N times")
                               ->type_name("N")
                               ->check(CountProblem, "N");
@@ -34,7 +37,8 @@ class PlayCommand : public Command {
         ->excludes(repeat)
         ->excludes(cycle);
     play->add_option("--gap", gap_seconds_,
-                     "wait this long between passes (default 0, with --cycle 5)")
+                     "wait this long between passes (default 0, with --cycle 5), never past the "
+                     "end of --for's time")
         ->type_name("SECONDS")
         ->check(WaitProblem, "SECONDS");
     AddPlaybackOptions(*play, settings_);
