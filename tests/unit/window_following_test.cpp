@@ -121,7 +121,8 @@ TEST(WindowLineTest, WrittenAsOneLineOfCleanTextWhateverTheWindowSays) {
 TEST(WindowLineTest, ALiveWindowMatchesItsRecordingThroughTheSameRules) {
   const std::string title = std::string("caf\xe9\0\x1b[2J", 9);
   const DesktopWindow live = Window(1, 0, 0, "Edit\nor:x", title);
-  const WindowPlace recorded = WindowOf(WindowLine(0, 0, 200, 100, "Edit\nor:x", title));
+  const std::string line = WindowLine(0, 0, 200, 100, "Edit\nor:x", title);
+  const WindowPlace recorded = WindowOf(line);
   const DesktopWindow other = Window(2, 0, 0, "Editor_x", "other");
   DesktopWindow found;
   ASSERT_TRUE(FindRecordedWindow({other, live}, recorded.window_class, recorded.title, found));
