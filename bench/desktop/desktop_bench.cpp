@@ -710,6 +710,7 @@ void FindingWindows(int count) {
   WaitFor([&] { return windows.OpenWindows().size() >= static_cast<size_t>(count); });
   std::vector<double> finds;
   std::vector<double> unders;
+  std::vector<double> checks;
   size_t shown = 0;
   for (int round = 0; round < 50; ++round) {
     const auto start = Clock::now();
@@ -721,6 +722,10 @@ void FindingWindows(int count) {
     const auto under = Clock::now();
     windows.WindowAt(200, 150, found);
     unders.push_back(std::chrono::duration<double, std::milli>(Clock::now() - under).count());
+    const auto check = Clock::now();
+    DesktopWindow now;
+    windows.Describe(found.id, now);
+    checks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - check).count());
   }
   const double find = Percentile(finds, 0.5);
   const double worst = Percentile(finds, 1.0);
@@ -729,6 +734,9 @@ void FindingWindows(int count) {
   Row("windows: the same, worst of 50", Format("%.2f ms", worst), "at most 5 ms", worst <= 5);
   Row("windows: the window under a click, median", Format("%.2f ms", Percentile(unders, 0.5)), "",
       true);
+  const double check = Percentile(checks, 0.5);
+  Row("windows: the look at the followed window before each press, median",
+      Format("%.3f ms", check), "at most 1 ms", check <= 1);
   for (const Window window : created) XDestroyWindow(display, window);
   XCloseDisplay(display);
 }

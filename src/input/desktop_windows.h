@@ -40,6 +40,9 @@ class DesktopWindows {
   // The open top-level windows, the topmost first: those shown, and those
   // minimised or on another workspace (marked minimised).
   virtual std::vector<DesktopWindow> OpenWindows() = 0;
+  // Window `id` as it is now (a look at that window alone, cheaper than
+  // OpenWindows); false when it is closed.
+  virtual bool Describe(uint64_t id, DesktopWindow& window) = 0;
   // The top-level window whose area holds the screen place x, y; false over
   // the bare desktop.
   virtual bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) = 0;

@@ -18,6 +18,26 @@ namespace {
 constexpr uint32_t kEmptyCycleGapSlice = 50;
 constexpr uint32_t kActivationSlice = 10;
 
+// What lands in the window under the pointer or with the focus, and so
+// must not land in another: not moves, not releases.
+bool PressesIntoAWindow(StepAction action) {
+  switch (action) {
+    case StepAction::Click:
+    case StepAction::Press:
+    case StepAction::Wheel:
+    case StepAction::HorizontalWheel:
+    case StepAction::KeyDown:
+      return true;
+    case StepAction::Wait:
+    case StepAction::Move:
+    case StepAction::Release:
+    case StepAction::KeyUp:
+    case StepAction::Window:
+      break;
+  }
+  return false;
+}
+
 int32_t Difference(int32_t now, int32_t then) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{now} - then, INT32_MIN, INT32_MAX));
 }
@@ -121,6 +141,7 @@ void Player::PlayPart(bool first, bool last) {
 void Player::StartPass(int pass) {
   report_.PassStarted(pass);
   shift_ = {};
+  followed_.following = false;
   stop_requested_ = false;
   stop_why_ = PlaybackEnd::StopRequest;
   stop_reported_ = false;
@@ -180,32 +201,51 @@ bool Player::PlayLine(int index) {
   // Decided before the wait: the frontend may put another list in place
   // while the run waits for the window, and the steps read here with it.
   bool names_window = false;
+  bool presses = false;
   for (const LineStep& step : list_.Steps(index)) {
     names_window = names_window || (step.action == StepAction::Window && !step.failed);
+    presses = presses || PressesIntoAWindow(step.action);
   }
   if (options_.follow_windows && names_window && !FollowWindow(index)) return false;
+  if (options_.follow_windows && presses && !CheckFollowedWindow()) return false;
   // A bad WINDOW line fails here, unless windows are not followed.
   PlayEventLine(buttons_, list_, index, SkipsOf(options_), shift_);
   return true;
 }
 
-// The window is looked for by the real clock and by the waits counted, so a
-// desktop whose sleeps do not really wait (a test's) still times out.
 bool Player::FollowWindow(int index) {
   const WindowPlace place = WindowOf(list_.Get(index));
   // The bare desktop: places play as recorded.
-  if (place.none) {
-    shift_ = {};
-    return true;
-  }
-  DesktopWindows* windows = input_.Windows();
-  if (windows == nullptr) return true;
+  followed_.following = false;
+  shift_ = {};
+  if (place.none || input_.Windows() == nullptr) return true;
   // Copied: the frontend may change the list while the run waits.
-  const std::string window_class(place.window_class);
-  const std::string title(place.title);
-  const int32_t recorded_x = place.x;
-  const int32_t recorded_y = place.y;
+  followed_.following = true;
+  followed_.window_class = std::string(place.window_class);
+  followed_.title = std::string(place.title);
+  followed_.recorded_x = place.x;
+  followed_.recorded_y = place.y;
+  return FindFollowedWindow();
+}
 
+bool Player::CheckFollowedWindow() {
+  DesktopWindows* windows = input_.Windows();
+  if (!followed_.following || windows == nullptr) return true;
+  DesktopWindow now;
+  if (!windows->Describe(followed_.found.id, now) || now.minimised) return FindFollowedWindow();
+  if (now.x != followed_.found.x || now.y != followed_.found.y) {
+    followed_.found = now;
+    shift_ = {Difference(now.x, followed_.recorded_x), Difference(now.y, followed_.recorded_y)};
+  }
+  return true;
+}
+
+// The window is looked for by the real clock and by the waits counted, so a
+// desktop whose sleeps do not really wait (a test's) still times out.
+bool Player::FindFollowedWindow() {
+  DesktopWindows* windows = input_.Windows();
+  const std::string& window_class = followed_.window_class;
+  const std::string& title = followed_.title;
   const double timeout = std::max(0.0, options_.window_timeout_seconds);
   const auto start = std::chrono::steady_clock::now();
   const auto timeout_ms = static_cast<uint64_t>(std::llround(timeout * 1000));
@@ -240,15 +280,13 @@ bool Player::FollowWindow(int index) {
     if (!WaitForWindow(kFreshWindowMilliseconds)) return false;
     for (uint32_t t = 0; t < kActivationMilliseconds; t += kWindowLookMilliseconds) {
       DesktopWindow now = found;
-      for (const DesktopWindow& window : windows->OpenWindows()) {
-        if (window.id == found.id) now = window;
-      }
-      if (now.x == found.x && now.y == found.y) break;
+      if (!windows->Describe(found.id, now) || (now.x == found.x && now.y == found.y)) break;
       found = now;
       if (!WaitForWindow(kWindowLookMilliseconds)) return false;
     }
   }
-  shift_ = {Difference(found.x, recorded_x), Difference(found.y, recorded_y)};
+  followed_.found = found;
+  shift_ = {Difference(found.x, followed_.recorded_x), Difference(found.y, followed_.recorded_y)};
   if (windows->IsActive(found.id)) return true;
   // A window that covers it must not take the next click.
   windows->Activate(found.id);

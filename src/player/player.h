@@ -107,6 +107,14 @@ class Player {
   // Finds the window of WINDOW line `index` as PlayOptions says, and from
   // there moves the places by where it is now; false on a stop while waiting.
   bool FollowWindow(int index);
+  // Finds the followed window by its class and title, waiting for it (and
+  // bringing it back when minimised) up to the timeout; throws when none
+  // comes, false on a stop.
+  bool FindFollowedWindow();
+  // Before a press, wheel or key: the followed window is still where it
+  // was found, else found again (moved: the places move with it; minimised:
+  // brought back; gone: awaited as at its WINDOW line). False on a stop.
+  bool CheckFollowedWindow();
   // One slice of a wait for a window, the frontend let in first; false when
   // the run is to stop.
   bool WaitForWindow(uint32_t milliseconds);
@@ -148,6 +156,15 @@ class Player {
   ButtonTracker buttons_;
   PlayOptions options_;
   PlaceShift shift_;  // from the last WINDOW line of the pass
+  // The window of the last WINDOW line of the pass, as recorded and as found.
+  struct FollowedWindow {
+    bool following = false;
+    std::string window_class;
+    std::string title;
+    int32_t recorded_x = 0;
+    int32_t recorded_y = 0;
+    DesktopWindow found;
+  } followed_;
   bool stop_requested_ = false;
   PlaybackEnd stop_why_ = PlaybackEnd::StopRequest;
   bool stop_reported_ = false;

@@ -218,6 +218,22 @@ TEST_F(WindowFollowingTest, AMinimisedOrFarDialogIsBroughtBack) {
   }
 }
 
+// The dialog moved during a pause before the click: the click follows it.
+TEST_F(WindowFollowingTest, ADialogMovedMidRunStillGetsItsClick) {
+  std::string window_line;
+  for (const std::string& line : Lines(*recording_)) {
+    if (line.rfind("WINDOW:", 0) == 0) window_line = line;
+  }
+  WriteBytes("moved.txt", window_line + "\r\nPAUSE:1500\r\nLCLICK:" + std::to_string(yes_x_) + ":" +
+                              std::to_string(yes_y_) + "\r\n");
+  Dialog dialog(kTitle, 300, 200);
+  const pid_t pid = StartTavilo({"play", "moved.txt"});
+  Pause(600);
+  Shell("xdotool windowmove " + dialog.Id() + " 520 330");
+  EXPECT_EQ(WaitForExit(pid, 5000), 0);
+  EXPECT_EQ(dialog.Result(), 0);
+}
+
 TEST_F(WindowFollowingTest, ARetitledDialogIsTheOnlyOneOfItsClass) {
   Dialog dialog("Keep the other file?", 500, 120);
   EXPECT_THAT(Tavilo("play dialog.txt"), HasSubstr("exit=0"));

@@ -290,6 +290,57 @@ TEST_F(WindowPlaybackTest, AMinimisedWindowIsRestoredBeforeItsPlaceIsTaken) {
   EXPECT_THAT(windows.activated, ElementsAre(7u, 7u, 7u)) << "asked again each second";
 }
 
+// Before each press, the window of the last WINDOW line is looked at again:
+// moved during a pause, the press moves with it; minimised, it is brought
+// back; closed, it is awaited, and the run stops at the press's line.
+TEST_F(WindowPlaybackTest, EachPressFindsItsWindowWhereItIsNow) {
+  const std::vector<std::string> task = {"WINDOW:100:100:200:100:Gedit:Doc", "LCLICK:150:150",
+                                         "PAUSE:3000", "MOVE:160:160", "LCLICK:160:160"};
+  const DesktopWindow before = Window(7, 300, 250, "Gedit", "Doc");
+  DesktopWindow minimised = before;
+  minimised.minimised = true;
+  const struct {
+    const char* what;
+    std::vector<DesktopWindow> during_the_pause;
+    const char* error;
+    const char* second_click;
+    int looks;  // at the window alone
+  } cases[] = {
+      {"stays", {before}, "", "SetCursorPos(360,310)", 2},
+      {"moved", {Window(7, 500, 50, "Gedit", "Doc")}, "", "SetCursorPos(560,110)", 2},
+      // and once more to see that it came back to rest
+      {"minimised", {minimised}, "", "SetCursorPos(360,310)", 3},
+      {"closed", {}, "no window \"Doc\" (Gedit) appeared within 1 s", nullptr, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    input.ClearCalls();
+    windows.shown = {before};
+    windows.active = 7;
+    windows.described = 0;
+    input.on_sleep = [&](uint64_t milliseconds) {
+      if (milliseconds == 3010) windows.shown = c.during_the_pause;
+    };
+    ends.clear();
+    PlayOptions options;
+    options.window_timeout_seconds = 1;
+    EXPECT_EQ(Play(task, options), c.error);
+    std::vector<std::string> clicks;
+    const std::vector<std::string> calls = CallsOf(input);
+    for (size_t i = 1; i < calls.size(); ++i) {
+      if (calls[i] == "LeftDown") clicks.push_back(calls[i - 1]);
+    }
+    if (c.second_click == nullptr) {
+      EXPECT_THAT(clicks, ElementsAre("SetCursorPos(350,300)")) << "no click in another window";
+      EXPECT_THAT(ends, ElementsAre(HasSubstr("@5 no window")));
+    } else {
+      EXPECT_THAT(clicks, ElementsAre("SetCursorPos(350,300)", c.second_click));
+    }
+    EXPECT_EQ(windows.described, c.looks) << "a look at the window per press, none per move";
+  }
+  input.on_sleep = nullptr;
+}
+
 TEST_F(WindowPlaybackTest, PlacesInNoWindowPlayAsRecorded) {
   input.windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};
   input.windows.active = 7;

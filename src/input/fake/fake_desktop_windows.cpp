@@ -8,6 +8,16 @@ std::vector<DesktopWindow> FakeDesktopWindows::OpenWindows() {
   return shown;
 }
 
+bool FakeDesktopWindows::Describe(uint64_t id, DesktopWindow& window) {
+  ++described;
+  for (const DesktopWindow& candidate : shown) {
+    if (candidate.id != id) continue;
+    window = candidate;
+    return true;
+  }
+  return false;
+}
+
 bool FakeDesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
   for (const DesktopWindow& candidate : shown) {
     if (x >= candidate.x && y >= candidate.y && x - candidate.x < candidate.width &&

@@ -23,6 +23,8 @@ class FakeDesktopWindows : public DesktopWindows {
   std::vector<uint64_t> activated;
 
   std::vector<DesktopWindow> OpenWindows() override;
+  bool Describe(uint64_t id, DesktopWindow& window) override;
+  int described = 0;  // the calls of Describe
   bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) override;
   bool FocusedWindow(DesktopWindow& window) override;
   bool IsActive(uint64_t id) override { return id == active; }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "base/win32/wide_text.h"
 
 namespace tavilo {
@@ -11,7 +13,7 @@ HWND HandleOf(uint64_t id) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
 }
 
-bool Describe(HWND handle, DesktopWindow& window) {
+bool DescribeHandle(HWND handle, DesktopWindow& window) {
   RECT client{};
   POINT origin{0, 0};
   if (!::GetClientRect(handle, &client) || !::ClientToScreen(handle, &origin)) return false;
@@ -33,11 +35,20 @@ bool Describe(HWND handle, DesktopWindow& window) {
   return true;
 }
 
+// The desktop, and the shell's windows that draw it, are no window of a
+// recording's: one that names them could never play.
+bool IsDesktop(HWND handle) {
+  if (handle == ::GetDesktopWindow() || handle == ::GetShellWindow()) return true;
+  wchar_t name[16] = {};
+  ::GetClassNameW(handle, name, 16);
+  return std::wcscmp(name, L"Progman") == 0 || std::wcscmp(name, L"WorkerW") == 0;
+}
+
 // Minimised windows too, marked: Activate restores them.
 BOOL CALLBACK AddOpen(HWND handle, LPARAM windows) {
-  if (!::IsWindowVisible(handle)) return TRUE;
+  if (!::IsWindowVisible(handle) || IsDesktop(handle)) return TRUE;
   DesktopWindow window;
-  if (Describe(handle, window)) {
+  if (DescribeHandle(handle, window)) {
     window.minimised = ::IsIconic(handle) != FALSE;
     reinterpret_cast<std::vector<DesktopWindow>*>(windows)->push_back(std::move(window));
   }
@@ -52,16 +63,25 @@ std::vector<DesktopWindow> Win32DesktopWindows::OpenWindows() {
   return windows;
 }
 
+bool Win32DesktopWindows::Describe(uint64_t id, DesktopWindow& window) {
+  const HWND handle = HandleOf(id);
+  if (!::IsWindow(handle) || !::IsWindowVisible(handle) || !DescribeHandle(handle, window)) {
+    return false;
+  }
+  window.minimised = ::IsIconic(handle) != FALSE;
+  return true;
+}
+
 bool Win32DesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
   const HWND at = ::WindowFromPoint(POINT{x, y});
   const HWND root = at != nullptr ? ::GetAncestor(at, GA_ROOT) : nullptr;
-  if (root == nullptr || root == ::GetDesktopWindow() || root == ::GetShellWindow()) return false;
-  return Describe(root, window);
+  if (root == nullptr || IsDesktop(root)) return false;
+  return DescribeHandle(root, window);
 }
 
 bool Win32DesktopWindows::FocusedWindow(DesktopWindow& window) {
   const HWND foreground = ::GetForegroundWindow();
-  return foreground != nullptr && Describe(foreground, window);
+  return foreground != nullptr && !IsDesktop(foreground) && DescribeHandle(foreground, window);
 }
 
 bool Win32DesktopWindows::IsActive(uint64_t id) {

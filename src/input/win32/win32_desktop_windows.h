@@ -15,6 +15,7 @@ namespace tavilo {
 class Win32DesktopWindows : public DesktopWindows {
  public:
   std::vector<DesktopWindow> OpenWindows() override;
+  bool Describe(uint64_t id, DesktopWindow& window) override;
   bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) override;
   bool FocusedWindow(DesktopWindow& window) override;
   bool IsActive(uint64_t id) override;

@@ -29,7 +29,9 @@ constexpr const char* kAtomNames[] = {"WM_STATE",
                                       "_NET_ACTIVE_WINDOW",
                                       "_NET_SUPPORTED",
                                       "_NET_WM_DESKTOP",
-                                      "_NET_CURRENT_DESKTOP"};
+                                      "_NET_CURRENT_DESKTOP",
+                                      "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_WINDOW_TYPE_DESKTOP"};
 
 // Latin-1 (a STRING property) as UTF-8.
 std::string Latin1ToUtf8(const char* text, size_t size) {
@@ -126,13 +128,13 @@ uint32_t X11DesktopWindows::ClientOf(uint32_t window) {
   return 0;
 }
 
-std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_t>& windows,
-                                                       bool open_only) {
+std::vector<DesktopWindow> X11DesktopWindows::DescribeAll(const std::vector<uint32_t>& windows,
+                                                          bool open_only) {
   struct Asked {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
-    xcb_get_property_cookie_t window_class, net_name, name, pid, state;
+    xcb_get_property_cookie_t window_class, net_name, name, pid, state, type;
   };
   std::vector<Asked> asked;
   asked.reserve(windows.size());
@@ -143,7 +145,8 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
                      AskProperty(connection_, w, atoms_[kNetWmName], atoms_[kUtf8String]),
                      AskProperty(connection_, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY),
                      AskProperty(connection_, w, atoms_[kNetWmPid], XCB_ATOM_CARDINAL, 1),
-                     AskProperty(connection_, w, atoms_[kWmState], XCB_ATOM_ANY, 1)});
+                     AskProperty(connection_, w, atoms_[kWmState], XCB_ATOM_ANY, 1),
+                     AskProperty(connection_, w, atoms_[kNetWmWindowType], XCB_ATOM_ATOM, 8)});
   }
   std::vector<DesktopWindow> described;
   for (size_t i = 0; i < windows.size(); ++i) {
@@ -157,8 +160,18 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
     const auto name = Own(xcb_get_property_reply(connection_, a.name, nullptr));
     const auto pid = Own(xcb_get_property_reply(connection_, a.pid, nullptr));
     const auto state = Own(xcb_get_property_reply(connection_, a.state, nullptr));
+    const auto type = Own(xcb_get_property_reply(connection_, a.type, nullptr));
     if (!attributes || !geometry || !origin) continue;  // closed meanwhile
     if (attributes->override_redirect) continue;        // a menu, a tooltip
+    // The desktop environment's desktop (its icons, its background) is the
+    // bare desktop, no window of a recording's.
+    if (type && type->format == 32) {
+      const auto* types = static_cast<const uint32_t*>(xcb_get_property_value(type.get()));
+      if (std::find(types, types + type->value_len, atoms_[kNetWmWindowTypeDesktop]) !=
+          types + type->value_len) {
+        continue;
+      }
+    }
     // Not shown, but managed: minimised (IconicState) or on another
     // workspace. A withdrawn window (no state, or WithdrawnState) is closed.
     const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -202,7 +215,14 @@ std::vector<DesktopWindow> X11DesktopWindows::Describe(const std::vector<uint32_
 std::vector<DesktopWindow> X11DesktopWindows::OpenWindows() {
   std::vector<uint32_t> windows = TopLevelWindows();
   std::reverse(windows.begin(), windows.end());
-  return Describe(windows, true);
+  return DescribeAll(windows, true);
+}
+
+bool X11DesktopWindows::Describe(uint64_t id, DesktopWindow& window) {
+  const std::vector<DesktopWindow> described = DescribeAll({static_cast<uint32_t>(id)}, true);
+  if (described.empty()) return false;
+  window = described.front();
+  return true;
 }
 
 bool X11DesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
@@ -213,7 +233,8 @@ bool X11DesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
       nullptr));
   if (!at || at->child == XCB_WINDOW_NONE) return false;
   const uint32_t client = ClientOf(at->child);
-  const std::vector<DesktopWindow> described = Describe({client != 0 ? client : at->child}, false);
+  const std::vector<DesktopWindow> described =
+      DescribeAll({client != 0 ? client : at->child}, false);
   if (described.empty()) return false;
   window = described.front();
   return true;
@@ -255,7 +276,7 @@ bool X11DesktopWindows::FocusedWindow(DesktopWindow& window) {
     focused = TopLevelOf(focus->focus);
   }
   if (focused == 0) return false;
-  const std::vector<DesktopWindow> described = Describe({focused}, false);
+  const std::vector<DesktopWindow> described = DescribeAll({focused}, false);
   if (described.empty()) return false;
   window = described.front();
   return true;

@@ -24,6 +24,7 @@ class X11DesktopWindows : public DesktopWindows {
   X11DesktopWindows(xcb_connection_t* connection, uint32_t root);
 
   std::vector<DesktopWindow> OpenWindows() override;
+  bool Describe(uint64_t id, DesktopWindow& window) override;
   bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) override;
   bool FocusedWindow(DesktopWindow& window) override;
   bool IsActive(uint64_t id) override;
@@ -42,6 +43,8 @@ class X11DesktopWindows : public DesktopWindows {
     kNetSupported,
     kNetWmDesktop,
     kNetCurrentDesktop,
+    kNetWmWindowType,
+    kNetWmWindowTypeDesktop,
     kAtomCount
   };
   // The top-level windows, bottom first.
@@ -52,7 +55,7 @@ class X11DesktopWindows : public DesktopWindows {
   // The facts of each of `windows`, asked together; a window that closed
   // meanwhile, or when `open_only` one neither shown nor managed (minimised,
   // on another workspace), is left out.
-  std::vector<DesktopWindow> Describe(const std::vector<uint32_t>& windows, bool open_only);
+  std::vector<DesktopWindow> DescribeAll(const std::vector<uint32_t>& windows, bool open_only);
   // The top-level client that holds `window`; 0 for none.
   uint32_t TopLevelOf(uint32_t window);
   uint32_t ActiveWindow();
