@@ -326,6 +326,33 @@ TEST_F(WineConsoleTest, ClicksFollowTheirWindowWhenItMoves) {
   EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 760:260", "up 1 760:260"));
 }
 
+// A minimised window is restored for its WINDOW line, and its click lands.
+TEST_F(WineConsoleTest, AMinimisedWindowIsRestoredForItsClick) {
+  StopProgram(target_);
+  target_ = StartProgram(kWine, std::vector<std::string>{kWindowsBuild + "/click_target.exe", "500",
+                                                         "300", "minimised"});
+  Pause(1500);
+  WriteBytes("task.txt",
+             "WINDOW:500:300:400:300:ClickTarget:ClickTarget\r\nPAUSE:0\r\nLCLICK:560:360\r\n"
+             "PAUSE:300\r\n");
+  EXPECT_THAT(Tavilo("play task.txt --window-timeout 5"), ::testing::EndsWith("exit=0"));
+  ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 560:360", "up 1 560:360"));
+}
+
+// Files as a Windows user meets them: what cannot be replaced is refused
+// before recording, errors are said in words, a device is written straight.
+TEST_F(WineConsoleTest, FilesAreRefusedAtOnceAndErrorsSaidInWords) {
+  WriteBytes("ro.txt", "MOVE:1:1\r\n");
+  Shell("chmod 444 ro.txt");
+  EXPECT_EQ(Tavilo("record ro.txt --duration 1"), "tavilo: ro.txt is read-only\nexit=1");
+  EXPECT_EQ(Tavilo("info missing.txt"),
+            "tavilo: Cannot open missing.txt: not found (error 2)\nexit=1");
+  EXPECT_EQ(Tavilo("show ro.txt -o NUL"), "NUL\nexit=0");
+  EXPECT_THAT(Tavilo("record -"), ::testing::HasSubstr("record saves a file"));
+  EXPECT_THAT(Tavilo("record -"), ::testing::EndsWith("exit=2"));
+}
+
 // bind from a console: F7, pressed inside Wine, reaches the hot key Windows
 // registered for it and plays its recording onto the click target.
 TEST_F(WineConsoleTest, ABoundKeyPlaysItsRecording) {

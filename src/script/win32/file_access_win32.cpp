@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string>
 
 #include "base/tavilo_error.h"
 #include "base/win32/wide_text.h"
@@ -10,8 +11,42 @@
 namespace tavilo {
 namespace {
 
+// The common errors in the project's words, the others in the system's;
+// the number stays after them, for support.
+std::string ErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "not found";
+    case ERROR_ACCESS_DENIED:
+      return "access denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "in use by another program";
+    case ERROR_DIRECTORY:
+      return "it is a folder";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "the disk is full";
+    default:
+      break;
+  }
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words(text != nullptr ? text : L"", length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!words.empty() && (std::iswspace(words.back()) || words.back() == L'.')) {
+    words.pop_back();
+  }
+  return words.empty() ? "a system error" : Narrow(words);
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  throw TaviloError(what + " " + path + " (error " + std::to_string(::GetLastError()) + ")");
+  const DWORD error = ::GetLastError();
+  throw TaviloError(what + " " + path + ": " + ErrorText(error) + " (error " +
+                    std::to_string(error) + ")");
 }
 
 // Writes all of `bytes`, then flushes them to the disk.
@@ -91,6 +126,25 @@ std::string ReadWholeFile(const std::string& path) {
 // The file keeps the folder's permissions, owner-only or not.
 void ReplaceFileAtomically(const std::string& path, const std::string& bytes, bool) {
   const std::wstring target = Widen(path);
+  // A device (NUL, CON) takes the bytes as they are; it is never replaced.
+  {
+    FileHandle device(::CreateFileW(target.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (device.get() != INVALID_HANDLE_VALUE && ::GetFileType(device.get()) != FILE_TYPE_DISK) {
+      for (size_t done = 0; done < bytes.size();) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+        DWORD put = 0;
+        if (!::WriteFile(device.get(), bytes.data() + done, chunk, &put, nullptr) || put == 0) {
+          Fail("Cannot write", path);
+        }
+        done += put;
+      }
+      return;
+    }
+  }
+  // The file replaced keeps its attributes (archive, not indexed, ...).
+  const DWORD old_attributes = ::GetFileAttributesW(target.c_str());
   std::wstring temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -111,6 +165,9 @@ void ReplaceFileAtomically(const std::string& path, const std::string& bytes, bo
       Fail("Cannot replace", path);
     }
     replaced = true;
+    if (old_attributes != INVALID_FILE_ATTRIBUTES && old_attributes != FILE_ATTRIBUTE_NORMAL) {
+      ::SetFileAttributesW(target.c_str(), old_attributes);
+    }
   } catch (...) {
     if (!replaced) {
       file.Close();  // an open file cannot be deleted
@@ -126,6 +183,20 @@ void CheckCanReplace(const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::SetLastError(ERROR_DIRECTORY);
     Fail("Cannot replace", path);
+  }
+  // Windows refuses to replace these only at the end, after the whole
+  // session: said at once instead.
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) throw TaviloError(path + " is read-only");
+    if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
+      throw TaviloError(path + " is a hidden or system file");
+    }
+    FileHandle open(::CreateFileW(target.c_str(), GENERIC_READ | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (open.get() == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+      throw TaviloError(path + " is open in another program");
+    }
   }
   const std::wstring temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L".check";
   FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

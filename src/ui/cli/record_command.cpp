@@ -25,7 +25,14 @@ class RecordCommand : public Command, private RecordingReport {
                                           "Record the mouse every 10 ms until you press F9 (a tap "
                                           "will do; or Ctrl+C, or the duration is "
                                           "over), then save the recording, replacing FILE safely.");
-    record->add_option("FILE", file_, "where to save the recording")->check(NonEmptyName);
+    record->add_option("FILE", file_, "where to save the recording")
+        ->check(NonEmptyName)
+        ->check(
+            [](const std::string& name) {
+              return name == "-" ? "record saves a file: give its name (- is no file)"
+                                 : std::string();
+            },
+            "FILE");
     CLI::Option* drags = record->add_flag("--drags", options_.drags,
                                           "record a press moved 4 pixels or more while held as a "
                                           "drag (press and release lines) instead of a click");

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -70,11 +71,13 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-// "X Y" on the command line places it elsewhere.
+// "X Y" on the command line places it elsewhere; "X Y minimised" starts it
+// minimised there.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   int x = 500;
   int y = 300;
-  std::sscanf(command_line, "%d %d", &x, &y);
+  char state[16] = {};
+  std::sscanf(command_line, "%d %d %15s", &x, &y, state);
   g_log = std::fopen("clicks.txt", "w");
   g_desk = std::fopen("desk.txt", "w");
   WNDCLASSW target{};
@@ -87,6 +90,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   HWND window = ::CreateWindowExW(0, L"ClickTarget", L"ClickTarget", WS_POPUP | WS_VISIBLE, x, y,
                                   400, 300, nullptr, nullptr, instance, nullptr);
   ::ShowWindow(window, SW_SHOW);
+  if (std::strcmp(state, "minimised") == 0) ::ShowWindow(window, SW_MINIMIZE);
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
