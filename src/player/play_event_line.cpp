@@ -9,6 +9,13 @@
 namespace tavilo {
 namespace {
 
+// A place moved by `shift`, kept within 32 bits.
+int32_t Shifted(int32_t place, int32_t shift) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{place} + shift, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 bool Skipped(const LineStep& step, StepSkips skips) {
   switch (GroupOf(step.action)) {
     case StepGroup::Always:
@@ -24,13 +31,6 @@ bool Skipped(const LineStep& step, StepSkips skips) {
   }
   return false;
 }
-
-// A place moved by `shift`, kept within 32 bits.
-int32_t Shifted(int32_t place, int32_t shift) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{place} + shift, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips,
                    PlaceShift shift) {

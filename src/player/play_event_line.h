@@ -22,6 +22,9 @@ struct PlaceShift {
   int32_t dy = 0;
 };
 
+// Whether `skips` leaves `step` out.
+bool Skipped(const LineStep& step, StepSkips skips);
+
 // Replays line `index` of `list` on the desktop: its steps in order, less
 // those `skips` leaves out. A move goes to its place; a click moves there and
 // injects the press and the release, a press or release line that one

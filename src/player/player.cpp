@@ -204,7 +204,7 @@ bool Player::PlayLine(int index) {
   bool presses = false;
   for (const LineStep& step : list_.Steps(index)) {
     names_window = names_window || (step.action == StepAction::Window && !step.failed);
-    presses = presses || PressesIntoAWindow(step.action);
+    presses = presses || (PressesIntoAWindow(step.action) && !Skipped(step, SkipsOf(options_)));
   }
   if (options_.follow_windows && names_window && !FollowWindow(index)) return false;
   if (options_.follow_windows && presses && !CheckFollowedWindow()) return false;

@@ -117,6 +117,21 @@ std::vector<uint64_t> WaitsFromEachLine(const EventList& list) {
   return from;
 }
 
+// How a run ends early: "stopped at line 2 of 3 (F6)", "stopped before line
+// 1 (Ctrl+C)"; `of` tells the lines there are, when they are known.
+std::string StoppedText(uint64_t line, const std::string& of, const PlaybackSettings& settings) {
+  const std::string why = StopSignalled() ? StopSignalName() : settings.stop_key_name;
+  return (line == 0 ? std::string("stopped before line 1")
+                    : "stopped at line " + std::to_string(line)) +
+         of + " (" + why + ")";
+}
+
+// "played FILE: 3 lines, 2 passes".
+std::string PlayedText(const std::string& file, uint64_t lines, int passes) {
+  return "played " + file + ": " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") +
+         std::to_string(passes) + (passes == 1 ? " pass" : " passes");
+}
+
 // Whether any line of the list does something when played.
 bool PlaysAnything(const EventList& list) {
   for (int i = 0; i < list.Count(); ++i) {
@@ -181,16 +196,9 @@ class PlaybackRun : private PlaybackReport {
       return 1;
     }
     status_.Clear();
-    if (stopped_) {
-      const std::string why = StopSignalled() ? StopSignalName() : settings_.stop_key_name;
-      Complain((taken_ == 0 ? std::string("stopped before line 1")
-                            : "stopped at line " + std::to_string(taken_)) +
-               " of " + std::to_string(list_.Count()) + " (" + why + ")");
-    } else {
-      Complain("played " + file_ + ": " + std::to_string(list_.Count()) +
-               (list_.Count() == 1 ? " line, " : " lines, ") + std::to_string(pass_count_) +
-               (pass_count_ == 1 ? " pass" : " passes"));
-    }
+    Complain(stopped_ ? StoppedText(static_cast<uint64_t>(taken_),
+                                    " of " + std::to_string(list_.Count()), settings_)
+                      : PlayedText(file_, static_cast<uint64_t>(list_.Count()), pass_count_));
     return 0;
   }
 
@@ -325,17 +333,9 @@ class StreamRun : private PlaybackReport {
       return 1;
     }
     status_.Clear();
-    if (stopped_) {
-      const std::string why = StopSignalled() ? StopSignalName() : settings_.stop_key_name;
-      Complain((line_ == 0 ? std::string("stopped before line 1")
-                           : "stopped at line " + std::to_string(line_)) +
-               " (" + why + ")");
-    } else if (!plays_) {
-      Complain("nothing to play in " + file_);
-    } else {
-      Complain("played " + file_ + ": " + std::to_string(offset_) +
-               (offset_ == 1 ? " line, 1 pass" : " lines, 1 pass"));
-    }
+    Complain(stopped_  ? StoppedText(line_, "", settings_)
+             : !plays_ ? "nothing to play in " + file_
+                       : PlayedText(file_, offset_, 1));
     return 0;
   }
 
