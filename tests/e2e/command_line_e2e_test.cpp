@@ -583,7 +583,14 @@ TEST_F(CommandLineTest, AStreamPlaysAsItComesInBoundedMemory) {
   ASSERT_NE(peak, std::string::npos);
   EXPECT_LT(std::stol(status.substr(peak + 6)), 300L * 1024) << "kB at most, after 3 s";
   ::kill(pid, SIGINT);
-  EXPECT_TRUE(WaitFor([&] { return ::kill(pid, 0) != 0; }, 2000));
+  // Not this test's child: gone once /proc shows it no more, or as a zombie.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+        const size_t state = stat.rfind(") ");
+        return state == std::string::npos || stat[state + 2] == 'Z';
+      },
+      10000));
   EXPECT_THAT(ReadBytes("stream.log"),
               ::testing::MatchesRegex("tavilo: stopped at line [0-9]+ \\(Ctrl\\+C\\)\n"));
 
