@@ -351,6 +351,17 @@ TEST_F(WineConsoleTest, FilesAreRefusedAtOnceAndErrorsSaidInWords) {
   EXPECT_EQ(Tavilo("show ro.txt -o NUL"), "NUL\nexit=0");
   EXPECT_THAT(Tavilo("record -"), ::testing::HasSubstr("record saves a file"));
   EXPECT_THAT(Tavilo("record -"), ::testing::EndsWith("exit=2"));
+
+  // Held open for writing by another program: read all the same, never
+  // recorded over.
+  WriteBytes("locked.txt", "MOVE:1:1\r\n");
+  const int holder = StartProgram(
+      kWine, std::vector<std::string>{kWindowsBuild + "/hold_file.exe", "locked.txt", "30"});
+  ASSERT_TRUE(WaitFor([] { return ReadBytes("held.txt") == "held"; }, 30000));
+  EXPECT_THAT(Tavilo("info locked.txt"), ::testing::EndsWith("exit=0"));
+  EXPECT_EQ(Tavilo("record locked.txt --duration 1"),
+            "tavilo: locked.txt is open in another program\nexit=1");
+  StopProgram(holder);
 }
 
 // bind from a console: F7, pressed inside Wine, reaches the hot key Windows
