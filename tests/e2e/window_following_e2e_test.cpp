@@ -113,6 +113,22 @@ class Dialog {
   int y_ = -1;
 };
 
+// Records `file` with --windows while "Yes" of `dialog` is clicked, ended by
+// F9; record's exit status. The click pressed Yes.
+int RecordYes(Dialog& dialog, const std::string& file) {
+  Shell("xdotool mousemove 20 20");
+  const pid_t pid = StartTavilo({"record", "--windows", file});
+  Pause(500);
+  Shell("xdotool mousemove " + std::to_string(dialog.YesX()) + " " + std::to_string(dialog.YesY()));
+  Pause(200);
+  HoldButton(1);
+  Pause(300);
+  Shell("xdotool keydown F9; sleep 0.1; xdotool keyup F9");
+  const int status = WaitForExit(pid, 5000);
+  EXPECT_EQ(dialog.Result(), 0) << "the recording's click pressed Yes";
+  return status;
+}
+
 class WindowFollowingTest : public ::testing::Test {
  protected:
   // Recorded once: "Yes" clicked in the dialog where the manager put it.
@@ -122,18 +138,9 @@ class WindowFollowingTest : public ::testing::Test {
     Dialog dialog(kTitle);
     x_ = dialog.X();
     y_ = dialog.Y();
-    Shell("xdotool mousemove 20 20");
-    const pid_t pid = StartTavilo({"record", "--windows", "dialog.txt"});
-    Pause(500);
     yes_x_ = dialog.YesX();
     yes_y_ = dialog.YesY();
-    Shell("xdotool mousemove " + std::to_string(yes_x_) + " " + std::to_string(yes_y_));
-    Pause(200);
-    HoldButton(1);
-    Pause(300);
-    Shell("xdotool keydown F9; sleep 0.1; xdotool keyup F9");
-    EXPECT_EQ(WaitForExit(pid, 5000), 0);
-    EXPECT_EQ(dialog.Result(), 0) << "the recording's click pressed Yes";
+    EXPECT_EQ(RecordYes(dialog, "dialog.txt"), 0);
     *recording_ = ReadBytes("dialog.txt");
   }
   static void TearDownTestSuite() { delete recording_; }
@@ -284,16 +291,7 @@ TEST(HostileWindowNamesTest, ARecordingOfTheirWindowLoadsPlaysAndStaysPrivate) {
   Dialog dialog("Hostile", 200, 150);
   NameHostilely(dialog.Id());
   Pause(200);
-  Shell("xdotool mousemove 20 20");
-  const pid_t pid = StartTavilo({"record", "--windows", "hostile.txt"});
-  Pause(500);
-  Shell("xdotool mousemove " + std::to_string(dialog.YesX()) + " " + std::to_string(dialog.YesY()));
-  Pause(200);
-  HoldButton(1);
-  Pause(300);
-  Shell("xdotool keydown F9; sleep 0.1; xdotool keyup F9");
-  ASSERT_EQ(WaitForExit(pid, 5000), 0);
-  EXPECT_EQ(dialog.Result(), 0) << "the recording's click pressed Yes";
+  ASSERT_EQ(RecordYes(dialog, "hostile.txt"), 0);
 
   const std::string recording = ReadBytes("hostile.txt");
   const std::vector<std::string> lines = Lines(recording);
