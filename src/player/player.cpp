@@ -92,15 +92,20 @@ void Player::SetOptions(const PlayOptions& options) {
   options_ = options;
 }
 
+void Player::ReleaseHeld() {
+  buttons_.ReleaseAll();
+  buttons_.Settle();
+}
+
+PlaceShift Player::Shift() const {
+  if (!followed_.following) return {};
+  return {Difference(followed_.found.x, followed_.recorded_x),
+          Difference(followed_.found.y, followed_.recorded_y)};
+}
+
 void Player::Play() {
   // What the desktop holds back goes out at the end, however the run ends.
-  struct ReleaseOnExit {
-    ButtonTracker& buttons;
-    ~ReleaseOnExit() {
-      buttons.ReleaseAll();
-      buttons.Settle();
-    }
-  } release{buttons_};
+  const ReleaseAtTheEnd release{*this};
   // Passes follow each other in a loop, so a long cycling run keeps a flat
   // stack.
   int pass = 1;
@@ -120,15 +125,7 @@ void Player::Stop(int line) {
 }
 
 void Player::PlayPart(bool first, bool last) {
-  struct ReleaseAtTheEnd {
-    ButtonTracker& buttons;
-    bool going_on = false;
-    ~ReleaseAtTheEnd() {
-      if (going_on) return;
-      buttons.ReleaseAll();
-      buttons.Settle();
-    }
-  } release{buttons_};
+  ReleaseAtTheEnd release{*this};
   if (first) StartPass(1);
   if (PlayLines() != LinesEnd::Played) return;
   if (last) {
@@ -140,7 +137,6 @@ void Player::PlayPart(bool first, bool last) {
 
 void Player::StartPass(int pass) {
   report_.PassStarted(pass);
-  shift_ = {};
   followed_.following = false;
   stop_requested_ = false;
   stop_why_ = PlaybackEnd::StopRequest;
@@ -200,16 +196,17 @@ bool Player::PlayLine(int index) {
   report_.LineTaken(index, list_.Get(index));
   // Decided before the wait: the frontend may put another list in place
   // while the run waits for the window, and the steps read here with it.
+  const StepSkips skips = SkipsOf(options_);
   bool names_window = false;
   bool presses = false;
   for (const LineStep& step : list_.Steps(index)) {
     names_window = names_window || (step.action == StepAction::Window && !step.failed);
-    presses = presses || (PressesIntoAWindow(step.action) && !Skipped(step, SkipsOf(options_)));
+    presses = presses || (PressesIntoAWindow(step.action) && !Skipped(step, skips));
   }
   if (options_.follow_windows && names_window && !FollowWindow(index)) return false;
   if (options_.follow_windows && presses && !CheckFollowedWindow()) return false;
   // A bad WINDOW line fails here, unless windows are not followed.
-  PlayEventLine(buttons_, list_, index, SkipsOf(options_), shift_);
+  PlayEventLine(buttons_, list_, index, skips, Shift());
   return true;
 }
 
@@ -217,7 +214,6 @@ bool Player::FollowWindow(int index) {
   const WindowPlace place = WindowOf(list_.Get(index));
   // The bare desktop: places play as recorded.
   followed_.following = false;
-  shift_ = {};
   if (place.none || input_.Windows() == nullptr) return true;
   // Copied: the frontend may change the list while the run waits.
   followed_.following = true;
@@ -233,10 +229,7 @@ bool Player::CheckFollowedWindow() {
   if (!followed_.following || windows == nullptr) return true;
   DesktopWindow now;
   if (!windows->Describe(followed_.found.id, now) || now.minimised) return FindFollowedWindow();
-  if (now.x != followed_.found.x || now.y != followed_.found.y) {
-    followed_.found = now;
-    shift_ = {Difference(now.x, followed_.recorded_x), Difference(now.y, followed_.recorded_y)};
-  }
+  followed_.found = now;  // moved or not, the places follow it
   return true;
 }
 
@@ -286,7 +279,6 @@ bool Player::FindFollowedWindow() {
     }
   }
   followed_.found = found;
-  shift_ = {Difference(found.x, followed_.recorded_x), Difference(found.y, followed_.recorded_y)};
   if (windows->IsActive(found.id)) return true;
   // A window that covers it must not take the next click.
   windows->Activate(found.id);

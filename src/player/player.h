@@ -94,6 +94,15 @@ class Player {
 
  private:
   enum class PassEnd { Finished, AnotherPass };
+  // Releases what the lines hold down when it goes, unless `going_on` (a
+  // stream's part that the next part continues).
+  struct ReleaseAtTheEnd {
+    Player& player;
+    bool going_on = false;
+    ~ReleaseAtTheEnd() {
+      if (!going_on) player.ReleaseHeld();
+    }
+  };
   enum class LinesEnd { Played, Stopped, Released };
 
   PassEnd RunPass(int pass);
@@ -155,7 +164,11 @@ class Player {
   PlaybackReport& report_;
   ButtonTracker buttons_;
   PlayOptions options_;
-  PlaceShift shift_;  // from the last WINDOW line of the pass
+  // Where the places move: where the followed window is now less where it
+  // was recorded; none when no window is followed.
+  PlaceShift Shift() const;
+  // Injects the up of what the lines hold down, and lets the desktop settle.
+  void ReleaseHeld();
   // The window of the last WINDOW line of the pass, as recorded and as found.
   struct FollowedWindow {
     bool following = false;

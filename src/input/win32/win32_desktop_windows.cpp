@@ -44,12 +44,19 @@ bool IsDesktop(HWND handle) {
   return std::wcscmp(name, L"Progman") == 0 || std::wcscmp(name, L"WorkerW") == 0;
 }
 
-// Minimised windows too, marked: Activate restores them.
+// An open window of a recording's: shown, or minimised (marked: Activate
+// restores it); never the desktop.
+bool DescribeOpen(HWND handle, DesktopWindow& window) {
+  if (!::IsWindowVisible(handle) || IsDesktop(handle) || !DescribeHandle(handle, window)) {
+    return false;
+  }
+  window.minimised = ::IsIconic(handle) != FALSE;
+  return true;
+}
+
 BOOL CALLBACK AddOpen(HWND handle, LPARAM windows) {
-  if (!::IsWindowVisible(handle) || IsDesktop(handle)) return TRUE;
   DesktopWindow window;
-  if (DescribeHandle(handle, window)) {
-    window.minimised = ::IsIconic(handle) != FALSE;
+  if (DescribeOpen(handle, window)) {
     reinterpret_cast<std::vector<DesktopWindow>*>(windows)->push_back(std::move(window));
   }
   return TRUE;
@@ -65,11 +72,7 @@ std::vector<DesktopWindow> Win32DesktopWindows::OpenWindows() {
 
 bool Win32DesktopWindows::Describe(uint64_t id, DesktopWindow& window) {
   const HWND handle = HandleOf(id);
-  if (!::IsWindow(handle) || !::IsWindowVisible(handle) || !DescribeHandle(handle, window)) {
-    return false;
-  }
-  window.minimised = ::IsIconic(handle) != FALSE;
-  return true;
+  return ::IsWindow(handle) && DescribeOpen(handle, window);
 }
 
 bool Win32DesktopWindows::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {

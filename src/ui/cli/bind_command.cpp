@@ -158,14 +158,11 @@ class BindCommand : public Command {
       const std::vector<int> pressed = hot_keys.TakePressed();
       if (pressed.empty()) continue;
       const int which = pressed.front();
-      const KeyChord& chord = keys[static_cast<size_t>(which)];
-      if (!WaitUntilLetGo(hot_keys, chord.text + " pressed: let go of the keys to play " +
-                                        files_[static_cast<size_t>(which)])) {
-        break;
-      }
+      const std::string& key = keys[static_cast<size_t>(which)].text;
+      const std::string& file = files_[static_cast<size_t>(which)];
+      if (!WaitUntilLetGo(hot_keys, key + " pressed: let go of the keys to play " + file)) break;
       status_.Clear();
-      PlayFile(files_[static_cast<size_t>(which)], keys[static_cast<size_t>(which)].text,
-               open_desktop);
+      PlayFile(file, key, open_desktop);
       // Keys pressed with it or while it played are not queued up behind it.
       std::vector<int> ignored(pressed.begin() + 1, pressed.end());
       for (const int key : hot_keys.TakePressed()) ignored.push_back(key);

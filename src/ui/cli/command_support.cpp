@@ -45,7 +45,7 @@ std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, con
   }
 }
 
-void LineFailure::Note(PlaybackEnd why, int line, std::string_view message) {
+void LineFailure::Note(PlaybackEnd why, uint64_t line, std::string_view message) {
   if (why != PlaybackEnd::Failed) return;
   line_ = line;
   message_ = std::string(message);
@@ -171,7 +171,7 @@ bool CheckLines(const std::string& file, const EventList& list, StepSkips skips)
       PlayEventLine(desktop, list, i, skips);
     } catch (const TaviloError& error) {
       LineFailure failure;
-      failure.Note(PlaybackEnd::Failed, i + 1, error.what());
+      failure.Note(PlaybackEnd::Failed, static_cast<uint64_t>(i) + 1, error.what());
       Complain(failure.Text(file));
       return false;
     }
@@ -194,8 +194,7 @@ bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& en
     try {
       each(line, {steps.data(), steps.data() + steps.size()}, messages);
     } catch (const TaviloError& error) {
-      failure.Note(PlaybackEnd::Failed, static_cast<int>(std::min<uint64_t>(lines, INT_MAX)),
-                   error.what());
+      failure.Note(PlaybackEnd::Failed, lines, error.what());
       line_failed = true;
       throw;
     }

@@ -30,11 +30,11 @@ std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, con
 // "FILE:LINE: MESSAGE".
 class LineFailure {
  public:
-  void Note(PlaybackEnd why, int line, std::string_view message);
+  void Note(PlaybackEnd why, uint64_t line, std::string_view message);
   std::string Text(const std::string& file) const;
 
  private:
-  int line_ = 0;
+  uint64_t line_ = 0;  // a stream's may pass 2^31
   std::string message_;
 };
 

@@ -243,7 +243,7 @@ class PlaybackRun : private PlaybackReport {
                  " to stop");
   }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    failure_.Note(why, line, message);
+    failure_.Note(why, static_cast<uint64_t>(line), message);
     // The line the run was in: the last one taken (all of them in the gap
     // after a pass).
     if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
@@ -366,7 +366,7 @@ class StreamRun : private PlaybackReport {
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     if (why == PlaybackEnd::Failed) {
       failed_ = true;
-      failure_.Note(why, static_cast<int>(offset_) + line, message);
+      failure_.Note(why, offset_ + static_cast<uint64_t>(line), message);
     }
     if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
   }
