@@ -24,9 +24,9 @@ BENCHMARK(BM_PlayEventLine);
 // Reading a line into its steps, as a load or a recording does.
 void BM_ReadEventLine(benchmark::State& state) {
   std::vector<LineStep> steps;
-  std::vector<std::string> messages;
+  StepDetails details;
   for (auto _ : state) {
-    ReadEventLine("MOVE:1024:768", steps, messages);
+    ReadEventLine("MOVE:1024:768", steps, details);
     if (steps.size() > 100000) steps.clear();
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the folders of src/ depend downward only:
-#   base <- script <- input <- recorder, player, picture <- host <- ui <- ui/qt, ui/win32, ui/cli
-# (recorder, player and picture stand side by side; the command line takes nothing of
+#   base <- script, input <- recorder, player, picture <- host <- ui <- ui/qt, ui/win32, ui/cli
+# (script, the line format, and input, the desktops, stand side by side, as do
+# recorder, player and picture; the command line takes nothing of
 # the window's host; a program's main, main_*.cpp, may also start the command
 # line). Prints each include that breaks the order; fails if any.
 set -euo pipefail
@@ -11,7 +12,7 @@ allowed_for() {
   case "$1" in
     base) echo "base" ;;
     script) echo "base script" ;;
-    input) echo "base script input" ;;
+    input) echo "base input" ;;
     recorder) echo "base script input recorder" ;;
     player) echo "base script input player" ;;
     picture) echo "base script input picture" ;;

@@ -28,8 +28,8 @@ struct PressState {
 };
 
 // The desktop as the recorder and the player see it: the pointer, the mouse
-// buttons by their row of the button table (kMouseButtons), the keys by
-// their name. Each platform has its own in a folder of input/; OpenDesktop
+// buttons by their id (base/mouse_buttons.h), the keys by their name. Each
+// platform has its own in a folder of input/; OpenPlatformDesktop
 // (input/desktop_factory.h) opens the one of the platform.
 class DesktopInput {
  public:
@@ -39,14 +39,14 @@ class DesktopInput {
   // `point` as it was.
   virtual bool GetCursorPos(CursorPoint& point) = 0;
 
-  // The state of the mouse button in row `button` of kMouseButtons.
+  // The state of the mouse button `button` (an id of base/mouse_buttons.h).
   virtual PressState ButtonState(int button) = 0;
   // The state of a key of the key table (a stop key).
   virtual PressState KeyState(const KeyName& key) = 0;
 
   virtual void SetCursorPos(int32_t x, int32_t y) = 0;
 
-  // Injects a press (`down`) or a release of the button in row `button`, at
+  // Injects a press (`down`) or a release of the button `button`, at
   // the pointer.
   virtual void InjectButton(int button, bool down) = 0;
 

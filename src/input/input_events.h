@@ -11,7 +11,7 @@ struct InputEvent {
   enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, Wheel, HorizontalWheel };
   Kind kind;
   std::string key;      // KeyDown, KeyUp: the X keysym name of the key's unshifted symbol
-  int button = 0;       // ButtonDown, ButtonUp: the side button's row of kMouseButtons
+  int button = 0;       // ButtonDown, ButtonUp: the side button's id
   int32_t notches = 0;  // wheels: > 0 towards the user, or to the right
 };
 

@@ -256,60 +256,47 @@ bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
 void RecordingPicture::Draw(const EventList& list, int& line) {
   for (int i = 0; i < list.Count(); ++i) {
     line = i + 1;
-    DrawLine(list.Get(i), list.Steps(i), list.Messages());
+    DrawLine(list.Line(i));
   }
   Finish();
 }
 
-void RecordingPicture::DrawLine(std::string_view line, LineSteps steps,
-                                const std::vector<std::string>& messages) {
+void RecordingPicture::DrawLine(const ReadLine& line) {
   if (buttons_down_.empty()) buttons_down_.resize(kMouseButtonCount);
-  {
-    for (const LineStep& step : steps) {
-      if (step.failed) throw TaviloError(messages[static_cast<size_t>(step.value)]);
-      switch (step.action) {
-        case StepAction::Wait:
-          if (step.value >= 0) Sleep(static_cast<uint32_t>(step.value));
-          break;
-        case StepAction::Move:
-          SetCursorPos(step.x, step.y);
-          break;
-        case StepAction::Click:
-          SetCursorPos(step.x, step.y);
-          clicks_.push_back({pointer_, step.button});
-          label_open_ = false;
-          break;
-        case StepAction::Press:
-          SetCursorPos(step.x, step.y);
-          buttons_down_[step.button] = {true, pointer_};
-          break;
-        case StepAction::Release:
-          SetCursorPos(step.x, step.y);
-          EndDrag(step.button);
-          break;
-        case StepAction::KeyDown:
-        case StepAction::KeyUp: {
-          const std::string_view name = KeyNameOf(line, step);
-          if (!KeyEvent(name, step.action == StepAction::KeyDown)) {
-            throw TaviloError(NotAKeyMessage(name));
-          }
-          break;
-        }
-        case StepAction::Wheel:
-        case StepAction::HorizontalWheel:
-          SetCursorPos(step.x, step.y);
-          if (step.value != 0) Wheel(step.action == StepAction::HorizontalWheel, step.value);
-          break;
-        case StepAction::Window:
-          Window(WindowOf(line));
-          break;
-      }
-    }
+  for (const LineStep& step : line.steps) VisitStep(line, step, *this);
+}
+
+void RecordingPicture::Wait(const WaitStep& step) {
+  if (step.milliseconds >= 0) Sleep(static_cast<uint32_t>(step.milliseconds));
+}
+
+void RecordingPicture::Move(const MoveStep& step) {
+  SetCursorPos(step.x, step.y);
+}
+
+void RecordingPicture::Button(const ButtonStep& step) {
+  SetCursorPos(step.x, step.y);
+  if (step.action == StepAction::Press) {
+    buttons_down_[static_cast<size_t>(step.button)] = {true, pointer_};
+  } else if (step.action == StepAction::Release) {
+    EndDrag(step.button);
+  } else {
+    clicks_.push_back({pointer_, step.button});
+    label_open_ = false;
   }
 }
 
+void RecordingPicture::Key(const KeyStep& step) {
+  if (!KeyEvent(step.name, step.down)) throw TaviloError(NotAKeyMessage(step.name));
+}
+
+void RecordingPicture::Wheel(const WheelStep& step) {
+  SetCursorPos(step.x, step.y);
+  if (step.notches != 0) Turn(step.horizontal, step.notches);
+}
+
 // A window drawn once for each place and size it was recorded at.
-void RecordingPicture::Window(const WindowPlace& place) {
+void RecordingPicture::Window(const WindowStep& place) {
   if (place.none) return;  // the bare desktop has no outline
   for (const WindowMark& window : windows_) {
     if (window.at.x == place.x && window.at.y == place.y && window.width == place.width &&
@@ -344,7 +331,7 @@ void RecordingPicture::EndDrag(int button) {
 }
 
 // Turns in a row at one place, one way, are one arrow with their count.
-void RecordingPicture::Wheel(bool horizontal, int32_t notches) {
+void RecordingPicture::Turn(bool horizontal, int32_t notches) {
   if (!wheels_.empty() && wheel_places_ == places_) {
     WheelMark& last = wheels_.back();
     if (last.horizontal == horizontal && last.at.x == pointer_.x && last.at.y == pointer_.y &&

@@ -14,7 +14,7 @@ namespace tavilo {
 // pointer goes and when, the clicks, drags, wheel notches, typed keys and
 // long pauses, so it shows what a playback would do. Keys are checked
 // against the platform's names, as a playback would.
-class RecordingPicture {
+class RecordingPicture : private StepVisitor {
  public:
   // The picture as SVG in screen coordinates: its viewBox is 0 0 W H with W
   // x H the screen's size when given (both > 0), else the smallest 16:9 or
@@ -30,9 +30,9 @@ class RecordingPicture {
   // does. Throws TaviloError at the first step a playback would fail at,
   // with `line` (from 1) its line.
   void Draw(const EventList& list, int& line);
-  // The same a line at a time, for a file read as a stream: each line with
-  // its steps and the messages their failed steps number, then Finish.
-  void DrawLine(std::string_view line, LineSteps steps, const std::vector<std::string>& messages);
+  // The same a line at a time, for a file read as a stream: each line as
+  // read, then Finish.
+  void DrawLine(const ReadLine& line);
   void Finish();
   // Beyond this many places the path is thinned (see SetCursorPos).
   static constexpr size_t kMostPathPoints = size_t{1} << 20;
@@ -54,7 +54,7 @@ class RecordingPicture {
   };
   struct Mark {
     Point at;
-    int button;  // a row of kMouseButtons
+    int button;  // an id of base/mouse_buttons.h
   };
   struct Drag {
     Point from;
@@ -106,12 +106,19 @@ class RecordingPicture {
                   int64_t& extra_height) const;
   static constexpr double kClickRadius = 6;  // in units
 
+  // Each step as a playback would take it.
+  void Wait(const WaitStep& step) override;
+  void Move(const MoveStep& step) override;
+  void Button(const ButtonStep& step) override;
+  void Key(const KeyStep& step) override;
+  void Wheel(const WheelStep& step) override;
+  void Window(const WindowStep& step) override;
+
   void SetCursorPos(int32_t x, int32_t y);
   void Sleep(uint64_t milliseconds);
   // False for a name that is no key.
   bool KeyEvent(std::string_view name, bool down);
-  void Wheel(bool horizontal, int32_t notches);
-  void Window(const WindowPlace& place);
+  void Turn(bool horizontal, int32_t notches);
   void Extend(Point at);
   // A press still down ends where the pointer is: a drag.
   void EndDrag(int button);

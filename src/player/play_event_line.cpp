@@ -32,48 +32,52 @@ bool Skipped(const LineStep& step, StepSkips skips) {
   return false;
 }
 
+namespace {
+
+// Each step on the desktop, its place moved by the shift.
+class StepPlayer final : public StepVisitor {
+ public:
+  StepPlayer(DesktopInput& input, PlaceShift shift) : input_(input), shift_(shift) {}
+
+  void Wait(const WaitStep& step) override {
+    if (step.milliseconds >= 0) input_.Sleep(static_cast<uint32_t>(step.milliseconds));
+  }
+  void Move(const MoveStep& step) override { MoveTo(step.x, step.y); }
+  void Button(const ButtonStep& step) override {
+    MoveTo(step.x, step.y);
+    if (step.action != StepAction::Release) input_.InjectButton(step.button, true);
+    if (step.action != StepAction::Press) input_.InjectButton(step.button, false);
+  }
+  void Key(const KeyStep& step) override {
+    if (!input_.KeyEvent(step.name, step.down)) throw TaviloError(NotAKeyMessage(step.name));
+  }
+  void Wheel(const WheelStep& step) override {
+    MoveTo(step.x, step.y);
+    if (step.notches != 0) input_.Wheel(step.horizontal, step.notches);
+  }
+  // The player has found the window before the line plays.
+  void Window(const WindowStep&) override {}
+
+ private:
+  void MoveTo(int32_t x, int32_t y) {
+    input_.SetCursorPos(Shifted(x, shift_.dx), Shifted(y, shift_.dy));
+  }
+
+  DesktopInput& input_;
+  PlaceShift shift_;
+};
+
+}  // namespace
+
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips,
                    PlaceShift shift) {
-  PlayEventLine(input, list.Get(index), list.Steps(index), list.Messages(), skips, shift);
+  PlayEventLine(input, list.Line(index), skips, shift);
 }
 
-void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
-                   const std::vector<std::string>& messages, StepSkips skips, PlaceShift shift) {
-  for (const LineStep& step : steps) {
-    if (Skipped(step, skips)) continue;
-    if (step.failed) throw TaviloError(messages[static_cast<size_t>(step.value)]);
-    const int32_t x = Shifted(step.x, shift.dx);
-    const int32_t y = Shifted(step.y, shift.dy);
-    switch (step.action) {
-      case StepAction::Wait:
-        if (step.value >= 0) input.Sleep(static_cast<uint32_t>(step.value));
-        break;
-      case StepAction::Move:
-        input.SetCursorPos(x, y);
-        break;
-      case StepAction::Click:
-      case StepAction::Press:
-      case StepAction::Release:
-        input.SetCursorPos(x, y);
-        if (step.action != StepAction::Release) input.InjectButton(step.button, true);
-        if (step.action != StepAction::Press) input.InjectButton(step.button, false);
-        break;
-      case StepAction::KeyDown:
-      case StepAction::KeyUp: {
-        const std::string_view name = KeyNameOf(line, step);
-        if (!input.KeyEvent(name, step.action == StepAction::KeyDown)) {
-          throw TaviloError(NotAKeyMessage(name));
-        }
-        break;
-      }
-      case StepAction::Wheel:
-      case StepAction::HorizontalWheel:
-        input.SetCursorPos(x, y);
-        if (step.value != 0) input.Wheel(step.action == StepAction::HorizontalWheel, step.value);
-        break;
-      case StepAction::Window:
-        break;
-    }
+void PlayEventLine(DesktopInput& input, const ReadLine& line, StepSkips skips, PlaceShift shift) {
+  StepPlayer player(input, shift);
+  for (const LineStep& step : line.steps) {
+    if (!Skipped(step, skips)) VisitStep(line, step, player);
   }
 }
 

@@ -36,10 +36,8 @@ bool Skipped(const LineStep& step, StepSkips skips);
 // before it plays the line (Player), and the shift says where it found it.
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips,
                    PlaceShift shift = {});
-// The same for a line read on its own: its text, its steps and the messages
-// their failed steps number.
-void PlayEventLine(DesktopInput& input, std::string_view line, LineSteps steps,
-                   const std::vector<std::string>& messages, StepSkips skips,
+// The same for a line read on its own.
+void PlayEventLine(DesktopInput& input, const ReadLine& line, StepSkips skips,
                    PlaceShift shift = {});
 
 // The wait of a line's pause steps, in milliseconds (0 for none).

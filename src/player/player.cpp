@@ -197,21 +197,25 @@ bool Player::PlayLine(int index) {
   // Decided before the wait: the frontend may put another list in place
   // while the run waits for the window, and the steps read here with it.
   const StepSkips skips = SkipsOf(options_);
+  const ReadLine line = list_.Line(index);
   bool names_window = false;
+  WindowStep window;
   bool presses = false;
-  for (const LineStep& step : list_.Steps(index)) {
-    names_window = names_window || (step.action == StepAction::Window && !step.failed);
+  for (const LineStep& step : line.steps) {
+    if (step.action == StepAction::Window && !step.failed) {
+      names_window = true;
+      window = WindowOf(line, step);
+    }
     presses = presses || (PressesIntoAWindow(step.action) && !Skipped(step, skips));
   }
-  if (options_.follow_windows && names_window && !FollowWindow(index)) return false;
+  if (options_.follow_windows && names_window && !FollowWindow(window)) return false;
   if (options_.follow_windows && presses && !CheckFollowedWindow()) return false;
   // A bad WINDOW line fails here, unless windows are not followed.
   PlayEventLine(buttons_, list_, index, skips, Shift());
   return true;
 }
 
-bool Player::FollowWindow(int index) {
-  const WindowPlace place = WindowOf(list_.Get(index));
+bool Player::FollowWindow(const WindowStep& place) {
   // The bare desktop: places play as recorded.
   followed_.following = false;
   if (place.none || input_.Windows() == nullptr) return true;

@@ -113,9 +113,9 @@ class Player {
   // Plays line `index` with the options in force; false when the run was
   // asked to stop while it waited for the line's window.
   bool PlayLine(int index);
-  // Finds the window of WINDOW line `index` as PlayOptions says, and from
-  // there moves the places by where it is now; false on a stop while waiting.
-  bool FollowWindow(int index);
+  // Finds the window of a WINDOW line as PlayOptions says, and from there
+  // moves the places by where it is now; false on a stop while waiting.
+  bool FollowWindow(const WindowStep& place);
   // Finds the followed window by its class and title, waiting for it (and
   // bringing it back when minimised) up to the timeout; throws when none
   // comes, false on a stop.

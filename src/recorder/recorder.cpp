@@ -15,7 +15,7 @@ void Recorder::Record() {
   press_ = Press();
   keys_down_.Clear();
   for (int i = 0; i < kMouseButtonCount; ++i) {
-    if (kMouseButtons[i].side) held_[i] = false;
+    if (IsSideButton(i)) held_[i] = false;
   }
   events_ = options_.keys || options_.wheel ? input_.Events() : nullptr;
   windows_ = options_.windows ? input_.Windows() : nullptr;
@@ -118,9 +118,10 @@ namespace {
 // The key step of line `index` when it is a key of the Ctrl+C that ends a
 // recording from its terminal; null otherwise.
 const LineStep* InterruptKeyStep(const EventList& list, int index) {
-  for (const LineStep& step : list.Steps(index)) {
+  const ReadLine line = list.Line(index);
+  for (const LineStep& step : line.steps) {
     if (step.action != StepAction::KeyDown && step.action != StepAction::KeyUp) continue;
-    const std::string_view name = list.KeyNameOf(index, step);
+    const std::string_view name = KeyNameOf(line, step);
     if (SameKeyName(name, "c") || SameKeyName(name, "Control_L") ||
         SameKeyName(name, "Control_R")) {
       return &step;
@@ -143,7 +144,8 @@ void Recorder::Finish(bool interrupted) {
       const int last = list.Count() - 1;
       const LineStep* step = InterruptKeyStep(list, last);
       if (step == nullptr) break;
-      if (step->action == StepAction::KeyDown) keys_down_.Release(list.KeyNameOf(last, *step));
+      if (step->action == StepAction::KeyDown)
+        keys_down_.Release(KeyNameOf(list.Line(last), *step));
       list.RemoveLast();
       list.RemoveLast();  // its pause line
     }
@@ -225,7 +227,7 @@ bool Recorder::Tick() {
   int new_presses[kMouseButtonCount];
   int new_press_count = 0;
   for (int i = 0; i < kMouseButtonCount; ++i) {
-    if (kMouseButtons[i].side) continue;  // taken from the events
+    if (IsSideButton(i)) continue;  // taken from the events
     const int16_t value = KeyStateValue(input_.ButtonState(i));
     held_[i] = value < 0;
     if (held_[i] && value != state_.ButtonStates[i]) new_presses[new_press_count++] = i;

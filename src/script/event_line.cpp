@@ -19,8 +19,7 @@ std::vector<LineKind> MakeLineKinds() {
   const auto add_buttons = [&kinds](bool side, const char* MouseButton::*keyword,
                                     StepAction action) {
     for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
-      if (kMouseButtons[b].side == side)
-        kinds.push_back({kMouseButtons[b].*keyword, action, b, side});
+      if (IsSideButton(b) == side) kinds.push_back({kMouseButtons[b].*keyword, action, b, side});
     }
   };
   add_buttons(false, &MouseButton::click, StepAction::Click);
@@ -32,7 +31,7 @@ std::vector<LineKind> MakeLineKinds() {
   kinds.push_back({kHorizontalWheelKeyword, StepAction::HorizontalWheel, 0, true});
   kinds.push_back({kWindowKeyword, StepAction::Window, 0, true});
   for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
-    if (!kMouseButtons[b].side) continue;
+    if (!IsSideButton(b)) continue;
     kinds.push_back({kMouseButtons[b].click, StepAction::Click, b, true});
     kinds.push_back({kMouseButtons[b].down, StepAction::Press, b, true});
     kinds.push_back({kMouseButtons[b].up, StepAction::Release, b, true});
@@ -42,12 +41,20 @@ std::vector<LineKind> MakeLineKinds() {
 
 // Appends a failed step of `action` with `message`.
 void Fail(StepAction action, const std::string& message, std::vector<LineStep>& steps,
-          std::vector<std::string>& messages) {
+          StepDetails& details) {
   LineStep step{action};
   step.failed = true;
-  step.value = static_cast<int32_t>(messages.size());
-  messages.push_back(message);
+  step.value = static_cast<int32_t>(details.messages.size());
+  details.messages.push_back(message);
   steps.push_back(step);
+}
+
+StepDetails::TextSpan SpanIn(std::string_view line, std::string_view part) {
+  return {static_cast<uint32_t>(part.data() - line.data()), static_cast<uint32_t>(part.size())};
+}
+
+std::string_view TextOf(std::string_view line, StepDetails::TextSpan span) {
+  return line.substr(span.at, span.size);
 }
 
 // The place of a line whose keyword is `keyword_size` characters long, read
@@ -88,13 +95,13 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
 // The window of a WINDOW line: "X:Y:W:H:CLASS:TITLE" after the keyword's
 // colon, the title the rest of the line as stored; or NONE. Throws for a
 // number that is not valid, a negative size or a missing field.
-WindowPlace ReadWindow(std::string_view line) {
+WindowStep ReadWindow(std::string_view line) {
   const auto not_a_window = [line] {
     return TaviloError("'" + std::string(TrimmedLine(line)) +
                        "' is not a window: WINDOW:X:Y:W:H:CLASS:TITLE");
   };
   size_t at = line.find(':');
-  WindowPlace place;
+  WindowStep place;
   if (at != std::string_view::npos &&
       SameIgnoringAsciiCase(TrimmedLine(line.substr(at + 1)), kNoWindowText)) {
     place.none = true;
@@ -120,21 +127,27 @@ WindowPlace ReadWindow(std::string_view line) {
 
 // A line that leads with `kind`: that one step.
 void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_view trimmed,
-                     std::vector<LineStep>& steps, std::vector<std::string>& messages) {
+                     std::vector<LineStep>& steps, StepDetails& details) {
   LineStep step{kind.action, kind.button};
   if (kind.action == StepAction::KeyDown || kind.action == StepAction::KeyUp) {
     // The name keeps its case: X tells egrave from Egrave.
     const std::string_view name = trimmed.substr(std::min(trimmed.size(), trimmed.find(':') + 1));
-    step.x = static_cast<int32_t>(name.data() - line.data());
-    step.y = static_cast<int32_t>(name.size());
+    step.value = static_cast<int32_t>(details.key_names.size());
+    details.key_names.push_back(SpanIn(line, name));
     steps.push_back(step);
     return;
   }
   try {
     if (kind.action == StepAction::Window) {
-      const WindowPlace place = ReadWindow(line);
+      const WindowStep place = ReadWindow(line);
       step.x = place.x;
       step.y = place.y;
+      step.value = static_cast<int32_t>(details.windows.size());
+      // WINDOW:NONE has no class or title: empty spans at the line's start.
+      details.windows.push_back(
+          {place.none, place.width, place.height,
+           place.none ? StepDetails::TextSpan{} : SpanIn(line, place.window_class),
+           place.none ? StepDetails::TextSpan{} : SpanIn(line, place.title)});
       steps.push_back(step);
       return;
     }
@@ -145,7 +158,7 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
       ReadPlace(event, std::strlen(kind.keyword), step);
     }
   } catch (const TaviloError& error) {
-    Fail(kind.action, error.what(), steps, messages);
+    Fail(kind.action, error.what(), steps, details);
     return;
   }
   steps.push_back(step);
@@ -234,8 +247,52 @@ const LineKind* KindOf(const LineStep& step) {
   return nullptr;
 }
 
-WindowPlace WindowOf(std::string_view line) {
-  return ReadWindow(line);
+std::string_view KeyNameOf(const ReadLine& line, const LineStep& step) {
+  return TextOf(line.text, line.details->key_names[static_cast<size_t>(step.value)]);
+}
+
+WindowStep WindowOf(const ReadLine& line, const LineStep& step) {
+  const StepDetails::WindowFields& fields = line.details->windows[static_cast<size_t>(step.value)];
+  WindowStep window;
+  window.none = fields.none;
+  if (fields.none) return window;
+  window.x = step.x;
+  window.y = step.y;
+  window.width = fields.width;
+  window.height = fields.height;
+  window.window_class = TextOf(line.text, fields.window_class);
+  window.title = TextOf(line.text, fields.title);
+  return window;
+}
+
+void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor) {
+  if (step.failed) {
+    throw TaviloError(line.details->messages[static_cast<size_t>(step.value)]);
+  }
+  switch (step.action) {
+    case StepAction::Wait:
+      visitor.Wait({step.value});
+      return;
+    case StepAction::Move:
+      visitor.Move({step.x, step.y});
+      return;
+    case StepAction::Click:
+    case StepAction::Press:
+    case StepAction::Release:
+      visitor.Button({step.action, step.button, step.x, step.y});
+      return;
+    case StepAction::KeyDown:
+    case StepAction::KeyUp:
+      visitor.Key({step.action == StepAction::KeyDown, KeyNameOf(line, step)});
+      return;
+    case StepAction::Wheel:
+    case StepAction::HorizontalWheel:
+      visitor.Wheel({step.action == StepAction::HorizontalWheel, step.x, step.y, step.value});
+      return;
+    case StepAction::Window:
+      visitor.Window(WindowOf(line, step));
+      return;
+  }
 }
 
 std::string WindowClassText(std::string_view window_class) {
@@ -271,14 +328,13 @@ std::string_view TrimmedLine(std::string_view text) {
 // is searched for the other keywords: the pause as stored (case and blanks
 // count, its number from the seventh character), the rest trimmed and in
 // upper case, each found anywhere.
-void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
-                   std::vector<std::string>& messages) {
+void ReadEventLine(std::string_view line, std::vector<LineStep>& steps, StepDetails& details) {
   if (ReadPlainLine(line, steps)) return;
   const std::string_view trimmed = TrimmedLine(line);
   const std::string_view lead = trimmed.substr(0, trimmed.find(':'));
   for (const LineKind& kind : LineKinds()) {
     if (kind.leading && SameIgnoringAsciiCase(lead, kind.keyword)) {
-      ReadLeadingLine(kind, line, trimmed, steps, messages);
+      ReadLeadingLine(kind, line, trimmed, steps, details);
       return;
     }
   }
@@ -293,7 +349,7 @@ void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
       step.value = wait < 0 || wait > INT32_MAX ? -1 : static_cast<int32_t>(wait);
       steps.push_back(step);
     } catch (const TaviloError& error) {
-      Fail(StepAction::Wait, error.what(), steps, messages);
+      Fail(StepAction::Wait, error.what(), steps, details);
     }
   }
 
@@ -305,7 +361,7 @@ void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
     try {
       ReadPlace(event, std::strlen(kind.keyword), step);
     } catch (const TaviloError& error) {
-      Fail(kind.action, error.what(), steps, messages);
+      Fail(kind.action, error.what(), steps, details);
       continue;
     }
     steps.push_back(step);

@@ -12,31 +12,112 @@ namespace tavilo {
 // with no keyword has none, and a hand-edited line may hold several (a
 // pause and a move, or two keywords), each of which plays.
 enum class StepAction : uint8_t {
-  Wait,     // value: milliseconds
-  Move,     // x, y
-  Click,    // button at x, y: press and release
-  Press,    // button at x, y: the press only
-  Release,  // button at x, y: the release only
-  KeyDown,  // the key named by the line's text from x, y characters long
+  Wait,
+  Move,
+  Click,  // a button pressed and released
+  Press,  // the press only (a drag's start)
+  Release,
+  KeyDown,
   KeyUp,
-  Wheel,  // value notches at x, y (> 0 towards the user)
+  Wheel,
   HorizontalWheel,
-  // The window the next places were made in: its client area's origin at
-  // x, y; WindowOf reads the rest from the line (or that there is none).
-  Window,
+  Window,  // the window the next places were made in
 };
 
 // Which playback option leaves a step out.
 enum class StepGroup : uint8_t { Always, Moves, Clicks, Keys, Windows };
 StepGroup GroupOf(StepAction action);
 
-struct LineStep {
-  StepAction action;
-  uint8_t button = 0;   // Click, Press, Release: a row of kMouseButtons
-  bool failed = false;  // playing it raises the message numbered `value`
+// The typed steps, as a StepVisitor is given them. Text is a view into the
+// line's own text.
+struct WaitStep {
+  int32_t milliseconds;  // -1: a hand-edited wait beyond 32 bits, which waits nothing
+};
+struct MoveStep {
+  int32_t x;
+  int32_t y;
+};
+struct ButtonStep {
+  StepAction action;  // Click, Press or Release
+  int button;         // an id of base/mouse_buttons.h
+  int32_t x;
+  int32_t y;
+};
+struct KeyStep {
+  bool down;
+  std::string_view name;  // as the line gives it, case kept
+};
+struct WheelStep {
+  bool horizontal;
+  int32_t x;
+  int32_t y;
+  int32_t notches;  // > 0 towards the user, or to the right
+};
+// A WINDOW line's window as recorded: its client area, class and title; or
+// none (WINDOW:NONE), the bare desktop.
+struct WindowStep {
+  bool none = false;
   int32_t x = 0;
   int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::string_view window_class;
+  std::string_view title;
+};
+
+// What each kind of step does, for whoever plays, draws or checks a line.
+// A new step kind is a method here, so every visitor must say what it does
+// with it.
+class StepVisitor {
+ public:
+  virtual void Wait(const WaitStep& step) = 0;
+  virtual void Move(const MoveStep& step) = 0;
+  virtual void Button(const ButtonStep& step) = 0;
+  virtual void Key(const KeyStep& step) = 0;
+  virtual void Wheel(const WheelStep& step) = 0;
+  virtual void Window(const WindowStep& step) = 0;
+
+ protected:
+  ~StepVisitor() = default;
+};
+
+// One step as a list keeps it: 16 bytes, for lists of millions of lines.
+// Read it through VisitStep (or KeyNameOf, WindowOf); what its fields hold
+// depends on its action.
+struct LineStep {
+  StepAction action;
+  uint8_t button = 0;   // Click, Press, Release: an id of base/mouse_buttons.h
+  bool failed = false;  // playing it raises the message `detail` of the details
+  int32_t x = 0;        // Move, Click, Press, Release, Wheel: the place
+  int32_t y = 0;
+  // Wait: milliseconds; Wheel: notches; KeyDown, KeyUp, Window and failed
+  // steps: the index of its entry in the line's StepDetails.
   int32_t value = 0;
+};
+
+// What some steps hold beyond 16 bytes, kept beside the steps: a key's
+// name and a window's fields as places in the line's text, and the message
+// of each failed step. A list's details only grow while it lives.
+struct StepDetails {
+  struct TextSpan {
+    uint32_t at;  // from the start of the line
+    uint32_t size;
+  };
+  struct WindowFields {
+    bool none;
+    int32_t width;
+    int32_t height;
+    TextSpan window_class;
+    TextSpan title;
+  };
+  std::vector<TextSpan> key_names;
+  std::vector<WindowFields> windows;
+  std::vector<std::string> messages;
+  void clear() {
+    key_names.clear();
+    windows.clear();
+    messages.clear();
+  }
 };
 
 // The steps of one line, as ReadEventLine read them.
@@ -47,6 +128,17 @@ struct LineSteps {
   const LineStep* end() const { return last; }
   bool empty() const { return first == last; }
 };
+
+// One line as read: its text, its steps, and the details they refer to.
+struct ReadLine {
+  std::string_view text;
+  LineSteps steps;
+  const StepDetails* details;
+};
+
+// Gives `step` of `line` to the visitor's method of its kind; a failed step
+// throws its message as a TaviloError instead.
+void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor);
 
 // One row per keyword: how a line shows it and what it does.
 struct LineKind {
@@ -63,30 +155,16 @@ struct LineKind {
 // that lead a line.
 const std::vector<LineKind>& LineKinds();
 
-// The steps of `line`, appended to `steps`. A step that would fail when
-// played (a number that is not valid, too many notches) is marked failed
-// and its message appended to `messages`; the steps before it still play.
-void ReadEventLine(std::string_view line, std::vector<LineStep>& steps,
-                   std::vector<std::string>& messages);
+// The steps of `line`, appended to `steps`, with their details appended to
+// `details`. A step that would fail when played (a number that is not
+// valid, too many notches) is marked failed with its message; the steps
+// before it still play.
+void ReadEventLine(std::string_view line, std::vector<LineStep>& steps, StepDetails& details);
 
-// The key name of a KeyDown or KeyUp step, in the text of its line.
-inline std::string_view KeyNameOf(std::string_view line, const LineStep& step) {
-  return line.substr(static_cast<size_t>(step.x), static_cast<size_t>(step.y));
-}
-
-// A WINDOW line's window as recorded: its client area, class and title; or
-// none (WINDOW:NONE), the bare desktop.
-struct WindowPlace {
-  bool none = false;
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  std::string_view window_class;  // in the text of the line
-  std::string_view title;
-};
-// The window of a line whose step is a Window step, from its text.
-WindowPlace WindowOf(std::string_view line);
+// The key name of a KeyDown or KeyUp step.
+std::string_view KeyNameOf(const ReadLine& line, const LineStep& step);
+// The window of a Window step that did not fail.
+WindowStep WindowOf(const ReadLine& line, const LineStep& step);
 
 // Whether a step holds what a person may keep to themselves: a key typed
 // (a password) or a window's title (a document's name, a mail's subject).

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/mouse_buttons.h"
+
 namespace tavilo {
 
 // Keywords and builders of the event lines; the recorder writes them and
@@ -17,7 +19,7 @@ inline constexpr const char* kMiddleClickKeyword = "MCLICK";
 inline constexpr const char* kRightClickKeyword = "RCLICK";
 // A drag's press and release (recorded only when asked for): a button down
 // or up at a place. No keyword contains another. The table of mouse
-// buttons (input/mouse_buttons.h) lists which keywords each button has.
+// buttons below lists which keywords each button has.
 inline constexpr const char* kLeftDownKeyword = "LDOWN";
 inline constexpr const char* kMiddleDownKeyword = "MDOWN";
 inline constexpr const char* kRightDownKeyword = "RDOWN";
@@ -49,44 +51,28 @@ inline constexpr const char* kWindowKeyword = "WINDOW";
 // How the picture marks a button's clicks.
 enum class ButtonMark { Disc, Square, Diamond, TriangleBack, TriangleForward };
 
-// Every mouse button a recording knows, one row each: left, middle, right,
-// then the two side buttons. The recorder, the player, the picture and
-// `info` read this table; each desktop maps a row to its own button (X11's
-// number, Windows' flags), so a new button is one row here and one in each
-// desktop. The order matters: a sample that finds several buttons held
-// records the last one, and a line that holds several keywords plays them
-// in this order.
+// The line format of every mouse button (base/mouse_buttons.h), one row
+// each, in the order of the ids. The recorder, the player, the picture and
+// `info` read this table; each desktop maps the ids to its own buttons, so a
+// new button is an id, a row here and one in each desktop. The order
+// matters: a sample that finds several buttons held records the last one,
+// and a line that holds several keywords plays them in this order. A side
+// button's lines are found by their leading keyword only.
 struct MouseButton {
-  const char* name;   // as messages and test traces name it
-  const char* click;  // keyword of its click line
-  const char* down;   // of its press line (a drag's start)
-  const char* up;     // of its release line
-  // A side button: its lines are found by their leading keyword only, and
-  // a recording takes it from the input events (with the wheel), not from
-  // the samples.
-  bool side;
+  const char* click;   // keyword of its click line
+  const char* down;    // of its press line (a drag's start)
+  const char* up;      // of its release line
   const char* colour;  // of its marks in the picture
   ButtonMark mark;
 };
 inline constexpr MouseButton kMouseButtons[] = {
-    {"Left", kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, false, "#1f5fd6",
-     ButtonMark::Disc},
-    {"Middle", kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, false, "#1b8a3a",
-     ButtonMark::Square},
-    {"Right", kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, false, "#c62828",
-     ButtonMark::Diamond},
-    {"X1", kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, true, "#8d5a00",
-     ButtonMark::TriangleBack},
-    {"X2", kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, true, "#00838f",
-     ButtonMark::TriangleForward},
+    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, "#1f5fd6", ButtonMark::Disc},
+    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, "#1b8a3a", ButtonMark::Square},
+    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, "#c62828", ButtonMark::Diamond},
+    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, "#8d5a00", ButtonMark::TriangleBack},
+    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, "#00838f", ButtonMark::TriangleForward},
 };
-inline constexpr int kMouseButtonCount = static_cast<int>(std::size(kMouseButtons));
-// The rows by name.
-inline constexpr int kLeftButton = 0;
-inline constexpr int kMiddleButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kX1Button = 3;
-inline constexpr int kX2Button = 4;
+static_assert(std::size(kMouseButtons) == kMouseButtonCount, "a row for every button");
 
 // "X:Y" in plain decimal, a leading minus for negative values.
 inline std::string PositionText(int32_t x, int32_t y) {

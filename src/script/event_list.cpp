@@ -9,12 +9,12 @@ void EventList::Clear() {
   lines_.Clear();
   steps_.clear();
   step_ends_.clear();
-  messages_.clear();
+  details_.clear();
 }
 
 void EventList::Add(std::string_view line) {
   if (!lines_.Add(line)) throw TaviloError("The event list is full.");
-  ReadEventLine(line, steps_, messages_);
+  ReadEventLine(line, steps_, details_);
   step_ends_.push_back(static_cast<uint32_t>(steps_.size()));
 }
 
@@ -29,12 +29,12 @@ void EventList::AssignPacked(PackedLines lines) {
   lines_ = std::move(lines);
   steps_.clear();
   step_ends_.clear();
-  messages_.clear();
+  details_.clear();
   const size_t count = lines_.Count();
   ReserveForWriting(steps_, count);
   ReserveForWriting(step_ends_, count);
   for (size_t i = 0; i < count; ++i) {
-    ReadEventLine(lines_.Get(i), steps_, messages_);
+    ReadEventLine(lines_.Get(i), steps_, details_);
     step_ends_.push_back(static_cast<uint32_t>(steps_.size()));
   }
 }
@@ -58,7 +58,7 @@ void EventList::Replace(int index, std::string_view line) {
     throw TaviloError("The event list is full.");
   }
   std::vector<LineStep> steps;
-  ReadEventLine(line, steps, messages_);
+  ReadEventLine(line, steps, details_);
   const size_t at = static_cast<size_t>(index);
   const size_t begin = at == 0 ? 0 : step_ends_[at - 1];
   const size_t end = step_ends_[at];

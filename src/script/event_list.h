@@ -31,12 +31,10 @@ class EventList {
   // The steps of the line at `index`, valid until the list next changes;
   // throws like Get.
   LineSteps Steps(int index) const;
-  // The key name of a KeyDown or KeyUp step of the line at `index`.
-  std::string_view KeyNameOf(int index, const LineStep& step) const {
-    return tavilo::KeyNameOf(Get(index), step);
-  }
-  // The messages of this list's failed steps, by their `value`.
-  const std::vector<std::string>& Messages() const { return messages_; }
+  // The line at `index` with its steps and their details, for VisitStep,
+  // KeyNameOf and WindowOf; valid until the list next changes; throws like
+  // Get.
+  ReadLine Line(int index) const { return {Get(index), Steps(index), &details_}; }
 
   // Puts `line` in place of the line at `index`; throws like Get.
   void Replace(int index, std::string_view line);
@@ -59,7 +57,7 @@ class EventList {
   PackedLines lines_;
   std::vector<LineStep> steps_;
   std::vector<uint32_t> step_ends_;  // of each line in steps_
-  std::vector<std::string> messages_;
+  StepDetails details_;
   TextEncoding encoding_ = TextEncoding::Ansi;
 };
 

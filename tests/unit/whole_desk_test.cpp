@@ -261,7 +261,7 @@ TEST(WholeDeskWindowTest, PlaysEveryKindAndRecordsTheMouseOnly) {
   window.Button1Click();
   input.Happen({Kind::KeyDown, "a", 0, 0});
   input.Happen({Kind::Wheel, {}, 0, 1});
-  input.Press(kX1Button);
+  input.Press(kBackButton);
   window.Timer1Timer();
   EXPECT_THAT(window.List()->Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }

@@ -53,15 +53,17 @@ TEST(WindowLineTest, ReadsByItsLeadingKeywordAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    std::vector<LineStep> steps;
-    std::vector<std::string> messages;
-    ReadEventLine(c.line, steps, messages);
-    ASSERT_EQ(steps.size(), 1u) << "nothing else in the line plays";
-    EXPECT_EQ(steps[0].action, StepAction::Window);
-    EXPECT_FALSE(steps[0].failed);
-    EXPECT_EQ(steps[0].x, c.x);
-    EXPECT_EQ(steps[0].y, c.y);
-    const WindowPlace place = WindowOf(c.line);
+    EventList list;
+    list.Add(c.line);
+    const ReadLine line = list.Line(0);
+    ASSERT_EQ(line.steps.end() - line.steps.begin(), 1) << "nothing else in the line plays";
+    EXPECT_EQ(line.steps.begin()->action, StepAction::Window);
+    EXPECT_FALSE(line.steps.begin()->failed);
+    const WindowStep place = WindowOf(line, *line.steps.begin());
+    if (!place.none) {
+      EXPECT_EQ(place.x, c.x);
+      EXPECT_EQ(place.y, c.y);
+    }
     EXPECT_EQ(place.width, c.width);
     EXPECT_EQ(place.height, c.height);
     EXPECT_EQ(place.window_class, c.window_class);
@@ -83,11 +85,21 @@ TEST(WindowLineTest, ABadWindowLineFailsWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     std::vector<LineStep> steps;
-    std::vector<std::string> messages;
-    ReadEventLine(c.line, steps, messages);
+    StepDetails details;
+    ReadEventLine(c.line, steps, details);
+    FakeDesktopInput input;
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_TRUE(steps[0].failed);
-    EXPECT_EQ(messages[static_cast<size_t>(steps[0].value)], c.message);
+    EXPECT_THROW(
+        {
+          try {
+            PlayEventLine(input, {c.line, {&steps[0], &steps[0] + 1}, &details}, {});
+          } catch (const TaviloError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+            throw;
+          }
+        },
+        TaviloError);
   }
 }
 
@@ -114,7 +126,10 @@ TEST(WindowLineTest, WrittenAsOneLineOfCleanTextWhateverTheWindowSays) {
     SCOPED_TRACE(c.written);
     const std::string line = WindowLine(-5, 6, 7, 8, c.window_class, c.title);
     EXPECT_EQ(line, "WINDOW:-5:6:7:8:" + c.written);
-    EXPECT_EQ(WindowTitleText(WindowOf(line).title), WindowOf(line).title) << "the rule holds";
+    EventList list;
+    list.Add(line);
+    const WindowStep read = WindowOf(list.Line(0), *list.Steps(0).begin());
+    EXPECT_EQ(WindowTitleText(read.title), read.title) << "the rule holds";
   }
 }
 
@@ -122,7 +137,9 @@ TEST(WindowLineTest, ALiveWindowMatchesItsRecordingThroughTheSameRules) {
   const std::string title = std::string("caf\xe9\0\x1b[2J", 9);
   const DesktopWindow live = Window(1, 0, 0, "Edit\nor:x", title);
   const std::string line = WindowLine(0, 0, 200, 100, "Edit\nor:x", title);
-  const WindowPlace recorded = WindowOf(line);
+  EventList list;
+  list.Add(line);
+  const WindowStep recorded = WindowOf(list.Line(0), *list.Steps(0).begin());
   const DesktopWindow other = Window(2, 0, 0, "Editor_x", "other");
   DesktopWindow found;
   ASSERT_TRUE(FindRecordedWindow({other, live}, recorded.window_class, recorded.title, found));

@@ -364,6 +364,46 @@ TEST_F(WineConsoleTest, FilesAreRefusedAtOnceAndErrorsSaidInWords) {
   StopProgram(holder);
 }
 
+// A file is one file under its long name and its 8.3 short name alike: a
+// second recorder of it is refused whichever name it was given.
+TEST_F(WineConsoleTest, AShortNameIsTheSameFileToRecord) {
+  WriteBytes("averyveryverylongname.txt", "MOVE:1:1\r\n");
+  const std::string short_name =
+      Shell(kWine +
+            " cmd /c 'for %I in (averyveryverylongname.txt) do @echo %~snxI' 2>/dev/null | "
+            "tr -d '\\r\\n'");
+  ASSERT_NE(short_name, "averyveryverylongname.txt");
+  ASSERT_FALSE(short_name.empty());
+  const pid_t recording = ::fork();
+  if (recording == 0) {
+    Shell(kWine + " " + kWindowsBuild +
+          "/tavilo.com record averyveryverylongname.txt --duration 6 </dev/null >/dev/null 2>&1");
+    ::_exit(0);
+  }
+  Pause(3000);
+  EXPECT_EQ(
+      Tavilo("record " + short_name + " --duration 1"),
+      "tavilo: " + short_name + " is being recorded by another tavilo; give another file\nexit=1");
+  ::waitpid(recording, nullptr, 0);
+}
+
+// Keys typed while no window has the focus: the desktop is no window, so no
+// WINDOW line names it and the recording plays again.
+TEST_F(WineConsoleTest, KeysWithNoWindowFocusedNameNoWindow) {
+  StopProgram(target_);
+  target_ = -1;
+  const std::string output =
+      Shell("(" + kWine + " " + kWindowsBuild + "/send_input.exe tap 65 &) ; " + kWine + " " +
+            kWindowsBuild +
+            "/tavilo.com record task.txt --all --duration 3 </dev/null 2>&1; echo "
+            "\"exit=$?\"");
+  EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  const std::string recorded = ReadBytes("task.txt");
+  EXPECT_THAT(recorded, ::testing::HasSubstr("KEYDOWN:a\r\n"));
+  EXPECT_THAT(recorded, ::testing::Not(::testing::HasSubstr("#32769")));
+  EXPECT_THAT(Tavilo("play task.txt --window-timeout 1"), ::testing::EndsWith("exit=0"));
+}
+
 // bind from a console: F7, pressed inside Wine, reaches the hot key Windows
 // registered for it and plays its recording onto the click target.
 TEST_F(WineConsoleTest, ABoundKeyPlaysItsRecording) {

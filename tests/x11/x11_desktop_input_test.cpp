@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/tavilo_error.h"
+#include "script/event_lines.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
 

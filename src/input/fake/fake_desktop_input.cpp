@@ -1,7 +1,7 @@
 #include "input/fake/fake_desktop_input.h"
 
+#include "base/mouse_buttons.h"
 #include "input/key_names.h"
-#include "script/event_lines.h"
 
 namespace tavilo {
 
@@ -89,7 +89,7 @@ std::string ToString(const FakeDesktopInput::Call& call) {
     case FakeDesktopInput::Call::SetCursorPos:
       return "SetCursorPos(" + std::to_string(call.a) + "," + std::to_string(call.b) + ")";
     case FakeDesktopInput::Call::Button:
-      return std::string(kMouseButtons[call.a].name) + (call.b ? "Down" : "Up");
+      return std::string(ButtonName(call.a)) + (call.b ? "Down" : "Up");
     case FakeDesktopInput::Call::Sleep:
       return "Sleep(" + std::to_string(call.a) + ")";
     case FakeDesktopInput::Call::Key:

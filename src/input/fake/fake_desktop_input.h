@@ -51,7 +51,7 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   // Scripting.
   void MovePointer(int32_t x, int32_t y) { pointer_ = {x, y}; }
   void FailCursorQuery(bool fail) { fail_cursor_query_ = fail; }
-  // A button by its row of kMouseButtons.
+  // A button by its id.
   void Press(int button) { Press(states_[button]); }
   void Release(int button) { states_[button].held = false; }
   void SetButtonState(int button, int16_t key_state_value);

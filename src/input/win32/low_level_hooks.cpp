@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <condition_variable>
 
+#include "base/mouse_buttons.h"
 #include "input/key_names.h"
 #include "input/win32/win32_buttons.h"
-#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
@@ -105,7 +105,7 @@ LRESULT CALLBACK LowLevelHooks::OnMouse(int code, WPARAM message, LPARAM data) {
       case WM_XBUTTONDOWN:
       case WM_XBUTTONUP:
         for (int i = 0; i < kMouseButtonCount; ++i) {
-          if (kMouseButtons[i].side && kWin32Buttons[i].data == HIWORD(mouse->mouseData)) {
+          if (IsSideButton(i) && kWin32Buttons[i].data == HIWORD(mouse->mouseData)) {
             g_hooks->Note({message == WM_XBUTTONDOWN ? InputEvent::Kind::ButtonDown
                                                      : InputEvent::Kind::ButtonUp,
                            {},

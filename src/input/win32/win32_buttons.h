@@ -4,12 +4,12 @@
 
 #include <iterator>
 
-#include "script/event_lines.h"
+#include "base/mouse_buttons.h"
 
 namespace tavilo {
 
 // Windows' virtual key and the mouse_event flags of each row of
-// kMouseButtons; a side button's flags carry the button (XBUTTON1 or 2) as
+// the button ids; a side button's flags carry the button (XBUTTON1 or 2) as
 // the event's data.
 struct Win32Button {
   int virtual_key;

@@ -17,10 +17,10 @@
 #include <thread>
 
 #include "base/ascii_text.h"
+#include "base/mouse_buttons.h"
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
 #include "input/x11/x11_connection.h"
-#include "script/event_lines.h"
 
 namespace tavilo {
 namespace {
@@ -100,7 +100,7 @@ X11DesktopInput::~X11DesktopInput() {
   XCloseDisplay(display_);
 }
 
-// The buttons take the first places, in the order of kMouseButtons; a key
+// The buttons take the first places, in the order of their ids; a key
 // of the key-name table is found by its keysym's keycode. A key's place is
 // found once: a sample reads the stop key every tick.
 int X11DesktopInput::KeyPlace(const KeyName& key) {
@@ -255,7 +255,7 @@ void X11DesktopInput::DrainRawEvents() {
       for (int i = 0; i < kMouseButtonCount; ++i) {
         if (raw->detail == kX11Buttons[i]) tracked = i;
       }
-      if (tracked >= 0 && kMouseButtons[tracked].side && follow_wheel_) {
+      if (tracked >= 0 && IsSideButton(tracked) && follow_wheel_) {
         events_.push_back(
             {press ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, {}, tracked, 0});
       }

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mouse_buttons.h"
 #include "input/desktop_input.h"
 #include "input/input_activity.h"
 #include "input/input_events.h"
 #include "input/sleep_schedule.h"
 #include "input/x11/x11_desktop_windows.h"
-#include "script/event_lines.h"
 
 typedef struct _XDisplay Display;
 typedef struct xcb_connection_t xcb_connection_t;
@@ -87,10 +87,10 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   void Settle() override { Sync(); }
 
  private:
-  // The mouse buttons (kMouseButtons), then every keycode.
+  // The mouse buttons (the button ids), then every keycode.
   static constexpr int kFirstKey = kMouseButtonCount;
   static constexpr int kTrackedCount = kFirstKey + 256;
-  // X11's number of each row of kMouseButtons.
+  // X11's number of each row of the button ids.
   static constexpr int kX11Buttons[] = {1, 2, 3, 8, 9};
   static_assert(std::size(kX11Buttons) == kMouseButtonCount, "a number for every button");
   // The place of a key in the tracked states; -1 for none.

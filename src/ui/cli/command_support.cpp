@@ -183,16 +183,16 @@ bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& en
                  uint64_t& lines) {
   lines = 0;
   std::vector<LineStep> steps;
-  std::vector<std::string> messages;
+  StepDetails details;
   bool line_failed = false;
   LineFailure failure;
   EventTextReader reader([&](std::string_view line) {
     ++lines;
     steps.clear();
-    messages.clear();
-    ReadEventLine(line, steps, messages);
+    details.clear();
+    ReadEventLine(line, steps, details);
     try {
-      each(line, {steps.data(), steps.data() + steps.size()}, messages);
+      each({line, {steps.data(), steps.data() + steps.size()}, &details});
     } catch (const TaviloError& error) {
       failure.Note(PlaybackEnd::Failed, lines, error.what());
       line_failed = true;
@@ -224,8 +224,9 @@ std::string NonEmptyName(const std::string& name) {
 
 bool TypesKey(const EventList& list, const KeyName& key) {
   for (int i = 0; i < list.Count(); ++i) {
-    for (const LineStep& step : list.Steps(i)) {
-      if (step.action == StepAction::KeyDown && FindKeyName(list.KeyNameOf(i, step)) == &key) {
+    const ReadLine line = list.Line(i);
+    for (const LineStep& step : line.steps) {
+      if (step.action == StepAction::KeyDown && FindKeyName(KeyNameOf(line, step)) == &key) {
         return true;
       }
     }

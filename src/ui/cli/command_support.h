@@ -63,11 +63,10 @@ int UsageError(const std::string& message);
 inline constexpr double kLongestDurationSeconds = 9e9;
 
 // Reads FILE as a stream, a line at a time, in bounded memory: each line,
-// read into its steps, goes to `each` with the messages of its failed
-// steps. A TaviloError from `each` is told as "FILE:LINE: MESSAGE", one of
-// the reading as "FILE: reason"; false then. `encoding` gets the file's.
-using EachLine =
-    std::function<void(std::string_view line, LineSteps steps, const std::vector<std::string>&)>;
+// read into its steps, goes to `each`. A TaviloError from `each` is told as
+// "FILE:LINE: MESSAGE", one of the reading as "FILE: reason"; false then.
+// `encoding` gets the file's.
+using EachLine = std::function<void(const ReadLine& line)>;
 bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& encoding,
                  uint64_t& lines);
 

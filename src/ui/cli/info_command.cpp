@@ -59,12 +59,13 @@ class InfoCommand : public Command {
     WindowLines* window = nullptr;
     const bool read = ReadLinesOf(
         file_,
-        [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
+        [&](const ReadLine& line) {
+          const LineSteps& steps = line.steps;
           const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
           ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
-          PlayEventLine(desktop, line, steps, messages, {});
+          PlayEventLine(desktop, line, {});
           if (!steps.empty() && steps.begin()->action == StepAction::Window) {
-            const WindowPlace place = WindowOf(line);
+            const WindowStep place = WindowOf(line, *steps.begin());
             bare = bare || place.none;
             window = place.none ? &bare_desktop : &Note(windows, place);
           } else if (window != nullptr) {
@@ -117,7 +118,7 @@ class InfoCommand : public Command {
     uint64_t lines = 0;
   };
   // The entry of `place`'s window, made when it first comes.
-  static WindowLines& Note(std::vector<WindowLines>& windows, const WindowPlace& place) {
+  static WindowLines& Note(std::vector<WindowLines>& windows, const WindowStep& place) {
     for (WindowLines& each : windows) {
       if (each.window_class == place.window_class && each.title == place.title) return each;
     }

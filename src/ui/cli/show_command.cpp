@@ -50,9 +50,9 @@ class ShowCommand : public Command {
     uint64_t lines = 0;
     const bool read = ReadLinesOf(
         file_,
-        [&](std::string_view line, LineSteps steps, const std::vector<std::string>& messages) {
-          for (const LineStep& step : steps) personal = personal || IsPersonal(step);
-          picture.DrawLine(line, steps, messages);
+        [&](const ReadLine& line) {
+          for (const LineStep& step : line.steps) personal = personal || IsPersonal(step);
+          picture.DrawLine(line);
         },
         encoding, lines);
     if (!read) return 1;
