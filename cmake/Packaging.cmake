@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 set(TAVILO_APP_ID org.tavilo.Tavilo)
 
 install(TARGETS tavilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tavilo_window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavilo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${TAVILO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor

@@ -1,6 +1,8 @@
 #include "ui/application_texts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/ascii_text.h"
 
@@ -28,6 +30,18 @@ std::string ApplicationTitle(const std::string& executable_path) {
   name = name.substr(0, name.find('.'));
   return name.substr(0, 1) +
          LowerAsciiCopy(std::string_view(name).substr(std::min<size_t>(1, name.size())));
+}
+
+void WarnInAWaylandSession() {
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  const char* session_type = std::getenv("XDG_SESSION_TYPE");
+  if ((wayland_display != nullptr && *wayland_display != '\0') ||
+      (session_type != nullptr && std::string(session_type) == "wayland")) {
+    std::fprintf(stderr,
+                 "tavilo: warning: this is a Wayland session; Tavilo runs through XWayland and "
+                 "sees and drives the mouse only over X11 windows (log in to an X11 session for "
+                 "everything to work)\n");
+  }
 }
 
 }  // namespace tavilo

@@ -16,4 +16,8 @@ std::string ErrorReportText(const std::string& message);
 // case.
 std::string ApplicationTitle(const std::string& executable_path);
 
+// Says on stderr, in a Wayland session, that Tavilo runs through XWayland
+// and so sees and drives only the X11 windows.
+void WarnInAWaylandSession();
+
 }  // namespace tavilo

@@ -335,6 +335,22 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
               Not(HasSubstr("Wayland")));
 }
 
+// `tavilo` with a command loads no toolkit; with none it starts the window
+// program beside it, or says where it looked.
+TEST_F(CommandLineWithoutDisplayTest, TheCommandLineIsToolkitFreeAndFindsTheWindow) {
+  EXPECT_THAT(Shell(std::string("ldd ") + TAVILO_BINARY), Not(HasSubstr("libQt")));
+  std::filesystem::copy_file(TAVILO_BINARY, "tavilo");
+  const std::string alone = Shell("env -u DISPLAY ./tavilo 2>&1; echo \"exit=$?\"");
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(alone, "tavilo: the window is not installed (looked for " + here +
+                       "/tavilo-window and " + here +
+                       "/../libexec/tavilo/tavilo-window); give a command (tavilo --help)\nexit=1");
+  // Found beside it, it runs in its place and its exit status comes back.
+  WriteBytes("tavilo-window", "#!/bin/sh\necho \"window, $# arguments\"; exit 7\n");
+  Shell("chmod +x tavilo-window");
+  EXPECT_EQ(Shell("./tavilo; echo \"exit=$?\""), "window, 0 arguments\nexit=7");
+}
+
 TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
   WriteBytes("events.txt",
              "\xEF\xBB\xBFMOVE:100:200\r\nPAUSE:25\r\nLDOWN:105:180\r\nPAUSE:0\r\nMOVE:320:240\r\n"

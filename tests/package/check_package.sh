@@ -22,7 +22,7 @@ grep -v 'running with root privileges' "$work/lintian" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/files"
-for file in /usr/bin/tavilo /usr/share/applications/org.tavilo.Tavilo.desktop \
+for file in /usr/bin/tavilo /usr/libexec/tavilo/tavilo-window /usr/share/applications/org.tavilo.Tavilo.desktop \
     /usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml /usr/share/man/man1/tavilo.1.gz \
     /usr/share/doc/tavilo/copyright /usr/share/doc/tavilo/changelog.gz; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
@@ -40,6 +40,9 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.tavilo.Tavilo.
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml" ||
   fail "the AppStream data lacks the release $version"
 [ "$("$work/root/usr/bin/tavilo" --version)" = "$version" ] || fail "tavilo --version"
+# The command line is free of Qt; the window program it starts is not.
+if ldd "$work/root/usr/bin/tavilo" | grep -q libQt; then fail "tavilo loads Qt"; fi
+ldd "$work/root/usr/libexec/tavilo/tavilo-window" | grep -q libQt6Widgets || fail "no Qt window"
 zcat "$work/root/usr/share/man/man1/tavilo.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "man page"
 
 "$source_dir/tools/make-zip.sh" "$exe" "$work/tavilo-win32.zip"

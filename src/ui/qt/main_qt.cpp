@@ -5,41 +5,15 @@
 
 #include "base/tavilo_error.h"
 #include "input/desktop_factory.h"
-#include "ui/cli/command_line.h"
+#include "ui/application_texts.h"
 #include "ui/qt/tavilo_application.h"
 #include "ui/qt/tform1_qt.h"
 
-namespace {
-
-// Everything goes through X11: in a Wayland session that is XWayland, which
-// shows Tavilo only the X11 windows' input and lets it drive only them.
-void WarnInAWaylandSession() {
-  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-  const char* session_type = std::getenv("XDG_SESSION_TYPE");
-  if ((wayland_display != nullptr && *wayland_display != '\0') ||
-      (session_type != nullptr && std::string(session_type) == "wayland")) {
-    std::fprintf(stderr,
-                 "tavilo: warning: this is a Wayland session; Tavilo runs through XWayland and "
-                 "sees and drives the mouse only over X11 windows (log in to an X11 session for "
-                 "everything to work)\n");
-  }
-}
-
-}  // namespace
-
-// Without arguments the window opens; with them the command line runs, with
-// no window at all. The window keeps no settings.
-int main(int argc, char** argv) {
-  if (argc > 1) {
-    return tavilo::RunCommandLine(
-        argc, argv,
-        [] {
-          WarnInAWaylandSession();
-          return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console);
-        },
-        [] { return tavilo::OpenPlatformHotKeys(); });
-  }
-  WarnInAWaylandSession();
+// The window program, which `tavilo` starts when given no command. It takes
+// nothing on its command line and keeps no settings; its title comes from
+// argv[0], the program the user ran.
+int main(int, char** argv) {
+  tavilo::WarnInAWaylandSession();
 
   // Input goes through X11, so the window does too (XWayland on a Wayland
   // desktop).

@@ -17,7 +17,8 @@ TaviloApplication::TaviloApplication(int& argc, char** argv) : QApplication(argc
 }
 
 QString TaviloApplication::Title() const {
-  return QString::fromStdString(ApplicationTitle(applicationFilePath().toStdString()));
+  // argv[0]: the program the user ran (`tavilo`, which starts this one).
+  return QString::fromStdString(ApplicationTitle(arguments().value(0).toStdString()));
 }
 
 bool TaviloApplication::notify(QObject* receiver, QEvent* event) {

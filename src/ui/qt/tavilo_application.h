@@ -15,7 +15,7 @@ class TaviloApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // The title derived from the executable's name.
+  // The title derived from the name of the program the user ran.
   QString Title() const;
   void ShowErrorReport(const QString& message);
 };
