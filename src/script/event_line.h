@@ -70,15 +70,13 @@ struct WindowStep {
 // with it.
 class StepVisitor {
  public:
+  virtual ~StepVisitor() = default;
   virtual void Wait(const WaitStep& step) = 0;
   virtual void Move(const MoveStep& step) = 0;
   virtual void Button(const ButtonStep& step) = 0;
   virtual void Key(const KeyStep& step) = 0;
   virtual void Wheel(const WheelStep& step) = 0;
   virtual void Window(const WindowStep& step) = 0;
-
- protected:
-  ~StepVisitor() = default;
 };
 
 // One step as a list keeps it: 16 bytes, for lists of millions of lines.

@@ -165,11 +165,11 @@ class BindCommand : public Command {
       PlayFile(file, key, open_desktop);
       // Keys pressed with it or while it played are not queued up behind it.
       std::vector<int> ignored(pressed.begin() + 1, pressed.end());
-      for (const int key : hot_keys.TakePressed()) ignored.push_back(key);
+      for (const int other : hot_keys.TakePressed()) ignored.push_back(other);
       note.clear();
-      for (const int key : ignored) {
+      for (const int other : ignored) {
         note += (note.empty() ? "; ignored during the playback: " : ", ") +
-                keys[static_cast<size_t>(key)].text;
+                keys[static_cast<size_t>(other)].text;
       }
     }
     status_.Clear();

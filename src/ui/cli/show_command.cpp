@@ -80,8 +80,8 @@ class ShowCommand : public Command {
       Complain(output + " would replace the recording itself; give another with -o");
       return 1;
     }
-    std::error_code error;
-    if (std::filesystem::is_directory(output, error)) {
+    std::error_code failure;
+    if (std::filesystem::is_directory(output, failure)) {
       Complain(output + " is a folder; give the picture's file name with -o");
       return 1;
     }
