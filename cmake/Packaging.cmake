@@ -17,6 +17,24 @@ configure_file(${PROJECT_SOURCE_DIR}/data/${TAVILO_APP_ID}.metainfo.xml.in
 install(FILES ${PROJECT_BINARY_DIR}/${TAVILO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The defaults the man page states, read from the lines of code that keep
+# them, so that the page says what the program does.
+function(tavilo_read_constant variable file pattern)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/src/${file} lines REGEX "${pattern}")
+  if(NOT lines MATCHES "${pattern}")
+    message(FATAL_ERROR "src/${file} no longer holds ${pattern}")
+  endif()
+  set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+tavilo_read_constant(PLAYBACK_STOP_KEY input/key_names.h "kPlaybackStopKeyName = \"([^\"]+)\"")
+tavilo_read_constant(RECORDING_STOP_KEY input/key_names.h "kRecordingStopKeyName = \"([^\"]+)\"")
+tavilo_read_constant(RECORDING_TICK_MS recorder/recorder.h "kRecordingTickMilliseconds = ([0-9]+)")
+tavilo_read_constant(DRAG_PIXELS recorder/recorder.h "kDragDistance = ([0-9]+)")
+tavilo_read_constant(CYCLE_GAP_MS player/player.h "kCycleGapMilliseconds = ([0-9]+)")
+math(EXPR CYCLE_GAP_SECONDS "${CYCLE_GAP_MS} / 1000")
+tavilo_read_constant(WINDOW_TIMEOUT_SECONDS player/player.h "kDefaultWindowTimeoutSeconds = ([0-9]+)")
+tavilo_read_constant(PAUSE_EXTRA_MS script/event_lines.h "kPauseLineExtraMilliseconds = ([0-9]+)")
+
 # The man page and the changelog are installed compressed, as Debian wants.
 configure_file(${PROJECT_SOURCE_DIR}/docs/tavilo.1.in ${PROJECT_BINARY_DIR}/tavilo.1 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)

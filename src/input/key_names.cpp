@@ -189,12 +189,12 @@ bool IsKeyName(std::string_view name) {
 }
 
 const KeyName& PlaybackStopKey() {
-  static const KeyName& key = *FindKeyName("F6");
+  static const KeyName& key = *FindKeyName(kPlaybackStopKeyName);
   return key;
 }
 
 const KeyName& RecordingStopKey() {
-  static const KeyName& key = *FindKeyName("F9");
+  static const KeyName& key = *FindKeyName(kRecordingStopKeyName);
   return key;
 }
 

@@ -23,8 +23,10 @@ extern const size_t kKeyNameCount;
 // key of that letter or digit. Null when the table has no such key.
 const KeyName* FindKeyName(std::string_view name);
 
-// The keys that stop a playback (F6) and a recording (F9) unless another
-// is asked for.
+// The keys that stop a playback and a recording unless another is asked
+// for (the man page reads these two lines).
+inline constexpr const char* kPlaybackStopKeyName = "F6";
+inline constexpr const char* kRecordingStopKeyName = "F9";
 const KeyName& PlaybackStopKey();
 const KeyName& RecordingStopKey();
 

@@ -175,12 +175,7 @@ void SmallestArea(int64_t need_x, int64_t need_y, int a, int b, int64_t& width, 
 }  // namespace
 
 void RecordingPicture::Extend(Point at) {
-  if (!placed_) {
-    low_ = high_ = at;
-    placed_ = true;
-  }
-  low_ = {std::min(low_.x, at.x), std::min(low_.y, at.y)};
-  high_ = {std::max(high_.x, at.x), std::max(high_.y, at.y)};
+  bounds_.Note(at.x, at.y);
 }
 
 void RecordingPicture::SetCursorPos(int32_t x, int32_t y) {
@@ -352,12 +347,14 @@ void RecordingPicture::Turn(bool horizontal, int32_t notches) {
 // legend.
 RecordingPicture::Frame RecordingPicture::FrameFor(int32_t screen_width,
                                                    int32_t screen_height) const {
-  const int64_t left = placed_ ? std::min<int64_t>(0, low_.x) : 0;
-  const int64_t top = placed_ ? std::min<int64_t>(0, low_.y) : 0;
+  const int64_t left = bounds_.any ? std::min<int64_t>(0, bounds_.left) : 0;
+  const int64_t top = bounds_.any ? std::min<int64_t>(0, bounds_.top) : 0;
   Frame frame{left, top, int64_t{screen_width} - left, int64_t{screen_height} - top, 1};
   if (screen_width <= 0 || screen_height <= 0) {
-    const int64_t need_x = std::max<int64_t>(placed_ ? high_.x - left : 0, kSmallestWidth);
-    const int64_t need_y = std::max<int64_t>(placed_ ? high_.y - top : 0, kSmallestHeight);
+    const int64_t need_x =
+        std::max<int64_t>(bounds_.any ? bounds_.right - left : 0, kSmallestWidth);
+    const int64_t need_y =
+        std::max<int64_t>(bounds_.any ? bounds_.bottom - top : 0, kSmallestHeight);
     int64_t wide_w, wide_h, square_w, square_h;
     SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
     SmallestArea(need_x, need_y, 4, 3, square_w, square_h);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/place_bounds.h"
 #include "input/key_names.h"
 #include "script/event_list.h"
 
@@ -126,9 +127,7 @@ class RecordingPicture : private StepVisitor {
   void Type(const std::string& text);
 
   Point pointer_{0, 0};
-  bool placed_ = false;
-  Point low_{0, 0};
-  Point high_{0, 0};
+  PlaceBounds bounds_;
   uint64_t time_ = 0;
   std::vector<PathPoint> path_;
   std::vector<Mark> clicks_;

@@ -16,6 +16,9 @@
 
 namespace tavilo {
 
+// How long a WINDOW line's window is waited for unless asked otherwise.
+inline constexpr double kDefaultWindowTimeoutSeconds = 10;
+
 // How a run plays. The options may change between lines (see
 // PlaybackReport::BetweenLines); each line plays with those in force.
 struct PlayOptions {
@@ -33,7 +36,7 @@ struct PlayOptions {
   // for up to window_timeout_seconds (not the recording's time: the wait is
   // never scaled) and activated. Off: places play as recorded.
   bool follow_windows = true;
-  double window_timeout_seconds = 10;
+  double window_timeout_seconds = kDefaultWindowTimeoutSeconds;
   // Each pause line's wait w is drawn from [w(1 - p), w(1 + p)] with p this
   // fraction (0: exact); the order of the lines never changes. The seed
   // makes the draws again.

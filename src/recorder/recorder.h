@@ -15,6 +15,10 @@
 
 namespace tavilo {
 
+// How often a recording samples the pointer and the buttons: the window's
+// sampling timer and the command line's clock alike.
+inline constexpr int kRecordingTickMilliseconds = 10;
+
 // How a recording samples and what it writes.
 struct RecordOptions {
   // A press moved kDragDistance pixels or more while held is written as a
@@ -34,7 +38,7 @@ struct RecordOptions {
   // Held at a tick, it stops the recording; its presses are never written.
   const KeyName* stop_key = &RecordingStopKey();
   // The time one tick stands for.
-  int tick_milliseconds = 10;
+  int tick_milliseconds = kRecordingTickMilliseconds;
 };
 
 // State carried from tick to tick and from one recording to the next; nothing

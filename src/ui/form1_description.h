@@ -23,7 +23,7 @@ inline constexpr int kMemo1Width = 160;
 inline constexpr int kSplitterWidth = 3;
 inline constexpr int kMemo2Width = kClientWidth - kPanelWidth - kMemo1Width - kSplitterWidth;
 
-inline constexpr int kTimer1Interval = 10;
+inline constexpr int kTimer1Interval = kRecordingTickMilliseconds;
 inline constexpr int kTimer3Interval = 100;
 inline constexpr int kBalloonMilliseconds = 10000;
 

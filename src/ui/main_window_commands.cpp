@@ -46,8 +46,9 @@ void MainWindowCommands::RecordingStarted() {
   host_.ClearLog(LogView::Memo1);
   host_.ClearLog(LogView::Memo2);
   host_.SetTimer1Enabled(true);
-  host_.SetCaption("Recording... Press [F9] to stop.");
-  host_.ShowInTray("Recording...", "Press [F9] to stop recording.");
+  const std::string key = RecordingStopKey().name;
+  host_.SetCaption("Recording... Press [" + key + "] to stop.");
+  host_.ShowInTray("Recording...", "Press [" + key + "] to stop recording.");
 }
 
 // The log shows each event's two lines the other way round: a pause line
@@ -77,7 +78,8 @@ void MainWindowCommands::Button2Click() {
 }
 
 void MainWindowCommands::PassStarted(int) {
-  host_.ShowInTray("Playing...", "Press [F6] to stop playback.");
+  host_.ShowInTray("Playing...",
+                   "Press [" + std::string(PlaybackStopKey().name) + "] to stop playback.");
   host_.ClearLog(LogView::Memo2);
   host_.SetTimer1Enabled(false);
 }

@@ -79,8 +79,9 @@ class BindCommand : public Command {
         "bind",
         "Stay in the background and play a recording when its key is pressed, in any window: "
         "the keys are taken from the desktop while it runs. A recording plays once its key and "
-        "every modifier are let go. F6 stops the playback in progress; Ctrl+C ends the binding "
-        "and gives the keys back.");
+        "every modifier are let go. " +
+            std::string(PlaybackStopKey().name) +
+            " stops the playback in progress; Ctrl+C ends the binding and gives the keys back.");
     bind->add_option(
             "KEY=FILE", bindings_,
             "a key of the key table with optional modifiers (F7, ctrl+shift+F8, shift+Pause, "

@@ -155,15 +155,6 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-void DryDesktop::SetCursorPos(int32_t x, int32_t y) {
-  if (!placed) {
-    low = high = {x, y};
-    placed = true;
-  }
-  low = {std::min(low.x, x), std::min(low.y, y)};
-  high = {std::max(high.x, x), std::max(high.y, y)};
-}
-
 bool CheckLines(const std::string& file, const EventList& list, StepSkips skips) {
   DryDesktop desktop;
   for (int i = 0; i < list.Count(); ++i) {
@@ -237,6 +228,12 @@ bool TypesKey(const EventList& list, const KeyName& key) {
 std::string StopKeyProblem(const std::string& name) {
   if (FindKeyName(name) != nullptr) return {};
   return "'" + name + "' is not a key name (F1 to F24, Pause, Scroll_Lock, a letter, ...)";
+}
+
+std::string Figure(double number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", number);
+  return text;
 }
 
 std::string Seconds(double seconds) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/place_bounds.h"
 #include "input/desktop_input.h"
 #include "player/play_event_line.h"
 #include "player/playback_report.h"
@@ -81,7 +82,7 @@ class DryDesktop : public DesktopInput {
   bool GetCursorPos(CursorPoint&) override { return false; }
   PressState ButtonState(int) override { return {}; }
   PressState KeyState(const KeyName&) override { return {}; }
-  void SetCursorPos(int32_t x, int32_t y) override;
+  void SetCursorPos(int32_t x, int32_t y) override { places.Note(x, y); }
   void InjectButton(int, bool) override {}
   void Sleep(uint64_t milliseconds) override { waited += milliseconds; }
   // A key is checked against the platform's names, as a playback would.
@@ -89,9 +90,7 @@ class DryDesktop : public DesktopInput {
   void Wheel(bool, int32_t) override {}
 
   uint64_t waited = 0;
-  bool placed = false;
-  CursorPoint low;
-  CursorPoint high;
+  PlaceBounds places;
 };
 
 // Plays `list` to a DryDesktop less what `skips` leaves out: false, having
@@ -107,6 +106,8 @@ std::string StopKeyProblem(const std::string& name);
 
 // "1.5 s".
 std::string Seconds(double seconds);
+// A number as briefly as it reads: "5", "0.25".
+std::string Figure(double number);
 
 // One status line on stderr when it is a terminal, redrawn at most ten
 // times a second and cleared at the end.

@@ -88,9 +88,9 @@ class InfoCommand : public Command {
       std::printf("  without a keyword: %llu\n", static_cast<unsigned long long>(counts.back()));
     }
     std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));
-    if (desktop.placed) {
-      std::printf("positions: %d:%d to %d:%d\n", desktop.low.x, desktop.low.y, desktop.high.x,
-                  desktop.high.y);
+    if (desktop.places.any) {
+      std::printf("positions: %d:%d to %d:%d\n", desktop.places.left, desktop.places.top,
+                  desktop.places.right, desktop.places.bottom);
     } else {
       std::printf("positions: none\n");
     }

@@ -13,10 +13,10 @@ class PlayCommand : public Command {
  public:
   CLI::App* Add(CLI::App& app) override {
     CLI::App* play = app.add_subcommand(
-        "play",
-        "Play a recording: the pointer retraces it, clicks and drags land where they were made, "
-        "pauses keep the rhythm. Press F6 or Ctrl+C to stop; ends with what it played or where it "
-        "stopped.");
+        "play", std::string("Play a recording: the pointer retraces it, clicks and drags land "
+                            "where they were made, pauses keep the rhythm. Press ") +
+                    PlaybackStopKey().name +
+                    " or Ctrl+C to stop; ends with what it played or where it stopped.");
     play->add_option("FILE", file_,
                      "the recording to play; - (the standard input) or a pipe plays once, as it "
                      "comes")
@@ -26,7 +26,8 @@ class PlayCommand : public Command {
                               ->check(CountProblem, "N");
     CLI::Option* cycle =
         play->add_flag("--cycle", passes_.until_stopped,
-                       "play it over and over, 5 seconds apart unless --gap says, until F6")
+                       "play it over and over, " + Figure(kCycleGapSeconds) +
+                           " seconds apart unless --gap says, until " + PlaybackStopKey().name)
             ->excludes(repeat);
     play->add_option_function<std::string>(
             "--for", [this](const std::string& text) { ReadDuration(text, passes_.seconds); },
@@ -37,8 +38,8 @@ class PlayCommand : public Command {
         ->excludes(repeat)
         ->excludes(cycle);
     play->add_option("--gap", gap_seconds_,
-                     "wait this long between passes (default 0, with --cycle 5), never past the "
-                     "end of --for's time")
+                     "wait this long between passes (default 0, with --cycle " +
+                         Figure(kCycleGapSeconds) + "), never past the end of --for's time")
         ->type_name("SECONDS")
         ->check(WaitProblem, "SECONDS");
     AddPlaybackOptions(*play, settings_);
@@ -61,7 +62,9 @@ class PlayCommand : public Command {
       const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
       return desktop ? PlayStream(*desktop, file_, settings_) : 1;
     }
-    passes_.gap_seconds = gap_seconds_ >= 0 ? gap_seconds_ : passes_.until_stopped ? 5 : 0;
+    passes_.gap_seconds = gap_seconds_ >= 0       ? gap_seconds_
+                          : passes_.until_stopped ? kCycleGapSeconds
+                                                  : 0;
     if (!LoadForCommand(file_, list_)) return 1;
     const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
     if (!desktop) return 1;

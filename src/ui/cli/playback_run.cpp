@@ -399,8 +399,9 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
   play.add_flag("--skip-clicks", options.skip_clicks,
                 "leave out the clicks, presses and releases, the wheels and the side buttons");
   play.add_flag("--skip-keys", options.skip_keys, "leave out the keys");
-  play.add_option("--stop-key", settings.stop_key_name,
-                  "the key that stops the playback (default F6)")
+  play.add_option(
+          "--stop-key", settings.stop_key_name,
+          std::string("the key that stops the playback (default ") + PlaybackStopKey().name + ")")
       ->type_name("NAME")
       ->check(StopKeyProblem, "a key name");
   play.add_option("--speed", settings.speed, "play X times as fast (0.1 to 100): every wait / X")
@@ -410,7 +411,8 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
       play.add_flag("--ignore-windows", settings.ignore_windows,
                     "play every place as recorded, not moved with the window it was made in");
   play.add_option("--window-timeout", options.window_timeout_seconds,
-                  "wait up to this long for a recording's window to open (default 10)")
+                  "wait up to this long for a recording's window to open (default " +
+                      Figure(kDefaultWindowTimeoutSeconds) + ")")
       ->type_name("SECONDS")
       ->check(WaitProblem, "SECONDS")
       ->excludes(ignore);
@@ -441,9 +443,7 @@ void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed) {
     std::random_device device;
     settings.options.seed = (uint64_t{device()} << 32) ^ device();
   }
-  char figure[32];
-  std::snprintf(figure, sizeof figure, "%g", settings.jitter_percent);
-  Complain(std::string("pauses vary by up to ") + figure + " %, seed " +
+  Complain("pauses vary by up to " + Figure(settings.jitter_percent) + " %, seed " +
            std::to_string(settings.options.seed));
 }
 

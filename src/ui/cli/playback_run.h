@@ -14,7 +14,7 @@ namespace tavilo {
 struct PlaybackSettings {
   PlayOptions options;  // the skips, the windows, the jitter and its seed
   double speed = 1.0;
-  std::string stop_key_name = "F6";
+  std::string stop_key_name = PlaybackStopKey().name;
   bool ignore_windows = false;
   double jitter_percent = 0;  // 0: pauses as recorded
   bool seed_given = false;
@@ -27,6 +27,9 @@ void AddPlaybackOptions(CLI::App& command, PlaybackSettings& settings);
 // `draw_seed`, a fresh one. Says the seed in use, so a run can be made
 // again.
 void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed = true);
+
+// The gap between the passes of --cycle unless --gap says: the window's.
+inline constexpr double kCycleGapSeconds = Player::kCycleGapMilliseconds / 1000.0;
 
 // How many passes, or for how long, and the wait between them.
 struct Passes {

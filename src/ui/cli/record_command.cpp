@@ -21,10 +21,11 @@ using Clock = RecordingClock::Clock;
 class RecordCommand : public Command, private RecordingReport {
  public:
   CLI::App* Add(CLI::App& app) override {
-    CLI::App* record = app.add_subcommand("record",
-                                          "Record the mouse every 10 ms until you press F9 (a tap "
-                                          "will do; or Ctrl+C, or the duration is "
-                                          "over), then save the recording, replacing FILE safely.");
+    CLI::App* record = app.add_subcommand(
+        "record", "Record the mouse every " + std::to_string(kRecordingTickMilliseconds) +
+                      " ms until you press " + RecordingStopKey().name +
+                      " (a tap will do; or Ctrl+C, or the duration is over), then save the "
+                      "recording, replacing FILE safely.");
     record->add_option("FILE", file_, "where to save the recording")
         ->check(NonEmptyName)
         ->check(
@@ -33,9 +34,11 @@ class RecordCommand : public Command, private RecordingReport {
                                  : std::string();
             },
             "FILE");
-    CLI::Option* drags = record->add_flag("--drags", options_.drags,
-                                          "record a press moved 4 pixels or more while held as a "
-                                          "drag (press and release lines) instead of a click");
+    CLI::Option* drags =
+        record->add_flag("--drags", options_.drags,
+                         "record a press moved " + std::to_string(Recorder::kDragDistance) +
+                             " pixels or more while held as a drag (press and "
+                             "release lines) instead of a click");
     CLI::Option* keys = record->add_flag(
         "--keys", options_.keys,
         "record the keyboard too. The file then holds whatever you type, passwords too: it is "
@@ -52,7 +55,10 @@ class RecordCommand : public Command, private RecordingReport {
         ->excludes(keys)
         ->excludes(wheel)
         ->excludes(windows);
-    record->add_option("--stop-key", stop_key_name_, "the key that ends the recording (default F9)")
+    record
+        ->add_option("--stop-key", stop_key_name_,
+                     std::string("the key that ends the recording (default ") +
+                         RecordingStopKey().name + ")")
         ->type_name("NAME")
         ->check(StopKeyProblem, "a key name");
     record->add_option("--duration", duration_, "stop after this many seconds")
@@ -183,7 +189,7 @@ class RecordCommand : public Command, private RecordingReport {
   std::string file_ = kEventFileName;
   RecordOptions options_;
   bool all_ = false;
-  std::string stop_key_name_ = "F9";
+  std::string stop_key_name_ = RecordingStopKey().name;
   double duration_ = 0;  // seconds; 0 until F9 or a signal
   EventList list_;
   StatusLine status_;
