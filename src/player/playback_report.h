@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace tavilo {
@@ -35,6 +36,11 @@ class PlaybackReport {
     (void)window_class;
     (void)seconds_left;
   }
+  // Pass `pass` played its last line, before the run decides whether
+  // another follows: the frontend may request a stop here.
+  virtual void PassEnded(int pass) { (void)pass; }
+  // The run waits `milliseconds` before the next pass.
+  virtual void GapStarted(uint64_t milliseconds) { (void)milliseconds; }
   // The run ends, or (a stop while cycling) will end after the gap that
   // follows every pass. `line` counts from 1 and is the line being played,
   // 0 before the first; `message` is the failure's, empty otherwise.

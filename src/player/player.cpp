@@ -15,7 +15,7 @@
 namespace tavilo {
 namespace {
 
-constexpr uint32_t kEmptyCycleGapSlice = 50;
+constexpr uint64_t kEmptyCycleGapSlice = 50;
 constexpr uint32_t kActivationSlice = 10;
 
 // What lands in the window under the pointer or with the focus, and so
@@ -62,13 +62,28 @@ void Player::ButtonTracker::InjectButton(int button, bool down) {
 // key is next looked at.
 bool Player::ButtonTracker::KeyEvent(std::string_view name, bool down) {
   if (!input_.KeyEvent(name, down)) return false;
-  if (stop_key_ != nullptr && FindKeyName(name) == stop_key_) input_.Settle();
+  const bool stop_key = stop_key_ != nullptr && FindKeyName(name) == stop_key_;
+  if (stop_key) input_.Settle();
   if (down) {
-    keys_down_.Press(name);
+    if (keys_down_.Press(name) && stop_key) ++own_presses_;
   } else {
     keys_down_.Release(name);
   }
   return true;
+}
+
+void Player::ButtonTracker::SetStopKey(const KeyName* key) {
+  if (key != stop_key_) own_presses_ = 0;
+  stop_key_ = key;
+}
+
+PressState Player::ButtonTracker::KeyState(const KeyName& key) {
+  PressState state = input_.KeyState(key);
+  if (&key == stop_key_) {
+    state.held = state.held && !Holds(key);
+    state.presses -= own_presses_;
+  }
+  return state;
 }
 
 bool Player::ButtonTracker::Holds(const KeyName& key) const {
@@ -106,6 +121,8 @@ PlaceShift Player::Shift() const {
 void Player::Play() {
   // What the desktop holds back goes out at the end, however the run ends.
   const ReleaseAtTheEnd release{*this};
+  started_ = std::chrono::steady_clock::now();
+  buttons_.SetStopKey(options_.stop_key);
   // Passes follow each other in a loop, so a long cycling run keeps a flat
   // stack.
   int pass = 1;
@@ -114,7 +131,18 @@ void Player::Play() {
 
 // A stop key that the run's own lines hold down is not the user's.
 bool Player::StopKeyHeld() {
-  return input_.KeyState(*options_.stop_key).held && !buttons_.Holds(*options_.stop_key);
+  buttons_.SetStopKey(options_.stop_key);
+  return buttons_.KeyState(*options_.stop_key).held;
+}
+
+double Player::Elapsed() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+bool Player::AnotherPass(int pass) const {
+  if (options_.cycle) return true;
+  if (options_.for_seconds > 0) return Elapsed() < options_.for_seconds;
+  return pass < options_.repeat;
 }
 
 void Player::Stop(int line) {
@@ -177,15 +205,31 @@ Player::LinesEnd Player::PlayLines() {
 Player::PassEnd Player::RunPass(int pass) {
   StartPass(pass);
   const int count = list_.Count();
-  if (PlayLines() == LinesEnd::Released) return PassEnd::Finished;
+  const LinesEnd end = PlayLines();
+  if (end == LinesEnd::Released) return PassEnd::Finished;
+  if (end == LinesEnd::Played) report_.PassEnded(pass);
 
-  if (!options_.cycle) {
-    if (!stop_reported_) report_.PlaybackStopped(PlaybackEnd::ListEnd, count, {});
+  // A stop asked for at the end of the last pass is still a stop.
+  const bool another = AnotherPass(pass);
+  const uint64_t gap = options_.gap_milliseconds;
+  const bool gap_reaches_the_end =
+      options_.for_seconds > 0 &&
+      Elapsed() + static_cast<double>(gap) / 1000.0 >= options_.for_seconds;
+  if (!another || gap_reaches_the_end) {
+    if (stop_reported_) return PassEnd::Finished;
+    if (stop_requested_ && stop_why_ == PlaybackEnd::StopRequest) {
+      Stop(count);
+    } else {
+      report_.PlaybackStopped(PlaybackEnd::ListEnd, count, {});
+    }
     return PassEnd::Finished;
   }
   if (count == 0) return WaitEmptyCycleGap();
   // The gap follows every pass, also one that was stopped.
-  input_.Sleep(kCycleGapMilliseconds);
+  if (gap > 0) {
+    report_.GapStarted(gap);
+    input_.SleepRealTime(gap);
+  }
   if (!stop_requested_) return PassEnd::AnotherPass;
   if (!stop_reported_) Stop(0);
   return PassEnd::Finished;
@@ -304,7 +348,7 @@ bool Player::WaitForWindow(uint32_t milliseconds) {
 // frontend in and ends the run on a stop, when cycling is turned off or when
 // the list is released.
 Player::PassEnd Player::WaitEmptyCycleGap() {
-  for (uint32_t waited = 0; waited < kCycleGapMilliseconds; waited += kEmptyCycleGapSlice) {
+  for (uint64_t waited = 0; waited < options_.gap_milliseconds; waited += kEmptyCycleGapSlice) {
     input_.Sleep(kEmptyCycleGapSlice);
     report_.BetweenLines();
     if (stop_requested_ && stop_why_ == PlaybackEnd::ListReleased) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,14 +17,25 @@
 
 namespace tavilo {
 
+// The gap between two passes of a cycling run unless asked otherwise.
+inline constexpr uint32_t kCycleGapMilliseconds = 5000;
 // How long a WINDOW line's window is waited for unless asked otherwise.
 inline constexpr double kDefaultWindowTimeoutSeconds = 10;
 
 // How a run plays. The options may change between lines (see
 // PlaybackReport::BetweenLines); each line plays with those in force.
 struct PlayOptions {
-  // Pass after pass, kCycleGapMilliseconds apart, until a stop.
+  // How many passes: one, `repeat` of them, or pass after pass until a stop
+  // (`cycle`, read again at the end of each pass) or, with `for_seconds`,
+  // until that long has passed since the run began (the pass in progress
+  // finishes). Between two passes the run waits `gap_milliseconds`, in real
+  // time; also after a pass that was stopped, but a stopping desktop's wait
+  // ends at once. A gap that would reach the end of for_seconds is not
+  // waited, and no pass follows.
   bool cycle = false;
+  int repeat = 1;
+  double for_seconds = 0;
+  uint64_t gap_milliseconds = kCycleGapMilliseconds;
   bool skip_moves = false;
   // Leaves out clicks, presses and releases, the wheels and the side
   // buttons.
@@ -86,8 +98,10 @@ class Player {
   }
   // Whether the last run ended on the stop key or a stop request.
   bool StopRequested() const { return stop_requested_; }
+  // The stop key as the user works it: held, and the presses counted, less
+  // what the run's own lines did with it (a recording may type it).
+  PressState StopKeyState() { return buttons_.KeyState(*options_.stop_key); }
 
-  static constexpr uint32_t kCycleGapMilliseconds = 5000;
   // How often a window that has not opened yet is looked for.
   static constexpr uint32_t kWindowLookMilliseconds = 40;
   // How long a window that opened while the run waited is let draw itself.
@@ -109,6 +123,9 @@ class Player {
   enum class LinesEnd { Played, Stopped, Released };
 
   PassEnd RunPass(int pass);
+  // Whether another pass follows pass `pass`, as the options say.
+  bool AnotherPass(int pass) const;
+  double Elapsed() const;
   void StartPass(int pass);
   // Plays each line of the list in turn, until a stop (reported) or the
   // list is released (reported).
@@ -146,8 +163,11 @@ class Player {
     // The waits of pause lines: the lines' only sleeps.
     void Sleep(uint64_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
     bool KeyEvent(std::string_view name, bool down) override;
-    // The key after whose presses and releases the desktop is let settle.
-    void SetStopKey(const KeyName* key) { stop_key_ = key; }
+    // The stop key less the lines' own presses and holds of it.
+    PressState KeyState(const KeyName& key) override;
+    // The key whose own presses are counted apart, and after whose presses
+    // and releases the desktop is let settle.
+    void SetStopKey(const KeyName* key);
     void SetJitter(const PauseJitter& jitter) { jitter_ = jitter; }
     // Whether the run's own lines hold `key` down.
     bool Holds(const KeyName& key) const;
@@ -156,9 +176,10 @@ class Player {
     void ReleaseAll();
 
    private:
-    std::vector<int> buttons_down_;  // rows of kMouseButtons
+    std::vector<int> buttons_down_;  // ids of base/mouse_buttons.h
     HeldKeys keys_down_;             // as the lines name them
     const KeyName* stop_key_ = nullptr;
+    uint32_t own_presses_ = 0;  // of the stop key, by the lines
     PauseJitter jitter_;
   };
 
@@ -184,6 +205,7 @@ class Player {
   bool stop_requested_ = false;
   PlaybackEnd stop_why_ = PlaybackEnd::StopRequest;
   bool stop_reported_ = false;
+  std::chrono::steady_clock::time_point started_{};
 };
 
 }  // namespace tavilo

@@ -121,7 +121,7 @@ TEST_F(PlayerReportsTest, AStopRequestedDuringAWait) {
   options.cycle = true;
   player.SetOptions(options);
   input.on_sleep = [&](uint64_t milliseconds) {
-    if (milliseconds == Player::kCycleGapMilliseconds) player.RequestStop();
+    if (milliseconds == kCycleGapMilliseconds) player.RequestStop();
   };
   player.Play();
   EXPECT_THAT(report.log, ElementsAre("pass 1", "line 0 MOVE:1:1", "line 1 PAUSE:100",

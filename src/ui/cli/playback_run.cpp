@@ -29,47 +29,31 @@ namespace {
 class StoppableDesktop : public ForwardingDesktop {
  public:
   StoppableDesktop(DesktopInput& input, double speed, const KeyName& stop_key)
-      : ForwardingDesktop(input), speed_(speed), stop_key_(stop_key) {
-    presses_ = input_.KeyState(stop_key_).presses;
+      : ForwardingDesktop(input), speed_(speed) {
+    presses_ = input_.KeyState(stop_key).presses;
   }
 
+  // The stop key as the user works it (the player's StopKeyState); set
+  // before the run begins.
+  std::function<PressState()> stop_key_state;
   // Called once, when a stop is first seen during a wait.
   std::function<void()> on_stop;
   // Whether a wait has seen a stop.
   bool Stopped() const { return stopped_; }
 
-  // The stop key as the user works it: held only while the user holds it,
-  // pressed only when the user pressed it.
-  PressState KeyState(const KeyName& key) override {
-    PressState state = input_.KeyState(key);
-    if (&key == &stop_key_) {
-      state.held = state.held && !own_held_;
-      state.presses -= own_presses_;
-    }
-    return state;
-  }
-  // The stop key's own presses are counted once the desktop has seen them.
-  bool KeyEvent(std::string_view name, bool down) override {
-    if (!input_.KeyEvent(name, down)) return false;
-    if (FindKeyName(name) == &stop_key_) {
-      input_.Settle();
-      if (down && !own_held_) ++own_presses_;
-      own_held_ = down;
-    }
-    return true;
-  }
   void Sleep(uint64_t milliseconds) override {
     SleepSliced(static_cast<uint64_t>(std::llround(static_cast<double>(milliseconds) / speed_)));
   }
-  // Waiting for a window is not the recording's time: never scaled.
+  // Waiting for a window or between passes is not the recording's time:
+  // never scaled.
   void SleepRealTime(uint64_t milliseconds) override { SleepSliced(milliseconds); }
 
-  // Looks for a stop now (between passes, where no wait does); whether
-  // one was seen, now or before.
+  // Looks for a stop now (where no wait does); whether one was seen, now or
+  // before.
   bool LookForStop() {
     if (stopped_) return true;
     // A desktop may count only the lowest bit of the presses.
-    const PressState state = KeyState(stop_key_);
+    const PressState state = stop_key_state();
     if (!StopSignalled() && !state.held && ((state.presses ^ presses_) & 1) == 0) return false;
     stopped_ = true;
     if (on_stop) on_stop();
@@ -89,10 +73,7 @@ class StoppableDesktop : public ForwardingDesktop {
   }
 
   double speed_;
-  const KeyName& stop_key_;
   uint32_t presses_ = 0;  // the user's, when the run began
-  uint32_t own_presses_ = 0;
-  bool own_held_ = false;
   bool stopped_ = false;
 };
 
@@ -153,8 +134,14 @@ class PlaybackRun : private PlaybackReport {
         input_(desktop, settings.speed, *settings.options.stop_key),
         player_(list, input_, *this) {
     waits_ = WaitsFromEachLine(list_);
+    input_.stop_key_state = [this] { return player_.StopKeyState(); };
     input_.on_stop = [this] { player_.RequestStop(); };
-    player_.SetOptions(settings_.options);
+    PlayOptions options = settings_.options;
+    options.cycle = passes_.until_stopped;
+    options.repeat = passes_.count;
+    options.for_seconds = passes_.seconds;
+    options.gap_milliseconds = static_cast<uint64_t>(std::llround(passes_.gap_seconds * 1000));
+    player_.SetOptions(options);
   }
 
   int Run() {
@@ -169,27 +156,7 @@ class PlaybackRun : private PlaybackReport {
     }
     start_ = std::chrono::steady_clock::now();
     try {
-      for (int pass = 1;; ++pass) {
-        player_.Play();
-        if (player_.StopRequested()) break;
-        // A pass may wait nowhere (no pause line), so each boundary looks
-        // for a stop itself.
-        if (input_.LookForStop()) {
-          stopped_ = true;
-          break;
-        }
-        if (!AnotherPass(pass)) break;
-        if (passes_.gap_seconds > 0) {
-          // A gap that reaches the end of the time is followed by no pass.
-          if (passes_.seconds > 0 && Elapsed() + passes_.gap_seconds >= passes_.seconds) break;
-          ShowProgress(true);
-          input_.SleepRealTime(static_cast<uint64_t>(std::llround(passes_.gap_seconds * 1000)));
-          if (input_.Stopped()) {
-            stopped_ = true;
-            break;
-          }
-        }
-      }
+      player_.Play();
     } catch (const TaviloError&) {
       status_.Clear();
       Complain(failure_.Text(file_));
@@ -206,14 +173,6 @@ class PlaybackRun : private PlaybackReport {
   double Elapsed() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
-  // Whether a pass follows pass `pass`: by count, until a stop, or while
-  // the time lasts.
-  bool AnotherPass(int pass) const {
-    if (passes_.until_stopped) return true;
-    if (passes_.seconds > 0) return Elapsed() < passes_.seconds;
-    return pass < passes_.count;
-  }
-
   // PlaybackReport
   void PassStarted(int) override {
     ++pass_count_;
@@ -225,6 +184,10 @@ class PlaybackRun : private PlaybackReport {
     taken_ = line_;
     ShowProgress(false);
   }
+  // A pass may wait nowhere (no pause line), so each end looks for a stop
+  // itself.
+  void PassEnded(int) override { input_.LookForStop(); }
+  void GapStarted(uint64_t) override { ShowProgress(true); }
   void BetweenLines() override {
     if (StopSignalled()) player_.RequestStop();
     if (awaited_) {
@@ -309,6 +272,7 @@ class StreamRun : private PlaybackReport {
         settings_(settings),
         input_(desktop, settings.speed, *settings.options.stop_key),
         player_(part_, input_, *this) {
+    input_.stop_key_state = [this] { return player_.StopKeyState(); };
     input_.on_stop = [this] { player_.RequestStop(); };
     player_.SetOptions(settings_.options);
   }

@@ -29,7 +29,7 @@ void AddPlaybackOptions(CLI::App& command, PlaybackSettings& settings);
 void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed = true);
 
 // The gap between the passes of --cycle unless --gap says: the window's.
-inline constexpr double kCycleGapSeconds = Player::kCycleGapMilliseconds / 1000.0;
+inline constexpr double kCycleGapSeconds = kCycleGapMilliseconds / 1000.0;
 
 // How many passes, or for how long, and the wait between them.
 struct Passes {
