@@ -44,10 +44,10 @@ void BM_PlaybackRun100kMoves(benchmark::State& state) {
     FakeDesktopInput input;
     FakeWindowHost host;
     MainWindowCommands window(input, host);
-    window.FormCreate();
+    window.WindowOpened();
     window.List()->Assign(lines);
     state.ResumeTiming();
-    window.Button2Click();
+    window.StartPlayback();
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }

@@ -25,16 +25,16 @@ void BM_RecorderTickMoving(benchmark::State& state) {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
+  window.WindowOpened();
   EventList* list = window.List();
   int x = 0;
   for (auto _ : state) {
     input.MovePointer(++x & 1023, 5);
-    window.Timer1Timer();
+    window.RecordingTick();
     if (list->Count() > 1000000) {
       state.PauseTiming();
       list->Clear();
-      host.memo1.clear();
+      host.recording_log.clear();
       state.ResumeTiming();
     }
   }
@@ -46,8 +46,8 @@ void BM_RecorderTickIdle(benchmark::State& state) {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
-  for (auto _ : state) window.Timer1Timer();
+  window.WindowOpened();
+  for (auto _ : state) window.RecordingTick();
 }
 BENCHMARK(BM_RecorderTickIdle);
 

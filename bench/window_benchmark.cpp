@@ -47,7 +47,7 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
   for (auto _ : state) {
     const size_t before = HeapInUse();
     ResetHeapPeak();
-    const_cast<MainWindowCommands&>(form.Commands()).btnLoadClick();
+    const_cast<MainWindowCommands&>(form.Commands()).LoadList();
     QCoreApplication::processEvents();
     peak = HeapPeak() - before;
   }
@@ -81,7 +81,7 @@ void BM_WindowSaveMillionLines(benchmark::State& state) {
   for (auto _ : state) {
     const size_t before = HeapInUse();
     ResetHeapPeak();
-    commands.btnSaveClick();
+    commands.SaveList();
     peak = HeapPeak() - before;
   }
   state.counters["heap_peak_MB"] = static_cast<double>(peak) / 1e6;

@@ -25,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tavilo::FakeDesktopInput input;
   tavilo::FakeWindowHost host;
   tavilo::MainWindowCommands window(input, host);
-  window.FormCreate();
-  window.Button1Click();
+  window.WindowOpened();
+  window.StartRecording();
   tavilo::EventList* list = window.List();
 
   // Six bytes a tick: pointer steps in x and y, the three buttons' key
   // states, and F9.
   int32_t x = 0;
   int32_t y = 0;
-  for (size_t at = 0; at + 6 <= size && host.timer1_enabled; at += 6) {
+  for (size_t at = 0; at + 6 <= size && host.sampling_timer_enabled; at += 6) {
     x += static_cast<int8_t>(data[at]) * 1000;
     y += static_cast<int8_t>(data[at + 1]);
     input.MovePointer(x, y);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       input.ReleaseKey("F9");
     }
-    window.Timer1Timer();
+    window.RecordingTick();
   }
 
   static const std::regex kLine(R"((MOVE|LCLICK|MCLICK|RCLICK):-?\d+:-?\d+|PAUSE:\d+)");

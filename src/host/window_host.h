@@ -9,10 +9,10 @@
 namespace tavilo {
 
 // The two log views: the recording log (left) and the playback log (right).
-enum class LogView { Memo1, Memo2 };
+enum class LogView { RecordingLog, PlaybackLog };
 
 // The playback options.
-enum class OptionBox { chkCycle, chkSkipMoves, chkSkipClicks };
+enum class OptionBox { CyclePlay, SkipMoves, SkipClicks };
 
 // Everything the commands need of the main window. The Qt and the Win32
 // frontends provide it; tests use a fake.
@@ -27,9 +27,11 @@ class WindowHost {
 
   virtual void SetCaption(const std::string& caption) = 0;
 
-  virtual void SetTimer1Enabled(bool enabled) = 0;
-  virtual int Timer1Interval() const = 0;
-  virtual void SetTimer3Enabled(bool enabled) = 0;
+  // The timer that drives a recording's ticks, and its interval.
+  virtual void SetSamplingTimerEnabled(bool enabled) = 0;
+  virtual int SamplingInterval() const = 0;
+  // The timer of the Test command's key-state probe.
+  virtual void SetProbeTimerEnabled(bool enabled) = 0;
 
   virtual bool IsChecked(OptionBox box) const = 0;
 

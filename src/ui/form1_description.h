@@ -44,15 +44,16 @@ struct Control {
 
 // The panel's controls in tab order (which follows the two memos).
 inline constexpr Control kControls[] = {
-    {"Button1", "Record", ControlKind::Button, 6, 9, 75, 25, &MainWindowCommands::Button1Click},
-    {"Button2", "Play", ControlKind::Button, 6, 40, 75, 25, &MainWindowCommands::Button2Click},
-    {"btnTest", "Test", ControlKind::Button, 6, 304, 75, 25, &MainWindowCommands::btnTestClick},
-    {"btnClear", "Clear", ControlKind::Button, 6, 141, 75, 25, &MainWindowCommands::btnClearClick},
+    {"Button1", "Record", ControlKind::Button, 6, 9, 75, 25, &MainWindowCommands::StartRecording},
+    {"Button2", "Play", ControlKind::Button, 6, 40, 75, 25, &MainWindowCommands::StartPlayback},
+    {"btnTest", "Test", ControlKind::Button, 6, 304, 75, 25,
+     &MainWindowCommands::StartKeyStateProbe},
+    {"btnClear", "Clear", ControlKind::Button, 6, 141, 75, 25, &MainWindowCommands::ClearList},
     {"chkCycle", "Cycle play", ControlKind::CheckBox, 6, 71, 71, 17, nullptr},
     {"chkSkipMoves", "Skip Moves", ControlKind::CheckBox, 6, 89, 97, 17, nullptr},
     {"chkSkipClicks", "Skip Clicks", ControlKind::CheckBox, 6, 107, 97, 17, nullptr},
-    {"btnSave", "Save", ControlKind::Button, 6, 180, 75, 25, &MainWindowCommands::btnSaveClick},
-    {"btnLoad", "Load", ControlKind::Button, 6, 212, 75, 25, &MainWindowCommands::btnLoadClick},
+    {"btnSave", "Save", ControlKind::Button, 6, 180, 75, 25, &MainWindowCommands::SaveList},
+    {"btnLoad", "Load", ControlKind::Button, 6, 212, 75, 25, &MainWindowCommands::LoadList},
 };
 inline constexpr size_t kControlCount = std::size(kControls);
 
@@ -67,11 +68,11 @@ constexpr size_t IndexOf(std::string_view name) {
 // The check box behind each playback option.
 constexpr size_t IndexOf(OptionBox box) {
   switch (box) {
-    case OptionBox::chkCycle:
+    case OptionBox::CyclePlay:
       return IndexOf("chkCycle");
-    case OptionBox::chkSkipMoves:
+    case OptionBox::SkipMoves:
       return IndexOf("chkSkipMoves");
-    case OptionBox::chkSkipClicks:
+    case OptionBox::SkipClicks:
       return IndexOf("chkSkipClicks");
   }
   return kControlCount;

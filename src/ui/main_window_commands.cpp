@@ -14,38 +14,38 @@ MainWindowCommands::MainWindowCommands(DesktopInput& input, WindowHost& host)
       clock_(recorder_, input.Activity()),
       player_(event_list_, input, *this) {}
 
-void MainWindowCommands::FormCreate() {
+void MainWindowCommands::WindowOpened() {
   event_list_.Clear();
   list_open_ = true;
 }
 
-bool MainWindowCommands::FormCloseQuery() {
+bool MainWindowCommands::WindowMayClose() {
   list_open_ = false;
   event_list_.Clear();
   player_.RequestStop(PlaybackEnd::ListReleased);
   return true;
 }
 
-void MainWindowCommands::FormClose() {
-  FormCloseQuery();
-  host_.SetTimer1Enabled(false);
-  host_.SetTimer3Enabled(false);
+void MainWindowCommands::WindowClosed() {
+  WindowMayClose();
+  host_.SetSamplingTimerEnabled(false);
+  host_.SetProbeTimerEnabled(false);
   host_.HideTrayIcon();
 }
 
 // The window records the mouse with its own tick and no drags.
-void MainWindowCommands::Button1Click() {
+void MainWindowCommands::StartRecording() {
   if (!list_open_) return;
   RecordOptions options;
-  options.tick_milliseconds = host_.Timer1Interval();
+  options.tick_milliseconds = host_.SamplingInterval();
   recorder_.SetOptions(options);
   recorder_.Record();
 }
 
 void MainWindowCommands::RecordingStarted() {
-  host_.ClearLog(LogView::Memo1);
-  host_.ClearLog(LogView::Memo2);
-  host_.SetTimer1Enabled(true);
+  host_.ClearLog(LogView::RecordingLog);
+  host_.ClearLog(LogView::PlaybackLog);
+  host_.SetSamplingTimerEnabled(true);
   const std::string key = RecordingStopKey().name;
   host_.SetCaption("Recording... Press [" + key + "] to stop.");
   host_.ShowInTray("Recording...", "Press [" + key + "] to stop recording.");
@@ -54,24 +54,25 @@ void MainWindowCommands::RecordingStarted() {
 // The log shows each event's two lines the other way round: a pause line
 // above its movement line, a click line above its pause line.
 void MainWindowCommands::LinesWritten(const EventList& list, int first) {
-  for (int i = list.Count() - 1; i >= first; --i) host_.AppendToLog(LogView::Memo1, list.Get(i));
+  for (int i = list.Count() - 1; i >= first; --i)
+    host_.AppendToLog(LogView::RecordingLog, list.Get(i));
 }
 
 void MainWindowCommands::RecordingStopped() {
-  host_.SetTimer1Enabled(false);
+  host_.SetSamplingTimerEnabled(false);
   host_.SetCaption("Stopped");
   host_.RestoreWindow();
 }
 
 PlayOptions MainWindowCommands::CheckedOptions() const {
   PlayOptions options;
-  options.cycle = host_.IsChecked(OptionBox::chkCycle);
-  options.skip_moves = host_.IsChecked(OptionBox::chkSkipMoves);
-  options.skip_clicks = host_.IsChecked(OptionBox::chkSkipClicks);
+  options.cycle = host_.IsChecked(OptionBox::CyclePlay);
+  options.skip_moves = host_.IsChecked(OptionBox::SkipMoves);
+  options.skip_clicks = host_.IsChecked(OptionBox::SkipClicks);
   return options;
 }
 
-void MainWindowCommands::Button2Click() {
+void MainWindowCommands::StartPlayback() {
   if (!list_open_) return;
   player_.SetOptions(CheckedOptions());
   player_.Play();
@@ -80,12 +81,12 @@ void MainWindowCommands::Button2Click() {
 void MainWindowCommands::PassStarted(int) {
   host_.ShowInTray("Playing...",
                    "Press [" + std::string(PlaybackStopKey().name) + "] to stop playback.");
-  host_.ClearLog(LogView::Memo2);
-  host_.SetTimer1Enabled(false);
+  host_.ClearLog(LogView::PlaybackLog);
+  host_.SetSamplingTimerEnabled(false);
 }
 
 void MainWindowCommands::LineTaken(int, std::string_view line) {
-  host_.AppendToLog(LogView::Memo2, line);
+  host_.AppendToLog(LogView::PlaybackLog, line);
 }
 
 // The check boxes may change while the window handles its messages; each
@@ -115,14 +116,14 @@ void MainWindowCommands::PlaybackStopped(PlaybackEnd why, int, std::string_view)
   }
 }
 
-void MainWindowCommands::btnClearClick() {
-  host_.ClearLog(LogView::Memo1);
-  host_.ClearLog(LogView::Memo2);
+void MainWindowCommands::ClearList() {
+  host_.ClearLog(LogView::RecordingLog);
+  host_.ClearLog(LogView::PlaybackLog);
   event_list_.Clear();
 }
 
 // Only the file commands catch failures; each shows its one fixed text.
-void MainWindowCommands::btnSaveClick() {
+void MainWindowCommands::SaveList() {
   if (!list_open_) return;
   try {
     SaveEventFile(kEventFileName, event_list_);
@@ -131,7 +132,7 @@ void MainWindowCommands::btnSaveClick() {
   }
 }
 
-void MainWindowCommands::btnLoadClick() {
+void MainWindowCommands::LoadList() {
   if (!list_open_) return;
   try {
     // A pipe of that name would hold the window until something writes to
@@ -141,18 +142,18 @@ void MainWindowCommands::btnLoadClick() {
     LoadEventFile(kEventFileName, event_list_);
     // The log shows what was loaded, lines joined by CR LF whatever the file
     // used.
-    host_.SetLogLines(LogView::Memo1, event_list_);
+    host_.SetLogLines(LogView::RecordingLog, event_list_);
   } catch (const std::exception&) {
     host_.ShowMessage("File Not Found.");
   }
 }
 
-void MainWindowCommands::btnTestClick() {
-  host_.SetTimer3Enabled(true);
+void MainWindowCommands::StartKeyStateProbe() {
+  host_.SetProbeTimerEnabled(true);
 }
 
-void MainWindowCommands::Timer3Timer() {
-  host_.AppendToLog(LogView::Memo1,
+void MainWindowCommands::ProbeKeyState() {
+  host_.AppendToLog(LogView::RecordingLog,
                     std::to_string(int32_t{KeyStateValue(input_.ButtonState(kLeftButton))}));
 }
 

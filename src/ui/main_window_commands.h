@@ -21,34 +21,42 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
   MainWindowCommands(DesktopInput& input, WindowHost& host);
 
   // Opens the event list, empty.
-  void FormCreate();
+  void WindowOpened();
   // Releases the event list; closing is always allowed. A playback run in
   // progress is asked to stop and ends before its next line.
-  bool FormCloseQuery();
+  bool WindowMayClose();
   // The window closes: the list is released, both timers stop and the
   // notification-area icon goes.
-  void FormClose();
+  void WindowClosed();
 
-  void Button1Click();
-  // One tick of the recording, as Timer1 runs it.
-  void Timer1Timer() {
+  // Record: empties the list and the logs and records until the stop key.
+  void StartRecording();
+  // One tick of the recording, as the sampling timer runs it.
+  void RecordingTick() {
     if (list_open_) recorder_.Tick();
   }
-  void Button2Click();
-  void btnClearClick();
-  void btnSaveClick();
-  void btnLoadClick();
-  void btnTestClick();
-  void Timer3Timer();
-  void TrayIcon1Click() { host_.RestoreWindow(); }
+  // Play: plays the list with the options the check boxes show.
+  void StartPlayback();
+  // Clear: empties the list and both logs.
+  void ClearList();
+  // Save and Load: the list to and from the event file, each failure said
+  // in its one fixed text.
+  void SaveList();
+  void LoadList();
+  // Test: starts the probe timer, whose every tick notes the left button's
+  // key-state value in the recording log.
+  void StartKeyStateProbe();
+  void ProbeKeyState();
+  void TrayIconClicked() { host_.RestoreWindow(); }
 
-  // The clock that the frontend's Timer1 drives while it is enabled: the
-  // frontend starts it when Timer1 is enabled, stops it when disabled, and
-  // calls Advance when Timer1 fires (and, while it sleeps, on input).
-  RecordingClock& Timer1Clock() { return clock_; }
+  // The clock that the frontend's sampling timer drives while it is
+  // enabled: the frontend starts it when the timer is enabled, stops it
+  // when disabled, and calls Advance when the timer fires (and, while it
+  // sleeps, on input).
+  RecordingClock& SamplingClock() { return clock_; }
 
   DesktopInput& Input() const { return input_; }
-  // Null before FormCreate and after FormCloseQuery.
+  // Null before WindowOpened and after WindowMayClose.
   EventList* List() { return list_open_ ? &event_list_ : nullptr; }
   const EventList* List() const { return list_open_ ? &event_list_ : nullptr; }
   const Recorder& GetRecorder() const { return recorder_; }

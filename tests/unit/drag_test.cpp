@@ -127,7 +127,7 @@ class DragPlaybackTest : public ::testing::Test {
   std::vector<std::string> Play(const std::vector<std::string>& lines) {
     list->Assign(lines);
     try {
-      window.Button2Click();
+      window.StartPlayback();
     } catch (const TaviloError&) {
     }
     std::vector<std::string> calls;
@@ -140,7 +140,7 @@ class DragPlaybackTest : public ::testing::Test {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window = MainWindowCommands(input, host);
-  EventList* list = (window.FormCreate(), window.List());
+  EventList* list = (window.WindowOpened(), window.List());
 };
 
 TEST_F(DragPlaybackTest, PressAndReleaseLinesMoveThenPressOrRelease) {
@@ -153,7 +153,7 @@ TEST_F(DragPlaybackTest, PressAndReleaseLinesMoveThenPressOrRelease) {
 }
 
 TEST_F(DragPlaybackTest, SkipClicksSkipsPressesAndReleases) {
-  host.checked[OptionBox::chkSkipClicks] = true;
+  host.checked[OptionBox::SkipClicks] = true;
   EXPECT_THAT(Play({"LDOWN:10:10", "LUP:50:10"}), ElementsAre());
 }
 
@@ -174,7 +174,7 @@ TEST_F(DragPlaybackTest, ARunLeavesNoButtonDown) {
   input.ReleaseKey("F6");
   input.ClearCalls();
   host.on_pump = [&] {
-    if (host.pumps == pumps + 4) window.FormCloseQuery();
+    if (host.pumps == pumps + 4) window.WindowMayClose();
   };
   EXPECT_THAT(Play({"RDOWN:1:1", "MOVE:2:2"}), ElementsAre("SetCursorPos(1,1)", down, up))
       << "the window closed";

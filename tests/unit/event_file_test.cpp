@@ -253,25 +253,26 @@ TEST(EventTextTest, EachEncodingRoundTrips) {
 
 TEST_F(FileCommandsTest, SaveThenLoadGivesTheSameListAndLog) {
   List().Assign(kExampleList);
-  commands.btnSaveClick();
+  commands.SaveList();
   EXPECT_EQ(fs::file_size("events.txt"), 99u);
   List().Clear();
-  commands.btnLoadClick();
+  commands.LoadList();
   EXPECT_THAT(host.messages, IsEmpty());
   EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
-  EXPECT_THAT(host.memo1, ElementsAreArray(kExampleList)) << "file order, not display order";
+  EXPECT_THAT(host.recording_log, ElementsAreArray(kExampleList))
+      << "file order, not display order";
   // Nothing is left beside the file.
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileCommandsTest, EmptyListSavesAnEmptyFileThatLoadsSilently) {
-  commands.btnSaveClick();
+  commands.SaveList();
   EXPECT_EQ(ReadBytes("events.txt"), "");
-  host.memo1 = {"old"};
+  host.recording_log = {"old"};
   List().Add("old");
-  commands.btnLoadClick();
+  commands.LoadList();
   EXPECT_THAT(List().Lines(), IsEmpty());
-  EXPECT_THAT(host.memo1, IsEmpty());
+  EXPECT_THAT(host.recording_log, IsEmpty());
   EXPECT_THAT(host.messages, IsEmpty());
 }
 
@@ -279,10 +280,10 @@ TEST_F(FileCommandsTest, RememberedEncodingSurvivesClear) {
   for (const std::string mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
     SCOPED_TRACE(mark);
     WriteBytes("events.txt", EncodeEventText(ListOf({"MOVE:1:1"}), DecodeEventText(mark).encoding));
-    commands.btnLoadClick();
-    commands.btnClearClick();
+    commands.LoadList();
+    commands.ClearList();
     List().Add("MOVE:2:2");
-    commands.btnSaveClick();
+    commands.SaveList();
     const std::string bytes = ReadBytes("events.txt");
     EXPECT_EQ(bytes.substr(0, mark.size()), mark);
     EXPECT_THAT(LinesOf(DecodeEventText(bytes)), ElementsAre("MOVE:2:2"));
@@ -309,13 +310,13 @@ TEST_F(FileCommandsTest, LoadFailuresKeepListAndLog) {
     c.prepare();
     List().Assign({"MOVE:1:1"});
     List().SetEncoding(TextEncoding::Utf16BE);
-    host.memo1 = {"kept"};
+    host.recording_log = {"kept"};
     host.messages.clear();
-    commands.btnLoadClick();
+    commands.LoadList();
     EXPECT_THAT(host.messages, ElementsAre("File Not Found."));
     EXPECT_THAT(List().Lines(), ElementsAre("MOVE:1:1"));
     EXPECT_EQ(List().Encoding(), TextEncoding::Utf16BE);
-    EXPECT_THAT(host.memo1, ElementsAre("kept"));
+    EXPECT_THAT(host.recording_log, ElementsAre("kept"));
   }
 }
 
@@ -323,7 +324,7 @@ TEST_F(FileCommandsTest, SaveOntoAFolderFailsAndLeavesItAlone) {
   fs::create_directory("events.txt");
   WriteBytes("events.txt/inside", "x");
   List().Assign(kExampleList);
-  commands.btnSaveClick();
+  commands.SaveList();
   EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
   EXPECT_EQ(ReadBytes("events.txt/inside"), "x");
   EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));

@@ -12,7 +12,7 @@ namespace tavilo {
 // The file commands, as the window runs them, in a folder of their own.
 class FileCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { commands.FormCreate(); }
+  void SetUp() override { commands.WindowOpened(); }
   EventList& List() { return *commands.List(); }
 
   TempFolder folder;

@@ -32,13 +32,13 @@ class CountingHost : public FakeWindowHost {
 class HostileFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    commands.FormCreate();
+    commands.WindowOpened();
     commands.List()->Assign({"MOVE:1:1"});
   }
   // Loads `bytes` as events.txt; the list's lines, or nothing when it failed.
   void Load(const std::string& bytes) {
     WriteBytes("events.txt", bytes);
-    commands.btnLoadClick();
+    commands.LoadList();
   }
   EventList& List() { return *commands.List(); }
 
@@ -145,10 +145,10 @@ TEST_F(HostileFileTest, PlayingWhatLoadedEndsWithTheLineMessage) {
     Load(test.bytes);
     input.ClearCalls();
     if (test.message.empty()) {
-      EXPECT_NO_THROW(commands.Button2Click());
+      EXPECT_NO_THROW(commands.StartPlayback());
     } else {
       try {
-        commands.Button2Click();
+        commands.StartPlayback();
         ADD_FAILURE() << "no error";
       } catch (const TaviloError& error) {
         EXPECT_EQ(error.what(), test.message);

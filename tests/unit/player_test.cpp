@@ -36,7 +36,7 @@ class PlayerTest : public ::testing::Test {
   }
   std::string PlayError() {
     try {
-      window.Button2Click();
+      window.StartPlayback();
     } catch (const TaviloError& error) {
       return error.what();
     }
@@ -46,35 +46,36 @@ class PlayerTest : public ::testing::Test {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window = MainWindowCommands(input, host);
-  EventList* list = (window.FormCreate(), window.List());
+  EventList* list = (window.WindowOpened(), window.List());
 };
 
 TEST_F(PlayerTest, PlaysTheExampleListWithItsPauses) {
-  host.memo2 = {"old"};
-  host.timer1_enabled = true;
-  window.Button2Click();
+  host.playback_log = {"old"};
+  host.sampling_timer_enabled = true;
+  window.StartPlayback();
   EXPECT_THAT(Calls(),
               ElementsAre("SetCursorPos(100,200)", "Sleep(10)", "SetCursorPos(105,200)",
                           "Sleep(40)", "Sleep(30)", "SetCursorPos(105,200)", kLeftDown, kLeftUp,
                           "Sleep(50)", "SetCursorPos(105,200)", kLeftDown, kLeftUp));
-  EXPECT_THAT(host.events, ElementsAre("ShowInTray(Playing...|Press [F6] to stop playback.)",
-                                       "ClearLog(Memo2)", "Timer1(off)", "RestoreWindow"));
-  EXPECT_THAT(host.memo2, ElementsAreArray(kExampleList));
+  EXPECT_THAT(host.events,
+              ElementsAre("ShowInTray(Playing...|Press [F6] to stop playback.)",
+                          "ClearLog(PlaybackLog)", "SamplingTimer(off)", "RestoreWindow"));
+  EXPECT_THAT(host.playback_log, ElementsAreArray(kExampleList));
   EXPECT_EQ(host.pumps, 8);
   EXPECT_EQ(host.caption, "Tavilo");
   EXPECT_FALSE(window.GetPlayer().StopRequested());
 }
 
 TEST_F(PlayerTest, SkipClicksStillMovesAndWaits) {
-  host.checked[OptionBox::chkSkipClicks] = true;
-  window.Button2Click();
+  host.checked[OptionBox::SkipClicks] = true;
+  window.StartPlayback();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)", "SetCursorPos(105,200)",
                                    "Sleep(40)", "Sleep(30)", "Sleep(50)"));
 }
 
 TEST_F(PlayerTest, SkipMovesStillClicksAtTheClickPosition) {
-  host.checked[OptionBox::chkSkipMoves] = true;
-  window.Button2Click();
+  host.checked[OptionBox::SkipMoves] = true;
+  window.StartPlayback();
   EXPECT_THAT(Calls(),
               ElementsAre("Sleep(10)", "Sleep(40)", "Sleep(30)", "SetCursorPos(105,200)", kLeftDown,
                           kLeftUp, "Sleep(50)", "SetCursorPos(105,200)", kLeftDown, kLeftUp));
@@ -84,9 +85,9 @@ TEST_F(PlayerTest, F6HeldOnALineEndsThePass) {
   host.on_pump = [&] {
     if (host.pumps == 3) input.PressKey("F6");
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)"));
-  EXPECT_THAT(host.memo2, ElementsAre("MOVE:100:200", "PAUSE:0"));
+  EXPECT_THAT(host.playback_log, ElementsAre("MOVE:100:200", "PAUSE:0"));
   EXPECT_EQ(host.caption, "Stopped");
   EXPECT_TRUE(window.GetPlayer().StopRequested());
   // Restored by the stop and again by the end of the run.
@@ -95,13 +96,13 @@ TEST_F(PlayerTest, F6HeldOnALineEndsThePass) {
 }
 
 TEST_F(PlayerTest, CyclePlayRepeatsWithAGapUntilF6) {
-  host.checked[OptionBox::chkCycle] = true;
+  host.checked[OptionBox::CyclePlay] = true;
   host.on_pump = [&] {
     if (host.pumps == 2 * 8 + 1) input.PressKey("F6");  // first line of the third pass
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_EQ(Count("ShowInTray(Playing...|Press [F6] to stop playback.)"), 3);
-  EXPECT_EQ(Count("ClearLog(Memo2)"), 3);
+  EXPECT_EQ(Count("ClearLog(PlaybackLog)"), 3);
   const auto calls = Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Sleep(5000)"), 3)
       << "the gap follows every pass, also the stopped one";
@@ -112,7 +113,7 @@ TEST_F(PlayerTest, CyclePlayRepeatsWithAGapUntilF6) {
 
 TEST_F(PlayerTest, LongCyclingRunIsALoopNotARecursion) {
   list->Assign({"MOVE:1:1"});
-  host.checked[OptionBox::chkCycle] = true;
+  host.checked[OptionBox::CyclePlay] = true;
   // The pump runs at the same stack depth in the first pass and the last.
   const char* first_depth = nullptr;
   const char* last_depth = nullptr;
@@ -124,7 +125,7 @@ TEST_F(PlayerTest, LongCyclingRunIsALoopNotARecursion) {
       input.PressKey("F6");
     }
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_EQ(first_depth, last_depth);
   EXPECT_EQ(Count("RestoreWindow"), 1);
   EXPECT_EQ(input.Calls().size(), 2u * 9999 + 1);
@@ -132,9 +133,9 @@ TEST_F(PlayerTest, LongCyclingRunIsALoopNotARecursion) {
 
 TEST_F(PlayerTest, OptionsAreReadAtEachStep) {
   host.on_pump = [&] {
-    if (host.pumps == 7) host.checked[OptionBox::chkSkipClicks] = true;
+    if (host.pumps == 7) host.checked[OptionBox::SkipClicks] = true;
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)", "SetCursorPos(105,200)",
                                    "Sleep(40)", "Sleep(30)", "SetCursorPos(105,200)", kLeftDown,
                                    kLeftUp, "Sleep(50)"));
@@ -182,29 +183,30 @@ TEST_F(PlayerTest, ListEmptiedFromThePumpIsAnIndexError) {
 }
 
 TEST_F(PlayerTest, ClosingTheWindowEndsTheRunAtItsNextPump) {
-  host.checked[OptionBox::chkCycle] = true;
+  host.checked[OptionBox::CyclePlay] = true;
   host.on_pump = [&] {
-    if (host.pumps == 3) window.FormCloseQuery();
+    if (host.pumps == 3) window.WindowMayClose();
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_THAT(Calls(), ElementsAre("SetCursorPos(100,200)", "Sleep(10)"));
 }
 
 TEST_F(PlayerTest, EmptyListWithoutCycleRestoresAtOnce) {
   list->Clear();
-  window.Button2Click();
-  EXPECT_THAT(host.events, ElementsAre("ShowInTray(Playing...|Press [F6] to stop playback.)",
-                                       "ClearLog(Memo2)", "Timer1(off)", "RestoreWindow"));
+  window.StartPlayback();
+  EXPECT_THAT(host.events,
+              ElementsAre("ShowInTray(Playing...|Press [F6] to stop playback.)",
+                          "ClearLog(PlaybackLog)", "SamplingTimer(off)", "RestoreWindow"));
 }
 
 TEST_F(PlayerTest, EmptyCyclingRunStaysResponsiveAndStops) {
   list->Clear();
-  host.checked[OptionBox::chkCycle] = true;
+  host.checked[OptionBox::CyclePlay] = true;
   // F6 in the second gap.
   host.on_pump = [&] {
     if (host.pumps == 100 + 10) input.PressKey("F6");
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_EQ(Count("ShowInTray(Playing...|Press [F6] to stop playback.)"), 2);
   EXPECT_EQ(host.caption, "Stopped");
   EXPECT_TRUE(window.GetPlayer().StopRequested());
@@ -215,9 +217,9 @@ TEST_F(PlayerTest, EmptyCyclingRunStaysResponsiveAndStops) {
   host.pumps = 0;
   host.caption = "Tavilo";
   host.on_pump = [&] {
-    if (host.pumps == 3) host.checked[OptionBox::chkCycle] = false;
+    if (host.pumps == 3) host.checked[OptionBox::CyclePlay] = false;
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_FALSE(host.minimised);
   EXPECT_EQ(host.caption, "Tavilo");
   EXPECT_FALSE(window.GetPlayer().StopRequested());

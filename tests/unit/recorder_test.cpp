@@ -24,20 +24,21 @@ class RecorderTest : public ::testing::Test {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window{input, host};
-  EventList* list = (window.FormCreate(), window.List());
+  EventList* list = (window.WindowOpened(), window.List());
 };
 
 TEST_F(RecorderTest, RecordEmptiesListAndLogsStartsTimerAndGoesToTray) {
   list->Add("MOVE:1:1");
-  host.memo1 = {"old"};
-  host.memo2 = {"old"};
-  window.Button1Click();
+  host.recording_log = {"old"};
+  host.playback_log = {"old"};
+  window.StartRecording();
   EXPECT_EQ(list->Count(), 0);
-  EXPECT_THAT(host.memo1, IsEmpty());
-  EXPECT_THAT(host.memo2, IsEmpty());
-  EXPECT_THAT(host.events, ElementsAre("ClearLog(Memo1)", "ClearLog(Memo2)", "Timer1(on)",
-                                       "SetCaption(Recording... Press [F9] to stop.)",
-                                       "ShowInTray(Recording...|Press [F9] to stop recording.)"));
+  EXPECT_THAT(host.recording_log, IsEmpty());
+  EXPECT_THAT(host.playback_log, IsEmpty());
+  EXPECT_THAT(host.events,
+              ElementsAre("ClearLog(RecordingLog)", "ClearLog(PlaybackLog)", "SamplingTimer(on)",
+                          "SetCaption(Recording... Press [F9] to stop.)",
+                          "ShowInTray(Recording...|Press [F9] to stop recording.)"));
 }
 
 // The worked example: pause lines hold the real gap less the 10 ms that
@@ -65,25 +66,26 @@ TEST_F(RecorderTest, WorkedExampleOfEightTicks) {
     input.MovePointer(ticks[k].x, 200);
     input.SetButtonState(kLeftButton, ticks[k].left);
     input.SetButtonState(kRightButton, ticks[k].right);
-    window.Timer1Timer();
+    window.RecordingTick();
     expected.insert(expected.end(), ticks[k].lines.begin(), ticks[k].lines.end());
     EXPECT_THAT(Lines(), ElementsAreArray(expected)) << "tick " << k + 1;
     EXPECT_EQ(window.GetRecorder().State().PauseTime, ticks[k].pause_after) << "tick " << k + 1;
   }
-  EXPECT_THAT(host.memo1,
+  EXPECT_THAT(host.recording_log,
               ElementsAre("PAUSE:0", "MOVE:100:200", "PAUSE:10", "MOVE:105:200", "LCLICK:105:200",
                           "PAUSE:0", "RCLICK:105:200", "PAUSE:20", "LCLICK:105:200", "PAUSE:0"));
 }
 
 TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
-  window.Button1Click();
+  window.StartRecording();
   host.events.clear();
   input.MovePointer(3, 4);
   input.PressKey("F9");
-  window.Timer1Timer();
-  EXPECT_FALSE(host.timer1_enabled);
+  window.RecordingTick();
+  EXPECT_FALSE(host.sampling_timer_enabled);
   EXPECT_EQ(host.caption, "Stopped");
-  EXPECT_THAT(host.events, ElementsAre("Timer1(off)", "SetCaption(Stopped)", "RestoreWindow"));
+  EXPECT_THAT(host.events,
+              ElementsAre("SamplingTimer(off)", "SetCaption(Stopped)", "RestoreWindow"));
   EXPECT_THAT(Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }
 
@@ -93,7 +95,7 @@ TEST_F(RecorderTest, EveryButtonPressedOnOneTickIsWritten) {
   input.Press(kLeftButton);
   input.Press(kMiddleButton);
   input.Press(kRightButton);
-  window.Timer1Timer();
+  window.RecordingTick();
   EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:0",
                                    "MCLICK:0:0", "PAUSE:0", "RCLICK:0:0"));
   EXPECT_EQ(window.GetRecorder().State().ButtonStates[kRightButton], -127);
@@ -102,14 +104,14 @@ TEST_F(RecorderTest, EveryButtonPressedOnOneTickIsWritten) {
 // Quick clicks of different buttons, one after the other: each is written
 // once, whichever value another button read before it.
 TEST_F(RecorderTest, EveryPressOfEveryButtonIsWrittenOnce) {
-  window.Timer1Timer();
+  window.RecordingTick();
   const int order[] = {kLeftButton,  kRightButton,  kLeftButton,
                        kRightButton, kMiddleButton, kLeftButton};
   for (int button : order) {
     input.Press(button);
-    for (int tick = 0; tick < 12; ++tick) window.Timer1Timer();
+    for (int tick = 0; tick < 12; ++tick) window.RecordingTick();
     input.Release(button);
-    for (int tick = 0; tick < 12; ++tick) window.Timer1Timer();
+    for (int tick = 0; tick < 12; ++tick) window.RecordingTick();
   }
   std::vector<std::string> clicks;
   for (const std::string& line : Lines()) {
@@ -121,27 +123,27 @@ TEST_F(RecorderTest, EveryPressOfEveryButtonIsWrittenOnce) {
 
 // A release writes nothing, also while another button is held.
 TEST_F(RecorderTest, ReleasingOneButtonWhileAnotherIsHeldWritesNothing) {
-  window.Timer1Timer();
+  window.RecordingTick();
   input.Press(kLeftButton);
-  window.Timer1Timer();
+  window.RecordingTick();
   input.Press(kRightButton);
-  window.Timer1Timer();
+  window.RecordingTick();
   input.Release(kRightButton);
-  window.Timer1Timer();
+  window.RecordingTick();
   input.Release(kLeftButton);
-  window.Timer1Timer();
+  window.RecordingTick();
   EXPECT_THAT(Lines(),
               ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:0", "RCLICK:0:0"));
 }
 
 TEST_F(RecorderTest, EachNewPressIsRecordedOnceHoweverLongItIsHeld) {
-  window.Timer1Timer();
+  window.RecordingTick();
   for (int press = 0; press < 3; ++press) {
     input.Press(kLeftButton);
-    window.Timer1Timer();
-    window.Timer1Timer();
+    window.RecordingTick();
+    window.RecordingTick();
     input.Release(kLeftButton);
-    window.Timer1Timer();
+    window.RecordingTick();
   }
   EXPECT_THAT(Lines(), ElementsAre("MOVE:0:0", "PAUSE:0", "PAUSE:0", "LCLICK:0:0", "PAUSE:20",
                                    "LCLICK:0:0", "PAUSE:20", "LCLICK:0:0"));
@@ -149,36 +151,36 @@ TEST_F(RecorderTest, EachNewPressIsRecordedOnceHoweverLongItIsHeld) {
 
 TEST_F(RecorderTest, FailedPointerQueryReadsAsOrigin) {
   input.MovePointer(50, 60);
-  window.Timer1Timer();
+  window.RecordingTick();
   input.FailCursorQuery(true);
-  window.Timer1Timer();
+  window.RecordingTick();
   EXPECT_THAT(Lines(), ElementsAre("MOVE:50:60", "PAUSE:0", "MOVE:0:0", "PAUSE:0"));
 }
 
 TEST_F(RecorderTest, NextRecordingCarriesThePreviousState) {
   input.MovePointer(5, 5);
-  window.Timer1Timer();
-  window.Timer1Timer();
-  window.Timer1Timer();
-  window.Button1Click();
-  window.Timer1Timer();  // pointer still: nothing written
+  window.RecordingTick();
+  window.RecordingTick();
+  window.RecordingTick();
+  window.StartRecording();
+  window.RecordingTick();  // pointer still: nothing written
   EXPECT_THAT(Lines(), IsEmpty());
   input.MovePointer(6, 6);
-  window.Timer1Timer();
+  window.RecordingTick();
   EXPECT_THAT(Lines(), ElementsAre("MOVE:6:6", "PAUSE:30"));
 }
 
 TEST_F(RecorderTest, IdleTicksCountOneIntervalEach) {
-  window.Timer1Timer();
-  for (int k = 0; k < 100; ++k) window.Timer1Timer();
+  window.RecordingTick();
+  for (int k = 0; k < 100; ++k) window.RecordingTick();
   EXPECT_EQ(window.GetRecorder().State().PauseTime, 1000);
   EXPECT_EQ(list->Count(), 2);
 }
 
 TEST_F(RecorderTest, DoesNothingOnceTheListIsReleased) {
-  window.FormCloseQuery();
-  window.Timer1Timer();
-  window.Button1Click();
+  window.WindowMayClose();
+  window.RecordingTick();
+  window.StartRecording();
   EXPECT_THAT(host.events, IsEmpty());
 }
 
@@ -193,7 +195,7 @@ TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
     FakeDesktopInput desk;
     FakeWindowHost desk_window;
     MainWindowCommands fresh(desk, desk_window);
-    fresh.FormCreate();
+    fresh.WindowOpened();
     EventList* events = fresh.List();
     struct Written {
       std::string line;
@@ -210,7 +212,7 @@ TEST_F(RecorderTest, PlaybackWaitsAddUpToTheRecordedTimes) {
         if (roll == 1) desk.Release(key);
       }
       const int before = events->Count();
-      fresh.Timer1Timer();
+      fresh.RecordingTick();
       bool earlier = false;  // a movement or a click on this tick
       for (int i = before; i < events->Count(); ++i) {
         const std::string line(events->Get(i));

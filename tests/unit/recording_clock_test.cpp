@@ -38,8 +38,8 @@ class StillnessDesktop : public FakeDesktopInput, public InputActivity {
 // The window's commands over `input`, recording.
 struct RecordingWindow {
   explicit RecordingWindow(FakeDesktopInput& input) : window(input, host) {
-    window.FormCreate();
-    window.Button1Click();
+    window.WindowOpened();
+    window.StartRecording();
   }
   FakeWindowHost host;
   MainWindowCommands window;
@@ -129,7 +129,7 @@ Recording Record(const std::vector<Change>& session, bool sleeping, uint32_t see
 
   RecordingWindow recording_window(input);
   MainWindowCommands& window = recording_window.window;
-  RecordingClock& clock = window.Timer1Clock();
+  RecordingClock& clock = window.SamplingClock();
   clock.Start(At(0));
   size_t next = 0;
   Recording recording;
@@ -151,9 +151,9 @@ Recording Record(const std::vector<Change>& session, bool sleeping, uint32_t see
     ++recording.calls;
   }
   recording.lines = window.List()->Lines();
-  recording.log = recording_window.host.memo1;
+  recording.log = recording_window.host.recording_log;
   EXPECT_FALSE(clock.Running()) << "F9 stopped it";
-  EXPECT_FALSE(recording_window.host.timer1_enabled);
+  EXPECT_FALSE(recording_window.host.sampling_timer_enabled);
   return recording;
 }
 
@@ -181,7 +181,7 @@ TEST(RecordingClockTest, LateCallsLoseNoTime) {
   FakeDesktopInput input;
   RecordingWindow recording_window(input);
   MainWindowCommands& window = recording_window.window;
-  RecordingClock& clock = window.Timer1Clock();
+  RecordingClock& clock = window.SamplingClock();
   clock.Start(At(0));
   std::vector<int64_t> moved_at;
   int64_t next_move = 100;
@@ -217,8 +217,8 @@ TEST(RecordingClockTest, StartStopAndTheNextCall) {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
-  RecordingClock& clock = window.Timer1Clock();
+  window.WindowOpened();
+  RecordingClock& clock = window.SamplingClock();
   clock.Start(At(1000));
   EXPECT_EQ(Ms(clock.NextCall()), 1010);
   clock.Advance(At(1009));

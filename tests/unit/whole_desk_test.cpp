@@ -249,20 +249,21 @@ TEST(WholeDeskWindowTest, PlaysEveryKindAndRecordsTheMouseOnly) {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
+  window.WindowOpened();
   window.List()->Assign({"KEYDOWN:a", "KEYUP:a", "WHEEL:1:2:-1", "X2CLICK:3:4"});
-  window.Button2Click();
+  window.StartPlayback();
   std::vector<std::string> calls;
   for (const auto& call : input.Calls()) calls.push_back(ToString(call));
   EXPECT_THAT(calls, ElementsAre("KeyDown(a)", "KeyUp(a)", "SetCursorPos(1,2)", "Wheel(-1)",
                                  "SetCursorPos(3,4)", "X2Down", "X2Up"));
-  EXPECT_THAT(host.memo2, ElementsAre("KEYDOWN:a", "KEYUP:a", "WHEEL:1:2:-1", "X2CLICK:3:4"));
+  EXPECT_THAT(host.playback_log,
+              ElementsAre("KEYDOWN:a", "KEYUP:a", "WHEEL:1:2:-1", "X2CLICK:3:4"));
 
-  window.Button1Click();
+  window.StartRecording();
   input.Happen({Kind::KeyDown, "a", 0, 0});
   input.Happen({Kind::Wheel, {}, 0, 1});
   input.Press(kBackButton);
-  window.Timer1Timer();
+  window.RecordingTick();
   EXPECT_THAT(window.List()->Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }
 

@@ -378,15 +378,15 @@ TEST(WindowFollowingWindowTest, TheWindowsPlayFollowsAndTimesOut) {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
+  window.WindowOpened();
   input.windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};
   input.windows.active = 7;
   window.List()->Assign(kTask);
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_EQ(CallsOf(input)[2], "SetCursorPos(350,300)");
   input.windows.shown.clear();
   try {
-    window.Button2Click();
+    window.StartPlayback();
     ADD_FAILURE() << "no error";
   } catch (const TaviloError& error) {
     EXPECT_STREQ(error.what(), "no window \"Doc\" (Gedit) appeared within 10 s");
@@ -403,16 +403,16 @@ TEST(WindowFollowingWindowTest, ALoadDuringAWindowWaitReadsNoFreedLine) {
   FakeDesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
+  window.WindowOpened();
   window.List()->Assign({"WINDOW:0:0:10:10:Gedit:Doc", "MOVE:5:5"});
   int pumps = 0;  // the first comes before the first line
   host.on_pump = [&] {
     if (++pumps < 2 || !input.windows.shown.empty()) return;
-    window.btnLoadClick();
+    window.LoadList();
     input.windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};
     input.windows.active = 7;
   };
-  window.Button2Click();
+  window.StartPlayback();
   EXPECT_EQ(window.List()->Count(), 2000);
   EXPECT_EQ(CallsOf(input).back(), "SetCursorPos(301,251)") << "the loaded list's line 2";
 }

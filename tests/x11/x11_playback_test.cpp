@@ -16,12 +16,12 @@ TEST(X11PlaybackTest, ReplaysMovesAndClicksOnTheRealServer) {
   X11DesktopInput input;
   FakeWindowHost host;
   MainWindowCommands window(input, host);
-  window.FormCreate();
+  window.WindowOpened();
   window.List()->Assign({"MOVE:10:20", "PAUSE:40", "LCLICK:110:120", "PAUSE:0", "MCLICK:210:220",
                          "PAUSE:90", "RCLICK:310:320", "MOVE:400:410"});
   XInputListener listener(X11TestEnvironment::DisplayName());
 
-  window.Button2Click();
+  window.StartPlayback();
   input.Sync();  // the server has handled all injected input
 
   std::vector<Event> buttons;
@@ -59,7 +59,7 @@ TEST(X11PlaybackTest, ReplaysMovesAndClicksOnTheRealServer) {
   EXPECT_GE(buttons[0].time - events.front().time, 50u - 1);
   EXPECT_GE(buttons[2].time - events.front().time, 60u - 1);
   EXPECT_GE(buttons[4].time - events.front().time, 160u - 1);
-  EXPECT_EQ(host.memo2.size(), 8u);
+  EXPECT_EQ(host.playback_log.size(), 8u);
 }
 
 }  // namespace

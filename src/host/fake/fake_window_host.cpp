@@ -8,7 +8,8 @@ void FakeWindowHost::AppendToLog(LogView view, std::string_view line) {
 
 void FakeWindowHost::ClearLog(LogView view) {
   Log(view).clear();
-  events.push_back(view == LogView::Memo1 ? "ClearLog(Memo1)" : "ClearLog(Memo2)");
+  events.push_back(view == LogView::RecordingLog ? "ClearLog(RecordingLog)"
+                                                 : "ClearLog(PlaybackLog)");
 }
 
 void FakeWindowHost::SetLogLines(LogView view, const EventList& lines) {
@@ -20,9 +21,9 @@ void FakeWindowHost::SetCaption(const std::string& text) {
   events.push_back("SetCaption(" + text + ")");
 }
 
-void FakeWindowHost::SetTimer1Enabled(bool enabled) {
-  timer1_enabled = enabled;
-  events.push_back(enabled ? "Timer1(on)" : "Timer1(off)");
+void FakeWindowHost::SetSamplingTimerEnabled(bool enabled) {
+  sampling_timer_enabled = enabled;
+  events.push_back(enabled ? "SamplingTimer(on)" : "SamplingTimer(off)");
 }
 
 bool FakeWindowHost::IsChecked(OptionBox box) const {

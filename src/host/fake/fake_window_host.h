@@ -17,9 +17,9 @@ class FakeWindowHost : public WindowHost {
   void ClearLog(LogView view) override;
   void SetLogLines(LogView view, const EventList& lines) override;
   void SetCaption(const std::string& text) override;
-  void SetTimer1Enabled(bool enabled) override;
-  int Timer1Interval() const override { return 10; }
-  void SetTimer3Enabled(bool enabled) override { timer3_enabled = enabled; }
+  void SetSamplingTimerEnabled(bool enabled) override;
+  int SamplingInterval() const override { return 10; }
+  void SetProbeTimerEnabled(bool enabled) override { probe_timer_enabled = enabled; }
   bool IsChecked(OptionBox box) const override;
   void ProcessMessages() override;
   void ShowInTray(const std::string& title, const std::string& text) override;
@@ -27,13 +27,15 @@ class FakeWindowHost : public WindowHost {
   void HideTrayIcon() override { events.push_back("HideTrayIcon"); }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
-  std::vector<std::string>& Log(LogView view) { return view == LogView::Memo1 ? memo1 : memo2; }
+  std::vector<std::string>& Log(LogView view) {
+    return view == LogView::RecordingLog ? recording_log : playback_log;
+  }
 
-  std::vector<std::string> memo1;
-  std::vector<std::string> memo2;
+  std::vector<std::string> recording_log;
+  std::vector<std::string> playback_log;
   std::string caption = "Tavilo";
-  bool timer1_enabled = false;
-  bool timer3_enabled = false;
+  bool sampling_timer_enabled = false;
+  bool probe_timer_enabled = false;
   bool minimised = false;
   std::map<OptionBox, bool> checked;
   int pumps = 0;

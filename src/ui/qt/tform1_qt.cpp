@@ -51,7 +51,7 @@ TForm1::TForm1(DesktopInput& input, const QString& application_title)
   BuildControls();
   move(0, 0);
   resize(form1::kClientWidth, form1::kClientHeight);
-  commands_.FormCreate();
+  commands_.WindowOpened();
 }
 
 TForm1::~TForm1() = default;
@@ -132,7 +132,7 @@ void TForm1::BuildControls() {
   connect(TrayIcon1, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) {
             // Only a left click; right, middle and double clicks do nothing.
-            if (reason == QSystemTrayIcon::Trigger) Post(&MainWindowCommands::TrayIcon1Click);
+            if (reason == QSystemTrayIcon::Trigger) Post(&MainWindowCommands::TrayIconClicked);
           });
 }
 
@@ -156,7 +156,7 @@ bool TForm1::event(QEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Timer && (watched == Timer1 || watched == Timer3)) {
     if (watched == Timer1) AdvanceClock();
-    if (watched == Timer3) commands_.Timer3Timer();
+    if (watched == Timer3) commands_.ProbeKeyState();
     return true;
   }
   return QWidget::eventFilter(watched, event);
@@ -165,12 +165,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // The list is released; a playback run in progress sees that at its next
 // message pump and ends, and the program ends with the window.
 void TForm1::closeEvent(QCloseEvent* event) {
-  commands_.FormClose();
+  commands_.WindowClosed();
   event->accept();
 }
 
 MemoView* TForm1::LogOf(LogView view) const {
-  return view == LogView::Memo1 ? Memo1 : Memo2;
+  return view == LogView::RecordingLog ? Memo1 : Memo2;
 }
 
 void TForm1::AppendToLog(LogView view, std::string_view line) {
@@ -189,8 +189,8 @@ void TForm1::SetCaption(const std::string& caption) {
   setWindowTitle(FromUtf8(caption));
 }
 
-void TForm1::SetTimer1Enabled(bool enabled) {
-  RecordingClock& clock = commands_.Timer1Clock();
+void TForm1::SetSamplingTimerEnabled(bool enabled) {
+  RecordingClock& clock = commands_.SamplingClock();
   if (!enabled) {
     clock.Stop();
     Timer1->stop();
@@ -204,13 +204,13 @@ void TForm1::SetTimer1Enabled(bool enabled) {
 }
 
 void TForm1::AdvanceClock() {
-  RecordingClock& clock = commands_.Timer1Clock();
+  RecordingClock& clock = commands_.SamplingClock();
   clock.Advance(RecordingClock::Clock::now());
   AfterClockAdvanced();
 }
 
 void TForm1::AfterClockAdvanced() {
-  RecordingClock& clock = commands_.Timer1Clock();
+  RecordingClock& clock = commands_.SamplingClock();
   if (!clock.Running()) return;
   const auto now = RecordingClock::Clock::now();
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(clock.NextCall() - now);
@@ -239,11 +239,11 @@ void TForm1::StopSleeping() {
   resume_->stop();
 }
 
-int TForm1::Timer1Interval() const {
+int TForm1::SamplingInterval() const {
   return Timer1->interval();
 }
 
-void TForm1::SetTimer3Enabled(bool enabled) {
+void TForm1::SetProbeTimerEnabled(bool enabled) {
   if (!enabled) {
     Timer3->stop();
   } else if (!Timer3->isActive()) {

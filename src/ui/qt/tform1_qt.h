@@ -35,9 +35,9 @@ class TForm1 : public QWidget, public WindowHost {
   void ClearLog(LogView view) override;
   void SetLogLines(LogView view, const EventList& lines) override;
   void SetCaption(const std::string& caption) override;
-  void SetTimer1Enabled(bool enabled) override;
-  int Timer1Interval() const override;
-  void SetTimer3Enabled(bool enabled) override;
+  void SetSamplingTimerEnabled(bool enabled) override;
+  int SamplingInterval() const override;
+  void SetProbeTimerEnabled(bool enabled) override;
   bool IsChecked(OptionBox box) const override;
   void ProcessMessages() override;
   void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) override;

@@ -90,7 +90,7 @@ TForm1::TForm1(HINSTANCE instance, DesktopInput& input, std::wstring application
   ::SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   BuildControls();
-  commands_.FormCreate();
+  commands_.WindowOpened();
 }
 
 // The window's dpi: GetDpiForWindow where Windows has it (10 and later),
@@ -273,9 +273,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // Timer1 keeps ticking; the clock runs the ticks due, so a late or
       // dropped WM_TIMER costs no recorded time.
       if (wparam == kTimer1Id && timer1_enabled_) {
-        commands_.Timer1Clock().Advance(RecordingClock::Clock::now());
+        commands_.SamplingClock().Advance(RecordingClock::Clock::now());
       }
-      if (wparam == kTimer3Id) commands_.Timer3Timer();
+      if (wparam == kTimer3Id) commands_.ProbeKeyState();
       if (wparam == kLogFlushTimerId) FlushLogs();
       return 0;
     case kTrayMessage:
@@ -329,7 +329,7 @@ void TForm1::OnTrayMessage(LPARAM mouse_message) {
     tray_pressed_ = true;
   } else if (mouse_message == WM_LBUTTONUP && tray_pressed_) {
     tray_pressed_ = false;
-    commands_.TrayIcon1Click();
+    commands_.TrayIconClicked();
   } else if (mouse_message == WM_LBUTTONDBLCLK) {
     tray_pressed_ = false;
   }
@@ -338,7 +338,7 @@ void TForm1::OnTrayMessage(LPARAM mouse_message) {
 // The list is released; a playback run in progress sees that at its next
 // message pump and ends, and the program ends with the window.
 void TForm1::OnClose() {
-  commands_.FormClose();
+  commands_.WindowClosed();
   ::DestroyWindow(handle_);
 }
 
@@ -356,7 +356,7 @@ void TForm1::AppendToLog(LogView view, std::string_view line) {
 }
 
 void TForm1::FlushLogs() {
-  for (LogView view : {LogView::Memo1, LogView::Memo2}) {
+  for (LogView view : {LogView::RecordingLog, LogView::PlaybackLog}) {
     std::wstring& pending = pending_log_[static_cast<int>(view)];
     if (pending.empty()) continue;
     HWND memo = MemoOf(view);
@@ -385,23 +385,23 @@ void TForm1::SetCaption(const std::string& caption) {
 // While Timer1 runs the system timer ticks every millisecond, so the 10 ms
 // timer really fires every 10 ms; at the default resolution of about 15.6 ms
 // recordings would play back a third too fast.
-void TForm1::SetTimer1Enabled(bool enabled) {
+void TForm1::SetSamplingTimerEnabled(bool enabled) {
   if (enabled == timer1_enabled_) return;
   timer1_enabled_ = enabled;
   if (enabled) {
     ::timeBeginPeriod(1);
     // The grid starts before the timer does, so each WM_TIMER comes at or
     // after the grid's tick.
-    commands_.Timer1Clock().Start(RecordingClock::Clock::now());
+    commands_.SamplingClock().Start(RecordingClock::Clock::now());
     ::SetTimer(handle_, kTimer1Id, form1::kTimer1Interval, nullptr);
   } else {
-    commands_.Timer1Clock().Stop();
+    commands_.SamplingClock().Stop();
     ::KillTimer(handle_, kTimer1Id);
     ::timeEndPeriod(1);
   }
 }
 
-void TForm1::SetTimer3Enabled(bool enabled) {
+void TForm1::SetProbeTimerEnabled(bool enabled) {
   if (enabled == timer3_enabled_) return;
   timer3_enabled_ = enabled;
   if (enabled) {

@@ -32,9 +32,9 @@ class TForm1 : public WindowHost {
   void ClearLog(LogView view) override;
   void SetLogLines(LogView view, const EventList& lines) override;
   void SetCaption(const std::string& caption) override;
-  void SetTimer1Enabled(bool enabled) override;
-  int Timer1Interval() const override { return form1::kTimer1Interval; }
-  void SetTimer3Enabled(bool enabled) override;
+  void SetSamplingTimerEnabled(bool enabled) override;
+  int SamplingInterval() const override { return form1::kTimer1Interval; }
+  void SetProbeTimerEnabled(bool enabled) override;
   bool IsChecked(OptionBox box) const override;
   void ProcessMessages() override;
   void ShowInTray(const std::string& balloon_title, const std::string& balloon_text) override;
@@ -59,7 +59,7 @@ class TForm1 : public WindowHost {
   void PlaceControls();
   void Layout();
   void DragSplitter(int x_in_form);
-  HWND MemoOf(LogView view) const { return view == LogView::Memo1 ? Memo1 : Memo2; }
+  HWND MemoOf(LogView view) const { return view == LogView::RecordingLog ? Memo1 : Memo2; }
   void ShowErrorReport(const std::string& message);
   // Puts the lines gathered for the logs into their edit controls.
   void FlushLogs();

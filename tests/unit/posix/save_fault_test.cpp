@@ -39,7 +39,7 @@ TEST_F(FileCommandsTest, SaveIntoAFolderItCannotWriteFails) {
   }
   fs::current_path(unwritable);
   List().Assign(kExampleList);
-  commands.btnSaveClick();
+  commands.SaveList();
   fs::current_path(folder.Path());
   EXPECT_THAT(host.messages, ElementsAre("Can't save file."));
   EXPECT_THAT(List().Lines(), ElementsAreArray(kExampleList));
@@ -57,7 +57,7 @@ TEST_F(FileCommandsTest, FailedWriteKeepsThePreviousFileIntact) {
   small.rlim_cur = 4096;
   auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &small);
-  commands.btnSaveClick();
+  commands.SaveList();
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   ::signal(SIGXFSZ, old_handler);
 
@@ -75,7 +75,7 @@ TEST_F(FileCommandsTest, FailedWriteKeepsThePreviousFileIntact) {
 TEST_F(FileCommandsTest, ALoadOfAPipeIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo("events.txt", 0600), 0);
   List().Assign(kExampleList);
-  auto load = std::async(std::launch::async, [&] { commands.btnLoadClick(); });
+  auto load = std::async(std::launch::async, [&] { commands.LoadList(); });
   if (load.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
     ADD_FAILURE() << "Load waits for a writer";
     ::close(::open("events.txt", O_WRONLY | O_NONBLOCK));  // lets it go
