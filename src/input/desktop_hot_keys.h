@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ class DesktopHotKeys {
   // Whether a modifier (Shift, Ctrl, Alt, Super) or a taken key is held
   // now: a playback waits until none is, so that it never plays under them.
   virtual bool AnyHeld() = 0;
+  // As DesktopInput::WhenLost.
+  virtual void WhenLost(std::function<void(const std::string& why)> last_words) {
+    (void)last_words;
+  }
 };
 
 }  // namespace tavilo

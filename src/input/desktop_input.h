@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "input/key_names.h"
@@ -72,10 +73,14 @@ class DesktopInput {
   // The screen's size in pixels, when the desktop can tell.
   virtual bool GetScreenSize(int32_t& /*width*/, int32_t& /*height*/) { return false; }
 
-  // Calls `last_words` if the desktop goes away (its display server ends)
-  // while the program runs; the program then ends with status 1. A
-  // recording saves itself there.
-  virtual void WhenLost(std::function<void()> last_words) { (void)last_words; }
+  // Calls `last_words` with the reason if the desktop goes away (its display
+  // server ends) while the program runs and the platform lets the program go
+  // no further: they say it (a recording saves itself there) and end the
+  // program with status 1. The frontend gives them; no desktop says or ends
+  // anything on its own.
+  virtual void WhenLost(std::function<void(const std::string& why)> last_words) {
+    (void)last_words;
+  }
 
   // What a desktop can tell beyond these operations; null where it cannot.
   // Whether input is still, so that a recording may sleep.

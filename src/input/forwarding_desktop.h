@@ -24,7 +24,7 @@ class ForwardingDesktop : public DesktopInput {
   bool GetScreenSize(int32_t& width, int32_t& height) override {
     return input_.GetScreenSize(width, height);
   }
-  void WhenLost(std::function<void()> last_words) override {
+  void WhenLost(std::function<void(const std::string& why)> last_words) override {
     input_.WhenLost(std::move(last_words));
   }
   InputActivity* Activity() override { return input_.Activity(); }

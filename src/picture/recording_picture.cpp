@@ -282,7 +282,8 @@ void RecordingPicture::Button(const ButtonStep& step) {
 }
 
 void RecordingPicture::Key(const KeyStep& step) {
-  if (!KeyEvent(step.name, step.down)) throw TaviloError(NotAKeyMessage(step.name));
+  if (!KeyEvent(step.name, step.down))
+    throw TaviloError(NotAKeyMessage(step.name), ErrorKind::Line);
 }
 
 void RecordingPicture::Wheel(const WheelStep& step) {

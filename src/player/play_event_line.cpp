@@ -49,7 +49,8 @@ class StepPlayer final : public StepVisitor {
     if (step.action != StepAction::Press) input_.InjectButton(step.button, false);
   }
   void Key(const KeyStep& step) override {
-    if (!input_.KeyEvent(step.name, step.down)) throw TaviloError(NotAKeyMessage(step.name));
+    if (!input_.KeyEvent(step.name, step.down))
+      throw TaviloError(NotAKeyMessage(step.name), ErrorKind::Line);
   }
   void Wheel(const WheelStep& step) override {
     MoveTo(step.x, step.y);

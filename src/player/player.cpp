@@ -307,7 +307,7 @@ bool Player::FindFollowedWindow() {
     }
     const auto real = std::chrono::steady_clock::now() - start;
     if (waited >= timeout_ms || real >= std::chrono::milliseconds(timeout_ms)) {
-      throw TaviloError(NoWindowMessage(title, window_class, timeout));
+      throw TaviloError(NoWindowMessage(title, window_class, timeout), ErrorKind::Line);
     }
     report_.WindowAwaited(title, window_class,
                           timeout - std::chrono::duration<double>(real).count());

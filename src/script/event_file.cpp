@@ -27,7 +27,8 @@ DecodedEventText DecodeEventText(std::string bytes) {
   // A line a break, so the ends are not copied as they grow.
   ReserveForWriting(ends, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   EventTextReader reader([&](std::string_view line) {
-    if (size + line.size() > kMaxEventTextSize) throw TaviloError("The file is too large.");
+    if (size + line.size() > kMaxEventTextSize)
+      throw TaviloError("The file is too large.", ErrorKind::File);
     // std::less orders any two pointers, also those into other buffers.
     const std::less<const char*> before;
     const bool ahead = !before(line.data(), bytes.data() + size) &&
@@ -110,7 +111,7 @@ void LoadEventFile(const std::string& path, EventList& list) {
   try {
     decoded = DecodeEventText(std::move(bytes));
   } catch (const TaviloError& error) {
-    throw TaviloError(path + ": " + error.what());
+    throw TaviloError(path + ": " + error.what(), ErrorKind::File);
   }
   list.AssignPacked(std::move(decoded.lines));
   list.SetEncoding(decoded.encoding);

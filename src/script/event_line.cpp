@@ -267,7 +267,7 @@ WindowStep WindowOf(const ReadLine& line, const LineStep& step) {
 
 void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor) {
   if (step.failed) {
-    throw TaviloError(line.details->messages[static_cast<size_t>(step.value)]);
+    throw TaviloError(line.details->messages[static_cast<size_t>(step.value)], ErrorKind::Line);
   }
   switch (step.action) {
     case StepAction::Wait:

@@ -14,8 +14,9 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
 }
 
 [[noreturn]] void RefuseNul(uint64_t at) {
-  throw TaviloError("The file holds a NUL byte (at byte " + std::to_string(at) +
-                    "): it is not a text file.");
+  throw TaviloError(
+      "The file holds a NUL byte (at byte " + std::to_string(at) + "): it is not a text file.",
+      ErrorKind::File);
 }
 
 // UTF-16 without a mark shows by its NULs: text in the Latin range has a
@@ -96,7 +97,7 @@ void EventTextReader::Decode(std::string_view bytes) {
   const std::string text = Utf16ToUtf8(whole.substr(0, usable), encoding_ == TextEncoding::Utf16BE);
   carry_ = std::string(whole.substr(usable));
   if (text.find('\0') != std::string::npos) {
-    throw TaviloError("The file holds a NUL character: it is not a text file.");
+    throw TaviloError("The file holds a NUL character: it is not a text file.", ErrorKind::File);
   }
   Split(text);
 }
@@ -108,7 +109,7 @@ void EventTextReader::Finish() {
   }
   if (!carry_.empty()) {
     if (carry_.size() % 2 != 0) {
-      throw TaviloError("The file ends in the middle of a UTF-16 character.");
+      throw TaviloError("The file ends in the middle of a UTF-16 character.", ErrorKind::File);
     }
     Split(Utf16ToUtf8(carry_, encoding_ == TextEncoding::Utf16BE));
     carry_.clear();
@@ -152,7 +153,7 @@ void EventTextReader::Emit(std::string_view line) {
   if (!own_bytes || IsAscii(line)) {
     on_line_(line);
   } else if (encoding_ == TextEncoding::Utf8) {
-    if (!IsValidUtf8(line)) throw TaviloError("The file is not valid UTF-8.");
+    if (!IsValidUtf8(line)) throw TaviloError("The file is not valid UTF-8.", ErrorKind::File);
     on_line_(line);
   } else {
     on_line_(AnsiToUtf8(line));

@@ -5,6 +5,8 @@
 namespace tavilo {
 namespace {
 
+constexpr const char* kNotAnInteger = "'' is not a valid integer value";
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -18,7 +20,7 @@ int HexDigitValue(char c) {
 // they skip tabs and newlines, take no "$" prefix and no wrap-around hex.
 int32_t StrToInt(const std::string& text) {
   const auto fail = [&text]() -> int32_t {
-    throw TaviloError("''" + text + "'' is not a valid integer value");
+    throw TaviloError("''" + text + kNotAnInteger, ErrorKind::Line);
   };
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -62,6 +64,15 @@ int32_t StrToInt(const std::string& text) {
   int64_t value = negative ? -magnitude : magnitude;
   if (value > INT32_MAX) return fail();
   return static_cast<int32_t>(value);
+}
+
+std::string QuotedOnce(const std::string& message) {
+  const size_t end = message.rfind(kNotAnInteger);
+  if (message.rfind("''", 0) != 0 || end == std::string::npos ||
+      end + std::string(kNotAnInteger).size() != message.size()) {
+    return message;
+  }
+  return "'" + message.substr(2, end - 2) + "'" + message.substr(end + 2);
 }
 
 }  // namespace tavilo

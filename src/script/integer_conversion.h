@@ -13,4 +13,9 @@ namespace tavilo {
 // message "''text'' is not a valid integer value".
 int32_t StrToInt(const std::string& text);
 
+// A message with the conversion's text quoted once ('text'), as the command
+// line quotes every word; the window's error report keeps the conversion's
+// own two quotes. Any other message is returned as it is.
+std::string QuotedOnce(const std::string& message);
+
 }  // namespace tavilo

@@ -83,7 +83,7 @@ TEST_F(CommandLineTest, PlayDeliversPressesAtTheirPlacesWithTheirGaps) {
 TEST_F(CommandLineTest, ABadLineFailsWithItsPlaceAndNothingAfterIt) {
   WriteBytes("events.txt", "LCLICK:300:300\r\nPAUSE:0\r\nMOVE:2:3:4\r\nLCLICK:500:500\r\n");
   listener.Collect();
-  EXPECT_EQ(Tavilo("play"), "tavilo: events.txt:3: ''3:4'' is not a valid integer value.\nexit=1");
+  EXPECT_EQ(Tavilo("play"), "tavilo: events.txt:3: '3:4' is not a valid integer value.\nexit=1");
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1"));
 }
 
@@ -324,7 +324,8 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
   EXPECT_THAT(Run("record --frob"), HasSubstr("exit=2"));
   EXPECT_THAT(Run("play"), HasSubstr("tavilo: Cannot"));  // no events.txt here
   WriteBytes("events.txt", "MOVE:1:1\r\n");
-  EXPECT_THAT(Run("play"), HasSubstr("tavilo: play needs an X11 display"));
+  EXPECT_THAT(Run("play"),
+              HasSubstr("tavilo: play needs the desktop: cannot open the X11 display"));
   EXPECT_THAT(Run("play"), HasSubstr("exit=1"));
   // In a Wayland session one warning line comes first; info says nothing.
   EXPECT_THAT(Tavilo("play", "env -u DISPLAY WAYLAND_DISPLAY=wayland-0"),
@@ -360,7 +361,7 @@ TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
             "  LDOWN: 1\n  LUP: 1\n  without a keyword: 1\nplayback time: 75 ms\n"
             "positions: 90:180 to 320:250\nexit=0");
   WriteBytes("bad.txt", "MOVE:1:1\r\nPAUSE:x\r\n");
-  EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: ''x'' is not a valid integer value.\nexit=1");
+  EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: 'x' is not a valid integer value.\nexit=1");
   WriteBytes("desk.txt",
              "KEYDOWN:Pause\r\nPAUSE:20\r\nkeyup:PAUSE\r\nWHEEL:5:6:3\r\nHWHEEL:7:8:-1\r\n"
              "X1CLICK:9:9\r\nX2DOWN:1:1\r\nX2UP:2:2\r\n");
@@ -613,7 +614,7 @@ TEST_F(CommandLineTest, AStreamPlaysAsItComesInBoundedMemory) {
   listener.Collect();
   EXPECT_EQ(Shell("printf 'MOVE:5:5\\r\\nLCLICK:300:300\\r\\nMOVE:x\\r\\n' | " +
                   std::string(TAVILO_BINARY) + " play - 2>&1; echo exit=$?"),
-            "tavilo: -:3: '''' is not a valid integer value.\nexit=1");
+            "tavilo: -:3: '' is not a valid integer value.\nexit=1");
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1"));
   EXPECT_EQ(Shell("printf '' | " + std::string(TAVILO_BINARY) + " play - 2>&1; echo exit=$?"),
             "tavilo: nothing to play in -\nexit=0");

@@ -192,7 +192,7 @@ TEST_F(TaviloE2eTest, F6HeldOverTheCycleGapStopsBeforeTheNextPass) {
 TEST(TaviloStartTest, WithoutADisplayItSaysSoAndExits) {
   const std::string output =
       Shell(std::string("env -u DISPLAY ") + TAVILO_BINARY + " 2>&1; echo \"exit=$?\"");
-  EXPECT_THAT(output, ::testing::HasSubstr("tavilo: Cannot open the X11 display"));
+  EXPECT_THAT(output, ::testing::HasSubstr("tavilo: cannot open the X11 display"));
   EXPECT_THAT(output, ::testing::HasSubstr("exit=1"));
 }
 

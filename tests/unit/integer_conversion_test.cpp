@@ -61,5 +61,28 @@ TEST(StrToIntTest, EmptyTextGivesFourApostrophes) {
   }
 }
 
+// The command line quotes the conversion's text once; every other message is
+// left as it is.
+TEST(StrToIntTest, TheCommandLineQuotesTheTextOnce) {
+  const struct {
+    const char* message;
+    const char* once;
+  } cases[] = {
+      {"''X'' is not a valid integer value", "'X' is not a valid integer value"},
+      {"'''' is not a valid integer value", "'' is not a valid integer value"},
+      {"''a''b'' is not a valid integer value", "'a''b' is not a valid integer value"},
+      {"'F13' is not the name of a key", "'F13' is not the name of a key"},
+      {"''X'' is not a valid integer value, said twice",
+       "''X'' is not a valid integer value, said twice"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedOnce(c.message), c.once) << c.message;
+  try {
+    StrToInt("x");
+    FAIL() << "no error";
+  } catch (const TaviloError& error) {
+    EXPECT_EQ(error.Kind(), ErrorKind::Line);
+  }
+}
+
 }  // namespace
 }  // namespace tavilo

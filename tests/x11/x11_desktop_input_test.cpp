@@ -278,7 +278,7 @@ TEST(X11DesktopInputStartTest, NoDisplayIsAClearError) {
     X11DesktopInput input(":4711");
     FAIL() << "opened a display that does not exist";
   } catch (const TaviloError& error) {
-    EXPECT_NE(std::string(error.what()).find("Cannot open the X11 display \":4711\""),
+    EXPECT_NE(std::string(error.what()).find("cannot open the X11 display \":4711\""),
               std::string::npos)
         << error.what();
   }

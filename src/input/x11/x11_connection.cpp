@@ -1,22 +1,17 @@
 #include "input/x11/x11_connection.h"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace tavilo {
 namespace {
 
-std::function<void()> g_last_words;
+std::function<void(const std::string&)> g_last_words;
 
 int ConnectionLost(Display*) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "tavilo: the connection to the X11 display is broken\n");
-  if (g_last_words) g_last_words();
-  std::fflush(stderr);
-  ::_exit(1);
+  if (g_last_words) g_last_words("the connection to the X11 display is broken");
+  return 0;
 }
 
 }  // namespace
@@ -25,9 +20,14 @@ void SayWhenTheConnectionBreaks() {
   XSetIOErrorHandler(ConnectionLost);
 }
 
-void SayWhenTheConnectionBreaks(std::function<void()> last_words) {
+void SayWhenTheConnectionBreaks(std::function<void(const std::string& why)> last_words) {
   g_last_words = std::move(last_words);
   SayWhenTheConnectionBreaks();
+}
+
+std::string CannotOpenDisplay(const char* name) {
+  return std::string("cannot open the X11 display \"") + (name != nullptr ? name : "") +
+         "\" (an X11 session, or XWayland, with DISPLAY set)";
 }
 
 }  // namespace tavilo

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tavilo {
 
 // When its connection to the X server breaks, Xlib calls a handler and then
-// ends the process. Tavilo's handler says so in Tavilo's words ("tavilo:
-// the connection to the X11 display is broken"), then runs the last words
-// given, if any (a recording saves itself). Every connection Tavilo opens
-// installs it; the handler is the process's, whichever connection broke.
+// ends the process itself. Tavilo's handler hands the reason to the last
+// words its frontend gave (which say it, let a recording save itself, and
+// end the program); Xlib ends it when there are none. Every connection
+// Tavilo opens installs the handler; it is the process's, whichever
+// connection broke.
 void SayWhenTheConnectionBreaks();
 // Sets the last words and installs the handler.
-void SayWhenTheConnectionBreaks(std::function<void()> last_words);
+void SayWhenTheConnectionBreaks(std::function<void(const std::string& why)> last_words);
+
+// Why no connection opened to the display `name` (null or empty: DISPLAY).
+std::string CannotOpenDisplay(const char* name);
 
 }  // namespace tavilo

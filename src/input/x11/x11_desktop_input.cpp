@@ -38,7 +38,7 @@ KeySym KeysymOfName(std::string_view name) {
 
 }  // namespace
 
-void X11DesktopInput::WhenLost(std::function<void()> last_words) {
+void X11DesktopInput::WhenLost(std::function<void(const std::string& why)> last_words) {
   SayWhenTheConnectionBreaks(std::move(last_words));
 }
 
@@ -46,8 +46,7 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
   display_ = XOpenDisplay(display_name);
   if (display_ == nullptr) {
     const char* name = display_name ? display_name : XDisplayName(nullptr);
-    throw TaviloError(std::string("Cannot open the X11 display \"") + (name ? name : "") +
-                      "\". Tavilo needs an X11 session (or XWayland) with DISPLAY set.");
+    throw TaviloError(CannotOpenDisplay(name), ErrorKind::Desktop);
   }
   SayWhenTheConnectionBreaks();
   int event_base = 0;
@@ -57,13 +56,15 @@ X11DesktopInput::X11DesktopInput(const char* display_name) {
   if (!XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event_base, &error_base) ||
       XIQueryVersion(display_, &major, &minor) != Success || major < 2) {
     XCloseDisplay(display_);
-    throw TaviloError("The X11 display has no XInput 2; Tavilo cannot read the mouse buttons.");
+    throw TaviloError("the X11 display has no XInput 2, which reads the mouse buttons",
+                      ErrorKind::Desktop);
   }
   int test_event_base, test_error_base, test_major, test_minor;
   if (!XTestQueryExtension(display_, &test_event_base, &test_error_base, &test_major,
                            &test_minor)) {
     XCloseDisplay(display_);
-    throw TaviloError("The X11 display has no XTest; Tavilo cannot play the mouse back.");
+    throw TaviloError("the X11 display has no XTest, which plays the mouse back",
+                      ErrorKind::Desktop);
   }
   root_ = DefaultRootWindow(display_);
   root_width_ = DisplayWidth(display_, DefaultScreen(display_));

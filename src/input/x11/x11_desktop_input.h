@@ -64,7 +64,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   bool GetScreenSize(int32_t& width, int32_t& height) override;
   // Xlib ends the program when the connection breaks; `last_words` runs
   // first.
-  void WhenLost(std::function<void()> last_words) override;
+  void WhenLost(std::function<void(const std::string& why)> last_words) override;
 
   // InputActivity: the connection's descriptor, and whether nothing has
   // changed for kStillTime.

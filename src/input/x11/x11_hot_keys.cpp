@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/tavilo_error.h"
 #include "input/desktop_factory.h"
@@ -30,8 +31,7 @@ X11HotKeys::X11HotKeys() {
   display_ = XOpenDisplay(nullptr);
   if (display_ == nullptr) {
     const char* name = XDisplayName(nullptr);
-    throw TaviloError(std::string("Cannot open the X11 display \"") + (name ? name : "") +
-                      "\". Tavilo needs an X11 session (or XWayland) with DISPLAY set.");
+    throw TaviloError(CannotOpenDisplay(name), ErrorKind::Desktop);
   }
   SayWhenTheConnectionBreaks();
   root_ = DefaultRootWindow(display_);
@@ -131,6 +131,10 @@ bool X11HotKeys::AnyHeld() {
   }
   XFreeModifiermap(map);
   return held;
+}
+
+void X11HotKeys::WhenLost(std::function<void(const std::string& why)> last_words) {
+  SayWhenTheConnectionBreaks(std::move(last_words));
 }
 
 }  // namespace tavilo

@@ -24,6 +24,7 @@ class X11HotKeys : public DesktopHotKeys {
   int Descriptor() override;
   std::vector<int> TakePressed() override;
   bool AnyHeld() override;
+  void WhenLost(std::function<void(const std::string& why)> last_words) override;
 
  private:
   // The X modifier mask of `modifiers`.

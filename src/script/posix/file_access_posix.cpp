@@ -17,7 +17,7 @@ namespace tavilo {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  throw TaviloError(what + " " + path + ": " + std::strerror(errno));
+  throw TaviloError(what + " " + path + ": " + std::strerror(errno), ErrorKind::File);
 }
 
 // The file that `path` names: a symbolic link's target (so that replacing

@@ -187,15 +187,16 @@ void CheckCanReplace(const std::string& path) {
   // Windows refuses to replace these only at the end, after the whole
   // session: said at once instead.
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_READONLY) throw TaviloError(path + " is read-only");
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      throw TaviloError(path + " is read-only", ErrorKind::File);
     if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
-      throw TaviloError(path + " is a hidden or system file");
+      throw TaviloError(path + " is a hidden or system file", ErrorKind::File);
     }
     FileHandle open(::CreateFileW(target.c_str(), GENERIC_READ | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (open.get() == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) {
-      throw TaviloError(path + " is open in another program");
+      throw TaviloError(path + " is open in another program", ErrorKind::File);
     }
   }
   const std::wstring temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L".check";

@@ -124,9 +124,9 @@ class BindCommand : public Command {
     try {
       hot_keys = open_hot_keys_();
     } catch (const TaviloError& error) {
-      Complain(error.what());
-      return 1;
+      return Fail(error, "bind");
     }
+    hot_keys->WhenLost(DesktopLost);
     for (const KeyChord& chord : keys) {
       const DesktopHotKeys::Taking taking = hot_keys->Take(*chord.key, chord.modifiers);
       if (taking == DesktopHotKeys::Taking::Taken) continue;

@@ -56,11 +56,13 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
   CatchStopSignals();
   for (size_t i = 0; i < commands.size(); ++i) {
     if (!*subcommands[i]) continue;
+    const char* command = subcommands[i]->get_name().c_str();
     try {
       return commands[i]->Run(open_desktop);
+    } catch (const TaviloError& error) {
+      return Fail(error, command);
     } catch (const std::bad_alloc&) {
-      Complain("out of memory");
-      return 1;
+      return Fail(TaviloError("out of memory", ErrorKind::OutOfMemory), command);
     }
   }
   return 2;  // CLI11 requires one command, so this is not reached

@@ -12,6 +12,7 @@
 #include "script/event_file.h"
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
+#include "script/integer_conversion.h"
 #include "script/text_codec.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
@@ -26,21 +27,53 @@ void Complain(const std::string& message) {
   std::fflush(stderr);
 }
 
+std::string ErrorText(const TaviloError& error, const char* command) {
+  switch (error.Kind()) {
+    case ErrorKind::Desktop:
+      return std::string(command) + " needs the desktop: " + error.what();
+    case ErrorKind::OutOfMemory:
+      return "out of memory";
+    case ErrorKind::Failure:
+    case ErrorKind::Usage:
+    case ErrorKind::File:
+    case ErrorKind::Line:
+      break;
+  }
+  return error.what();
+}
+
+int ExitStatusOf(ErrorKind kind) {
+  return kind == ErrorKind::Usage ? 2 : 1;
+}
+
+int Fail(const TaviloError& error, const char* command) {
+  if (error.Kind() == ErrorKind::Usage) return UsageError(error.what());
+  Complain(ErrorText(error, command));
+  return ExitStatusOf(error.Kind());
+}
+
 bool LoadForCommand(const std::string& file, EventList& list) {
   try {
     LoadEventFile(file, list);
     return true;
   } catch (const TaviloError& error) {
-    Complain(error.what());
+    Fail(error, "load");
     return false;
   }
 }
 
+void DesktopLost(const std::string& why) {
+  Complain(why);
+  EndNow(1);
+}
+
 std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command) {
   try {
-    return open_desktop();
+    std::unique_ptr<DesktopInput> desktop = open_desktop();
+    desktop->WhenLost(DesktopLost);
+    return desktop;
   } catch (const TaviloError& error) {
-    Complain(std::string(command) + " needs an X11 display: " + error.what());
+    Fail(error, command);
     return nullptr;
   }
 }
@@ -52,7 +85,7 @@ void LineFailure::Note(PlaybackEnd why, uint64_t line, std::string_view message)
 }
 
 std::string LineFailure::Text(const std::string& file) const {
-  return file + ":" + std::to_string(line_) + ": " + ErrorReportText(message_);
+  return file + ":" + std::to_string(line_) + ": " + ErrorReportText(QuotedOnce(message_));
 }
 
 bool ReadNumber(const std::string& text, double& value) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/place_bounds.h"
+#include "base/tavilo_error.h"
 #include "input/desktop_input.h"
 #include "player/play_event_line.h"
 #include "player/playback_report.h"
@@ -25,7 +26,20 @@ void Complain(const std::string& message);
 bool LoadForCommand(const std::string& file, EventList& list);
 
 // Opens the desktop for `command`; on failure says why and returns null.
+// Should the desktop go away later, the program says so and ends (status
+// 1), unless the command gives its own last words.
 std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command);
+// The last words of a command whose desktop went away: says `why` and ends
+// the program with status 1.
+[[noreturn]] void DesktopLost(const std::string& why);
+
+// How an error of each kind ends a command, said once: its words (a
+// desktop's error is led by "COMMAND needs the desktop: ") and its exit
+// status (2 for a usage error, 1 for any other).
+std::string ErrorText(const TaviloError& error, const char* command);
+int ExitStatusOf(ErrorKind kind);
+// Says `error` as ErrorText does; returns its exit status.
+int Fail(const TaviloError& error, const char* command);
 
 // The line that stopped a playback, as the player reports it, told as
 // "FILE:LINE: MESSAGE".

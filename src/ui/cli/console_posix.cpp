@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "script/text_codec.h"
 #include "ui/cli/console.h"
@@ -94,6 +95,12 @@ bool OpenWithViewer(const std::string& path) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   std::fprintf(stderr, "tavilo: xdg-open could not show %s\n", EscapedControls(path).c_str());
   return false;
+}
+
+void EndNow(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
 
 }  // namespace tavilo

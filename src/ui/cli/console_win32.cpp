@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/win32/wide_text.h"
 #include "script/text_codec.h"
@@ -79,6 +80,12 @@ bool OpenWithViewer(const std::string& path) {
   std::fprintf(stderr, "tavilo: Windows could not open %s (error %d)\n",
                EscapedControls(path).c_str(), static_cast<int>(result));
   return false;
+}
+
+void EndNow(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
 
 }  // namespace tavilo

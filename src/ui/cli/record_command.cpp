@@ -107,9 +107,11 @@ class RecordCommand : public Command, private RecordingReport {
     recorder.Record();
     const auto start = Clock::now();
     // The display may go away (its server ends): what was recorded is saved.
-    desktop->WhenLost([this, start] {
+    desktop->WhenLost([this, start](const std::string& why) {
       status_.Clear();
+      Complain(why);
       Save(Clock::now() - start);
+      EndNow(1);
     });
     clock.Start(start);
     const auto end = start + std::chrono::duration_cast<Clock::duration>(

@@ -26,6 +26,10 @@ int main(int, char** argv) {
     std::fprintf(stderr, "tavilo: %s\n", error.what());
     return 1;
   }
+  input->WhenLost([](const std::string& why) {
+    std::fprintf(stderr, "tavilo: %s\n", why.c_str());
+    std::_Exit(1);
+  });
 
   // Qt sees no arguments either.
   int qt_argc = 1;
