@@ -1,6 +1,4 @@
-// The recorder and the player on their own, as the command line drives
-// them: what they report, the options they take, and a stop asked for by
-// the frontend.
+// What the player reports to its frontend.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,64 +6,12 @@
 #include "input/fake/fake_desktop_input.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
+#include "support/report_log.h"
 
 namespace tavilo {
 namespace {
 
 using ::testing::ElementsAre;
-
-// Every report, in order, as text.
-class ReportLog : public RecordingReport, public PlaybackReport {
- public:
-  void RecordingStarted() override { log.push_back("started"); }
-  void LinesWritten(const EventList& list, int first) override {
-    std::string text = "wrote";
-    for (int i = first; i < list.Count(); ++i) text += " " + std::string(list.Get(i));
-    log.push_back(text);
-  }
-  void RecordingStopped() override { log.push_back("stopped by the key"); }
-
-  void PassStarted(int pass) override { log.push_back("pass " + std::to_string(pass)); }
-  void LineTaken(int index, std::string_view line) override {
-    log.push_back("line " + std::to_string(index) + " " + std::string(line));
-  }
-  void BetweenLines() override {
-    if (between_lines) between_lines();
-  }
-  void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    static const char* const kWhy[] = {"list end", "stop key", "stop request", "list released",
-                                       "failed"};
-    log.push_back(std::string("ended: ") + kWhy[static_cast<int>(why)] + " at " +
-                  std::to_string(line) + (message.empty() ? "" : ": " + std::string(message)));
-  }
-
-  std::function<void()> between_lines;
-  std::vector<std::string> log;
-};
-
-TEST(RecorderReportsTest, StartLinesAndTheStopKeyOfTheOptions) {
-  FakeDesktopInput input;
-  ReportLog report;
-  auto list = std::make_unique<EventList>();
-  Recorder recorder(*list, input, report);
-  RecordOptions options;
-  options.stop_key = FindKeyName("F6");
-  options.tick_milliseconds = 25;
-  recorder.SetOptions(options);
-  recorder.Record();
-  input.MovePointer(1, 2);
-  EXPECT_TRUE(recorder.Tick());
-  EXPECT_TRUE(recorder.Tick());
-  input.Press(kRightButton);
-  input.PressKey("F9");  // not this recording's stop key
-  EXPECT_TRUE(recorder.Tick());
-  input.PressKey("F6");
-  input.MovePointer(3, 4);
-  EXPECT_FALSE(recorder.Tick()) << "stopped, and still sampled";
-  EXPECT_THAT(report.log,
-              ElementsAre("started", "wrote MOVE:1:2 PAUSE:0", "wrote PAUSE:25 RCLICK:1:2",
-                          "stopped by the key", "wrote MOVE:3:4 PAUSE:0"));
-}
 
 class PlayerReportsTest : public ::testing::Test {
  protected:

@@ -1,8 +1,8 @@
+#include "ui/application_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "ui/application_texts.h"
 
 namespace tavilo {
 namespace {
