@@ -7,6 +7,23 @@ set(TAVILO_APP_ID org.tavilo.Tavilo)
 
 install(TARGETS tavilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tavilo_window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavilo)
+
+# The shells' completion, written by the program from its table of commands.
+add_custom_command(OUTPUT completion/tavilo completion/_tavilo completion/tavilo.fish
+  COMMAND ${CMAKE_COMMAND} -E make_directory completion
+  COMMAND tavilo --completion bash > completion/tavilo
+  COMMAND tavilo --completion zsh > completion/_tavilo
+  COMMAND tavilo --completion fish > completion/tavilo.fish
+  DEPENDS tavilo
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+add_custom_target(tavilo_completion ALL DEPENDS completion/tavilo completion/_tavilo
+  completion/tavilo.fish)
+install(FILES ${PROJECT_BINARY_DIR}/completion/tavilo
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${PROJECT_BINARY_DIR}/completion/_tavilo
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${PROJECT_BINARY_DIR}/completion/tavilo.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${TAVILO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor

@@ -15,7 +15,7 @@ packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev libx11-xcb-
   qt6-qpa-plugins fonts-wine libcli11-dev libxkbcommon-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    librsvg2-bin netpbm libxml2-utils openbox zenity
+    librsvg2-bin netpbm libxml2-utils openbox zenity zsh fish
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 clang clang-format)
 fi
 if [ "$what" = test ] || [ "$what" = package ]; then

@@ -24,7 +24,9 @@ grep -v 'running with root privileges' "$work/lintian" || true
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/files"
 for file in /usr/bin/tavilo /usr/libexec/tavilo/tavilo-window /usr/share/applications/org.tavilo.Tavilo.desktop \
     /usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml /usr/share/man/man1/tavilo.1.gz \
-    /usr/share/doc/tavilo/copyright /usr/share/doc/tavilo/changelog.gz; do
+    /usr/share/doc/tavilo/copyright /usr/share/doc/tavilo/changelog.gz \
+    /usr/share/bash-completion/completions/tavilo /usr/share/zsh/vendor-completions/_tavilo \
+    /usr/share/fish/vendor_completions.d/tavilo.fish; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
 for size in 16 24 32 48 64 128 256; do

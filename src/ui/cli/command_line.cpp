@@ -7,6 +7,7 @@
 
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
+#include "ui/cli/completion.h"
 #include "ui/cli/console.h"
 
 namespace tavilo {
@@ -36,6 +37,15 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
   commands.push_back(MakeBindCommand(open_hot_keys));
   std::vector<CLI::App*> subcommands;
   for (const auto& command : commands) subcommands.push_back(command->Add(app));
+
+  // The shells' completion, made from the table above (not in --help: the
+  // build and the package use it).
+  if (argc == 3 && std::string(argv[1]) == "--completion") {
+    const std::string script = CompletionScript(app, argv[2]);
+    if (script.empty()) return UsageError(std::string("no completion for '") + argv[2] + "'");
+    std::fwrite(script.data(), 1, script.size(), stdout);
+    return 0;
+  }
 
   try {
     app.parse(argc, argv);
