@@ -11,6 +11,8 @@ tools/install-deps.sh test
 
 # The folders depend downward only, in the order the README states.
 tools/check-includes.sh
+# Every file the map names for a newcomer exists.
+tools/check-map.sh
 # Formatting, as .clang-format says.
 find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
