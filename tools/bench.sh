@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds in release mode and measures Tavilo: the rhythm of recording and of
 # playback (also right after a big run), playback throughput beside a plain
-# XTest loop and an xdotool script, the idle cost of a recording (all on an
+# XTest loop and an xdotool script, the start of a command beside xdotool's,
+# the idle cost of a recording (all on an
 # Xvfb of the benchmark's own with openbox running), and Load and Save of a
 # million lines in the real window. Prints one table, then the
 # micro-benchmarks. Usage: tools/bench.sh [seconds of each rhythm session]
@@ -26,6 +27,13 @@ echo
 echo "| measure | figure | goal | |"
 echo "|---|---|---|---|"
 build-release/bench/desktop_bench build-release/tavilo "$seconds"
+# Start-up as whole processes, on an Xvfb of its own.
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+DISPLAY=":$(head -n1 "$work/display")" tools/startup-bench.py build-release/tavilo 20
+kill "$xvfb"
 # Google Benchmark's CSV: a header, then one row per benchmark; the counters
 # are columns of their own.
 awk -F, '
