@@ -228,8 +228,7 @@ TEST_F(WineConsoleTest, HelpVersionAndInfo) {
   EXPECT_THAT(Tavilo("info good.txt"), ::testing::HasSubstr("  KEYDOWN: 1\n"));
   EXPECT_THAT(Tavilo("info good.txt"), ::testing::EndsWith("exit=0"));
   WriteBytes("bad.txt", "MOVE:1:2\r\nMOVE:x:2\r\n");
-  EXPECT_EQ(Tavilo("info bad.txt"),
-            "tavilo: bad.txt:2: 'X' is not a valid integer value.\nexit=1");
+  EXPECT_EQ(Tavilo("info bad.txt"), "tavilo: bad.txt:2: 'X' is not a valid integer value.\nexit=1");
   EXPECT_THAT(Tavilo("frob"), ::testing::EndsWith("exit=2"));
 }
 
@@ -369,9 +368,7 @@ TEST_F(WineConsoleTest, FilesAreRefusedAtOnceAndErrorsSaidInWords) {
 TEST_F(WineConsoleTest, AShortNameIsTheSameFileToRecord) {
   WriteBytes("averyveryverylongname.txt", "MOVE:1:1\r\n");
   const std::string short_name =
-      Shell(kWine +
-            " cmd /c 'for %I in (averyveryverylongname.txt) do @echo %~snxI' 2>/dev/null | "
-            "tr -d '\\r\\n'");
+      Shell(kWine + " " + kWindowsBuild + "/short_name.exe averyveryverylongname.txt 2>/dev/null");
   ASSERT_NE(short_name, "averyveryverylongname.txt");
   ASSERT_FALSE(short_name.empty());
   const pid_t recording = ::fork();
@@ -392,6 +389,8 @@ TEST_F(WineConsoleTest, AShortNameIsTheSameFileToRecord) {
 TEST_F(WineConsoleTest, KeysWithNoWindowFocusedNameNoWindow) {
   StopProgram(target_);
   target_ = -1;
+  // A Wine with no window at all: the desktop is the foreground window.
+  Shell("/usr/lib/wine/wineserver -k");
   const std::string output =
       Shell("(" + kWine + " " + kWindowsBuild + "/send_input.exe tap 65 &) ; " + kWine + " " +
             kWindowsBuild +
