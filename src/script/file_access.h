@@ -43,6 +43,12 @@ void CheckCanReplace(const std::string& path);
 // makes Held() false. Claims are kept where only the user can write, so no
 // one else can make one first; where there is no such place, Held() is
 // true and Problem() says why the claim could not be made.
+// The folder of the user's own running state (claims, running playbacks):
+// $XDG_RUNTIME_DIR, else a folder of the user's alone in the temporary
+// folder (on Windows, the temporary folder). Empty, with `problem` set, when
+// there is none that only the user can write.
+std::string UserRuntimeFolder(std::string& problem);
+
 class FileClaim {
  public:
   explicit FileClaim(const std::string& path);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -171,9 +172,12 @@ TEST_F(BindTest, ABoundKeyPlaysItsFileAndReachesNoWindow) {
   EXPECT_THAT(Binding::Output(), HasSubstr("tavilo: bind ended (Ctrl+C); the keys are given back"));
 }
 
-// F6 ends the playback in progress, never the binding; the file is read
-// again at each press.
+// F6, or tavilo stop from another terminal, ends the playback in progress,
+// never the binding; the file is read again at each press.
 TEST_F(BindTest, TheStopKeyEndsThePlaybackAndTheBindingStays) {
+  // A runtime folder of the test's own: tavilo stop stops no other test's.
+  Shell("mkdir -m 700 run");
+  ::setenv("XDG_RUNTIME_DIR", (std::filesystem::current_path() / "run").c_str(), 1);
   WriteBytes("long.txt", "MOVE:200:200\r\nPAUSE:8000\r\nLCLICK:210:200\r\n");
   Binding binding({"F7=long.txt"});
   listener.Collect();
@@ -183,11 +187,20 @@ TEST_F(BindTest, TheStopKeyEndsThePlaybackAndTheBindingStays) {
   ASSERT_TRUE(WaitFor(
       [] { return Binding::Output().find("stopped at line 2 of 3 (F6)") != std::string::npos; },
       2000));
+  Shell("xdotool key F7");
+  Pause(700);
+  EXPECT_EQ(Shell("(" + std::string(TAVILO_BINARY) + " stop 2>&1)"), "tavilo: stopped 1 playback");
+  ASSERT_TRUE(WaitFor(
+      [] {
+        return Binding::Output().find("stopped at line 2 of 3 (tavilo stop)") != std::string::npos;
+      },
+      2000));
   WriteBytes("long.txt", "LCLICK:250:260\r\nPAUSE:50\r\n");
   Shell("xdotool key F7");
   ASSERT_TRUE(
       WaitFor([] { return Binding::Output().find("played long.txt") != std::string::npos; }));
   EXPECT_THAT(Presses(listener.Collect()), ElementsAre("250:260"));
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A chord still held when its key is let go plays nothing until it is let

@@ -80,6 +80,45 @@ TEST_F(CommandLineTest, CtrlCDuringADragLeavesNoButtonDown) {
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("release 300:300 b1"));
 }
 
+// tavilo stop, from another terminal, ends every playback of the user's at
+// once, released, each saying where; a mark left by a process that is gone
+// is cleared, and with none running it says so.
+TEST_F(CommandLineTest, TaviloStopEndsEveryRunningPlayback) {
+  Shell("mkdir -m 700 run");
+  const std::string run = "XDG_RUNTIME_DIR=" + std::filesystem::current_path().string() + "/run";
+  WriteBytes("drag.txt", "LDOWN:300:300\r\nPAUSE:20000\r\nLUP:400:300\r\n");
+  WriteBytes("wait.txt", "MOVE:320:320\r\nPAUSE:20000\r\nMOVE:330:330\r\n");
+  WriteBytes("run/tavilo-play-999999.lock", "");  // left by a process that is gone
+  listener.Collect();
+  Shell("(" + run + " " + TAVILO_BINARY +
+        " play drag.txt >drag.out 2>&1; echo \"exit=$?\" >>drag.out) >/dev/null 2>&1 &");
+  Shell("(" + run + " " + TAVILO_BINARY +
+        " play wait.txt --cycle >wait.out 2>&1; echo \"exit=$?\" >>wait.out) >/dev/null 2>&1 &");
+  ASSERT_TRUE(WaitFor([&] {
+    for (const std::string& button : Buttons(listener.Collect())) {
+      if (button == "press 300:300 b1") return true;
+    }
+    return false;
+  }));
+  Pause(300);
+  EXPECT_EQ(Tavilo("stop", run), "tavilo: stopped 2 playbacks\nexit=0");
+  ASSERT_TRUE(WaitFor(
+      [] {
+        return ReadBytes("drag.out").find("exit=") != std::string::npos &&
+               ReadBytes("wait.out").find("exit=") != std::string::npos;
+      },
+      3000))
+      << "at once, not after the 20 s pauses";
+  EXPECT_EQ(ReadBytes("drag.out"), "tavilo: stopped at line 2 of 3 (tavilo stop)\nexit=0\n");
+  EXPECT_EQ(ReadBytes("wait.out"), "tavilo: stopped at line 2 of 3 (tavilo stop)\nexit=0\n");
+  // Released where the pointer is: the other playback may have moved it.
+  EXPECT_THAT(
+      Buttons(listener.Collect()),
+      ElementsAre(::testing::AllOf(::testing::StartsWith("release "), ::testing::EndsWith(" b1"))));
+  EXPECT_EQ(Shell("ls run"), "") << "no mark left";
+  EXPECT_EQ(Tavilo("stop", run), "tavilo: no playback to stop\nexit=0");
+}
+
 // F6 tapped within a long pause or within the cycle gap ends the run at
 // once, as Ctrl+C does, rather than at the next line seconds later.
 TEST_F(CommandLineTest, ATapOfF6EndsARunWithinAPauseOrTheGap) {

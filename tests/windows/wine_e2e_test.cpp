@@ -440,6 +440,23 @@ TEST_F(WineConsoleTest, ATapOfF6EndsAPlayback) {
       << "not the whole 20 s pause";
 }
 
+// tavilo stop from another console ends a running playback at once.
+TEST_F(WineConsoleTest, TaviloStopEndsARunningPlayback) {
+  WriteBytes("long.txt", "MOVE:600:400\r\nPAUSE:20000\r\nMOVE:610:400\r\n");
+  Shell("(" + kWine + " " + kWindowsBuild +
+        "/tavilo.com play long.txt </dev/null >play.txt 2>&1; echo \"exit=$?\" >>play.txt) "
+        ">/dev/null 2>&1 &");
+  ASSERT_TRUE(WaitFor(
+      [] { return Shell("xdotool getmouselocation").rfind("x:600 y:400 ", 0) == 0; }, 30000));
+  Pause(500);
+  EXPECT_EQ(Tavilo("stop"), "tavilo: stopped 1 playback\nexit=0");
+  EXPECT_TRUE(
+      WaitFor([] { return ReadBytes("play.txt").find("exit=") != std::string::npos; }, 10000))
+      << "at once, not after the 20 s pause";
+  EXPECT_EQ(Shell("tr -d '\\r' <play.txt"), "tavilo: stopped at line 2 of 3 (tavilo stop)\nexit=0");
+  EXPECT_EQ(Tavilo("stop"), "tavilo: no playback to stop\nexit=0");
+}
+
 // The window at 144 dpi (150 %), as Wine's LogPixels setting makes it: the
 // client area and the controls scale by 1.5, and positions stay physical.
 class WineHighDpiTest : public ::testing::Test {

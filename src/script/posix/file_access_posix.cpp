@@ -182,13 +182,10 @@ void CheckCanReplace(const std::string& path) {
   ::unlink(temp_path.c_str());
 }
 
-namespace {
-
-// The folder that holds the claims: $XDG_RUNTIME_DIR, else "tavilo-UID"
-// in the temporary folder, made for the user alone. A folder there that is
-// not the user's alone (made first by another) is not used: whoever can
-// write in it could claim every file. Empty, with `problem` set, then.
-std::string ClaimFolder(std::string& problem) {
+// $XDG_RUNTIME_DIR, else "tavilo-UID" in the temporary folder, made for
+// the user alone. A folder there that is not the user's alone (made first by
+// another) is not used: whoever can write in it could claim every file.
+std::string UserRuntimeFolder(std::string& problem) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && *runtime != '\0') return runtime;
   const char* temporary = std::getenv("TMPDIR");
@@ -208,8 +205,6 @@ std::string ClaimFolder(std::string& problem) {
   return folder;
 }
 
-}  // namespace
-
 // The claim is a lock on a small file named after the file's full path, so
 // two spellings of one path meet there. The lock file is removed when the
 // claim ends; one that was removed between its opening and its locking is
@@ -225,7 +220,7 @@ FileClaim::FileClaim(const std::string& path) {
   full = Resolved(full);
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const unsigned char c : full) hash = (hash ^ c) * 1099511628211ull;
-  const std::string lock_folder = ClaimFolder(problem_);
+  const std::string lock_folder = UserRuntimeFolder(problem_);
   // A claim that cannot be made at all does not stop a recording.
   held_ = true;
   if (lock_folder.empty()) return;

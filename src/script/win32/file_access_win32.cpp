@@ -256,6 +256,19 @@ bool IsPlainFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The temporary folder is the user's own on Windows.
+std::string UserRuntimeFolder(std::string& problem) {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) {
+    problem = "cannot find the temporary folder";
+    return {};
+  }
+  std::string path = Narrow(std::wstring(folder, length));
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  return path;
+}
+
 // A file keeps its folder's permissions on Windows.
 bool IsPrivateFile(const std::string&) {
   return false;

@@ -23,5 +23,6 @@ std::unique_ptr<Command> MakeRecordCommand();
 std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeBindCommand(const HotKeysOpener& open_hot_keys);
+std::unique_ptr<Command> MakeStopCommand();
 
 }  // namespace tavilo

@@ -35,6 +35,7 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
   commands.push_back(MakeInfoCommand());
   commands.push_back(MakeShowCommand());
   commands.push_back(MakeBindCommand(open_hot_keys));
+  commands.push_back(MakeStopCommand());
   std::vector<CLI::App*> subcommands;
   for (const auto& command : commands) subcommands.push_back(command->Add(app));
 

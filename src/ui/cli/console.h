@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace tavilo {
@@ -17,6 +18,25 @@ void CatchStopSignals();
 bool StopSignalled();
 // What the stop signal was, as a person names it ("Ctrl+C").
 std::string StopSignalName();
+
+// While it lives, this process's playback can be ended by `tavilo stop`
+// from any terminal of the user's, as a stop signal ends it (its name:
+// "tavilo stop"): a mark in the user's runtime folder names the process
+// for as long as it runs. A stop it brought ends with it (bind goes on).
+class StoppableByCommand {
+ public:
+  StoppableByCommand();
+  ~StoppableByCommand();
+  StoppableByCommand(const StoppableByCommand&) = delete;
+  StoppableByCommand& operator=(const StoppableByCommand&) = delete;
+
+ private:
+  intptr_t handle_ = -1;
+  std::string path_;
+};
+// Ends every playback of the user's that runs now (tavilo stop); the number
+// it asked to stop, or -1 with `problem` set.
+int StopRunningPlaybacks(std::string& problem);
 
 // Waits until `until`, or until `descriptor` (-1 for none) becomes readable,
 // or until a stop signal, whichever comes first.

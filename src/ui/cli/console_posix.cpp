@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,11 +14,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "script/file_access.h"
 #include "script/text_codec.h"
 #include "ui/cli/console.h"
 
 namespace tavilo {
 namespace {
+
+// What `tavilo stop` sends a playback that its mark names.
+constexpr int kStopCommandSignal = SIGUSR1;
+constexpr const char* kMarkPrefix = "tavilo-play-";
+constexpr const char* kMarkSuffix = ".lock";
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 // A signal also writes a byte here, so a wait that began just before it
@@ -49,7 +57,9 @@ void CatchStopSignals() {
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, kStopCommandSignal}) {
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 bool StopSignalled() {
@@ -64,6 +74,8 @@ std::string StopSignalName() {
       return "the terminal closed";
     case SIGTERM:
       return "SIGTERM";
+    case kStopCommandSignal:
+      return "tavilo stop";
   }
   return "a signal";
 }
@@ -101,6 +113,66 @@ void EndNow(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);
+}
+
+// The mark is a file named after the process, locked while it lives: a
+// mark that `tavilo stop` can lock is left by a process that is gone.
+StoppableByCommand::StoppableByCommand() {
+  std::string problem;
+  const std::string folder = UserRuntimeFolder(problem);
+  if (folder.empty()) return;
+  path_ = folder + "/" + kMarkPrefix + std::to_string(::getpid()) + kMarkSuffix;
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  handle_ = fd;
+}
+
+// A stop the command asked for ends this playback only: bind goes on.
+StoppableByCommand::~StoppableByCommand() {
+  if (handle_ >= 0) {
+    ::unlink(path_.c_str());
+    ::close(static_cast<int>(handle_));
+  }
+  if (g_stop_signal == kStopCommandSignal) g_stop_signal = 0;
+}
+
+int StopRunningPlaybacks(std::string& problem) {
+  const std::string folder = UserRuntimeFolder(problem);
+  if (folder.empty()) return -1;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) {
+    problem = "cannot read " + folder;
+    return -1;
+  }
+  int stopped = 0;
+  const std::string prefix = kMarkPrefix;
+  const std::string suffix = kMarkSuffix;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    const std::string digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());  // its process is gone
+    } else if (pid > 0 && pid != ::getpid() && ::kill(pid, kStopCommandSignal) == 0) {
+      ++stopped;
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+  return stopped;
 }
 
 }  // namespace tavilo

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 
 #include "base/win32/wide_text.h"
+#include "script/file_access.h"
 #include "script/text_codec.h"
 #include "ui/cli/console.h"
 
@@ -13,8 +16,16 @@ namespace tavilo {
 namespace {
 
 volatile LONG g_stop_signal = 0;
-// Set with the stop, so that a wait ends at once.
+// Set with the stop, so that a wait ends at once. Named after the process,
+// so that `tavilo stop` can set it too.
 HANDLE g_stop_event = nullptr;
+// The stop that `tavilo stop` asked for, beside the console's events.
+constexpr LONG kStopCommand = 100;
+constexpr const wchar_t* kMarkPrefix = L"tavilo-play-";
+
+std::wstring StopEventName(DWORD process) {
+  return L"Local\\tavilo-stop-" + std::to_wstring(process);
+}
 
 // Ctrl+C, Ctrl+Break and the console closing end the run as its stop key
 // does. The handler runs on a thread of its own; after a close the system
@@ -36,11 +47,18 @@ bool ErrorOutputIsTerminal() {
 }
 
 void CatchStopSignals() {
-  if (g_stop_event == nullptr) g_stop_event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (g_stop_event == nullptr) {
+    g_stop_event =
+        ::CreateEventW(nullptr, TRUE, FALSE, StopEventName(::GetCurrentProcessId()).c_str());
+  }
   ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
 bool StopSignalled() {
+  if (g_stop_signal == 0 && g_stop_event != nullptr &&
+      ::WaitForSingleObject(g_stop_event, 0) == WAIT_OBJECT_0) {
+    ::InterlockedCompareExchange(&g_stop_signal, kStopCommand, 0);
+  }
   return g_stop_signal != 0;
 }
 
@@ -52,6 +70,8 @@ std::string StopSignalName() {
       return "Ctrl+Break";
     case CTRL_CLOSE_EVENT:
       return "the console closed";
+    case kStopCommand - 1:
+      return "tavilo stop";
   }
   return "a signal";
 }
@@ -86,6 +106,55 @@ void EndNow(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);
+}
+
+// The mark is a file named after the process that only it holds open, and
+// that goes with its last handle, however the process ends.
+StoppableByCommand::StoppableByCommand() {
+  std::string problem;
+  const std::string folder = UserRuntimeFolder(problem);
+  if (folder.empty()) return;
+  const std::wstring path =
+      Widen(folder) + L"\\" + kMarkPrefix + std::to_wstring(::GetCurrentProcessId()) + L".lock";
+  const HANDLE mark = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (mark != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<intptr_t>(mark);
+}
+
+// A stop the command asked for ends this playback only: bind goes on.
+StoppableByCommand::~StoppableByCommand() {
+  if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  if (::InterlockedCompareExchange(&g_stop_signal, 0, kStopCommand) == kStopCommand &&
+      g_stop_event != nullptr) {
+    ::ResetEvent(g_stop_event);
+  }
+}
+
+int StopRunningPlaybacks(std::string& problem) {
+  const std::string folder = UserRuntimeFolder(problem);
+  if (folder.empty()) return -1;
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      ::FindFirstFileW((Widen(folder) + L"\\" + kMarkPrefix + L"*.lock").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int stopped = 0;
+  do {
+    const std::wstring name = found.cFileName;
+    const std::wstring digits =
+        name.substr(std::wcslen(kMarkPrefix), name.size() - std::wcslen(kMarkPrefix) - 5);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const DWORD process = static_cast<DWORD>(std::stoul(digits));
+    if (process == ::GetCurrentProcessId()) continue;
+    const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, StopEventName(process).c_str());
+    if (event == nullptr) continue;  // gone with its process
+    if (::SetEvent(event)) ++stopped;
+    ::CloseHandle(event);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return stopped;
 }
 
 }  // namespace tavilo

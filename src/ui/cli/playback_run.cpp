@@ -353,6 +353,7 @@ class StreamRun : private PlaybackReport {
 }  // namespace
 
 int PlayStream(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings) {
+  const StoppableByCommand stoppable;
   StreamRun run(desktop, file, settings);
   return run.Run();
 }
@@ -414,6 +415,7 @@ void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed) {
 int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& file,
                const PlaybackSettings& settings, const Passes& passes,
                const std::string& status_prefix) {
+  const StoppableByCommand stoppable;
   PlaybackRun run(desktop, list, file, settings, passes, status_prefix);
   return run.Run();
 }
