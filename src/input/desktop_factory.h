@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "input/desktop_hot_keys.h"
 #include "input/desktop_input.h"
@@ -14,16 +16,42 @@ enum class DesktopUser {
             // input state, so key states are asked asynchronously)
 };
 
-// Opens the desktop of the platform this program was built for, with the
-// capabilities it has (DesktopInput::Activity, Events). Throws TaviloError
-// with a message for the user when it cannot (no X11 display, say). Each
-// platform's input folder defines it; a new platform is its folder and this
-// one function.
-std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user);
+// A desktop a build can hold, chosen when Tavilo starts. Each is a folder of
+// input/ that defines one of these; the build lists the ones it holds
+// (BuiltDesktops), so adding one touches no other.
+struct DesktopKind {
+  const char* name;  // as --desktop and TAVILO_DESKTOP name it
+  // Whether it is there to be opened now, asked without opening it (an
+  // environment variable, a socket): what "auto" goes by.
+  bool (*there)();
+  // Opens it with the capabilities it has (DesktopInput::Activity,
+  // Events); throws TaviloError (ErrorKind::Desktop) with what it looked for
+  // when it cannot.
+  std::unique_ptr<DesktopInput> (*open)(DesktopUser user);
+  // Its keys for bind, on a connection of their own; throws likewise.
+  std::unique_ptr<DesktopHotKeys> (*open_hot_keys)();
+};
 
-// Opens the platform's hot keys, on a connection of their own so that a
-// program waiting for them wakes for nothing else. Throws TaviloError with a
-// message for the user when it cannot.
-std::unique_ptr<DesktopHotKeys> OpenPlatformHotKeys();
+// The desktops this build holds, in the order "auto" tries them.
+const std::vector<DesktopKind>& BuiltDesktops();
+// Every name a desktop goes by, built here or not, and "auto".
+inline const std::vector<std::string>& DesktopNames() {
+  static const std::vector<std::string> names = {"auto", "x11", "wlroots", "gnome", "windows"};
+  return names;
+}
+
+// The desktop `name` ("auto" or empty: the first of the built ones that is
+// there, else the first, whose error then says what it looked for). Throws
+// TaviloError (ErrorKind::Desktop) for a desktop this build does not hold.
+std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user);
+std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name);
+
+// The desktop "auto" chooses, for the window program and the tests.
+inline std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user) {
+  return OpenDesktopNamed("auto", user);
+}
+inline std::unique_ptr<DesktopHotKeys> OpenPlatformHotKeys() {
+  return OpenHotKeysNamed("auto");
+}
 
 }  // namespace tavilo

@@ -44,6 +44,7 @@ expect "bash: options" "--stop-key " "$(bash_offers tavilo play --stop)"
 expect "bash: key names" "F1 F10 F11 F12 F13 F14 F15 F16 F17 F18 F19 " \
   "$(bash_offers tavilo play --stop-key F1)"
 expect "bash: recordings" "folder task.txt " "$(bash_offers tavilo info '')"
+expect "bash: desktops" "windows wlroots " "$(bash_offers tavilo play --desktop w)"
 expect "bash: a picture's file" "folder notes.log task.txt " "$(bash_offers tavilo show -o '')"
 expect "bash: a bound key" "F7= " "$(bash_offers tavilo bind F7)"
 expect "bash: its recording" "F7=task.txt " "$(bash_offers tavilo bind F7=t)"

@@ -25,7 +25,7 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
   EXPECT_THAT(Run("--help"), HasSubstr("play"));
   EXPECT_THAT(Run("--help"), HasSubstr("exit=0"));
   EXPECT_THAT(Run("play --help"), HasSubstr("--speed"));
-  EXPECT_EQ(Run("--version"), std::string(TAVILO_VERSION) + "\nexit=0");
+  EXPECT_EQ(Run("--version"), std::string(TAVILO_VERSION) + "\ndesktops: x11\nexit=0");
   EXPECT_EQ(Run("frob"), "tavilo: unknown command 'frob'\nRun 'tavilo --help' for usage.\nexit=2");
   EXPECT_THAT(Run("play --speed 0"), HasSubstr("exit=2"));
   EXPECT_THAT(Run("play --repeat 2 --cycle"), HasSubstr("exit=2"));
@@ -42,6 +42,31 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
               HasSubstr("tavilo: warning: this is a Wayland session"));
   EXPECT_THAT(Tavilo("info", "env -u DISPLAY WAYLAND_DISPLAY=wayland-0"),
               Not(HasSubstr("Wayland")));
+}
+
+// The desktop is chosen when a command starts: --desktop, else
+// TAVILO_DESKTOP, else the one the session runs. One this build lacks, or
+// one that is not there, says what was looked for.
+TEST_F(CommandLineWithoutDisplayTest, TheDesktopIsChosenWhenACommandStarts) {
+  WriteBytes("events.txt", "MOVE:1:1\r\n");
+  EXPECT_EQ(Run("play --desktop wlroots"),
+            "tavilo: play needs the desktop: this tavilo holds no wlroots desktop (it holds "
+            "x11)\nexit=1");
+  EXPECT_EQ(Tavilo("record r.txt", "env -u DISPLAY TAVILO_DESKTOP=gnome"),
+            "tavilo: record needs the desktop: this tavilo holds no gnome desktop (it holds "
+            "x11)\nexit=1");
+  EXPECT_EQ(Tavilo("play --desktop x11", "env -u DISPLAY TAVILO_DESKTOP=gnome"),
+            "tavilo: play needs the desktop: cannot open the X11 display \"\" (an X11 session, "
+            "or XWayland, with DISPLAY set)\nexit=1")
+      << "the option before the environment";
+  EXPECT_EQ(Tavilo("play", "env -u DISPLAY TAVILO_DESKTOP=kde"),
+            "tavilo: play needs the desktop: TAVILO_DESKTOP names no desktop: 'kde' (auto, x11, "
+            "wlroots, gnome, windows)\nexit=1");
+  EXPECT_THAT(Run("play --desktop kde"),
+              HasSubstr("'kde' is no desktop (auto, x11, wlroots, gnome, windows)"));
+  EXPECT_THAT(Run("play --desktop kde"), ::testing::EndsWith("exit=2"));
+  EXPECT_THAT(Tavilo("info", "env -u DISPLAY TAVILO_DESKTOP=kde"), HasSubstr("exit=0"))
+      << "info opens no desktop";
 }
 
 // `tavilo` with a command loads no toolkit; with none it starts the window

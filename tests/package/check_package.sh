@@ -41,7 +41,7 @@ desktop-file-validate "$work/root/usr/share/applications/org.tavilo.Tavilo.deskt
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml" ||
   fail "the AppStream data lacks the release $version"
-[ "$("$work/root/usr/bin/tavilo" --version)" = "$version" ] || fail "tavilo --version"
+[ "$("$work/root/usr/bin/tavilo" --version | head -n 1)" = "$version" ] || fail "tavilo --version"
 # The command line is free of Qt; the window program it starts is not.
 if ldd "$work/root/usr/bin/tavilo" | grep -q libQt; then fail "tavilo loads Qt"; fi
 ldd "$work/root/usr/libexec/tavilo/tavilo-window" | grep -q libQt6Widgets || fail "no Qt window"

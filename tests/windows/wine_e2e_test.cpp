@@ -223,7 +223,7 @@ class WineConsoleTest : public ::testing::Test {
 TEST_F(WineConsoleTest, HelpVersionAndInfo) {
   EXPECT_THAT(Tavilo("--help"), ::testing::HasSubstr("play"));
   EXPECT_THAT(Tavilo("--help"), ::testing::EndsWith("exit=0"));
-  EXPECT_EQ(Tavilo("--version"), "0.1.0\nexit=0");
+  EXPECT_EQ(Tavilo("--version"), "0.1.0\ndesktops: windows\nexit=0");
   WriteBytes("good.txt", "MOVE:1:2\r\nPAUSE:5\r\nKEYDOWN:a\r\nKEYUP:a\r\nWHEEL:3:4:-1\r\n");
   EXPECT_THAT(Tavilo("info good.txt"), ::testing::HasSubstr("  KEYDOWN: 1\n"));
   EXPECT_THAT(Tavilo("info good.txt"), ::testing::EndsWith("exit=0"));

@@ -4,12 +4,17 @@
 
 namespace tavilo {
 
-std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user) {
-  return std::make_unique<Win32DesktopInput>(user == DesktopUser::Console);
-}
-
-std::unique_ptr<DesktopHotKeys> OpenPlatformHotKeys() {
-  return std::make_unique<Win32HotKeys>();
+// The Windows desktop is always there.
+const DesktopKind& WindowsDesktop() {
+  static const DesktopKind kind = {
+      "windows",
+      [] { return true; },
+      [](DesktopUser user) -> std::unique_ptr<DesktopInput> {
+        return std::make_unique<Win32DesktopInput>(user == DesktopUser::Console);
+      },
+      []() -> std::unique_ptr<DesktopHotKeys> { return std::make_unique<Win32HotKeys>(); },
+  };
+  return kind;
 }
 
 }  // namespace tavilo

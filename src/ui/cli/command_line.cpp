@@ -1,10 +1,13 @@
 #include "ui/cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "base/tavilo_error.h"
+#include "input/desktop_factory.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/completion.h"
@@ -12,14 +15,33 @@
 
 namespace tavilo {
 
-int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
-                   const HotKeysOpener& open_hot_keys) {
+namespace {
+
+// "auto, x11, wlroots, gnome, windows".
+std::string AllDesktopNames() {
+  std::string names;
+  for (const std::string& name : DesktopNames()) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
+bool IsDesktopName(const std::string& name) {
+  for (const std::string& known : DesktopNames()) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
+                   const HotKeysFactory& open_hot_keys, const std::string& desktops) {
   CLI::App app(
       "Records what you do with the mouse (and, with record --keys or --all, the keyboard, the "
       "wheels, the side buttons and the windows) as lines of text and plays them back.\n"
       "Without a command, tavilo opens its window.",
       "tavilo");
-  app.set_version_flag("--version", TAVILO_VERSION);
+  app.set_version_flag("--version", std::string(TAVILO_VERSION) +
+                                        (desktops.empty() ? "" : "\ndesktops: " + desktops));
   app.require_subcommand(1, 1);
   app.footer(
       "FILE is events.txt in the current folder unless given; - is the standard input.\n"
@@ -34,10 +56,43 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
   commands.push_back(MakeRecordCommand());
   commands.push_back(MakeInfoCommand());
   commands.push_back(MakeShowCommand());
-  commands.push_back(MakeBindCommand(open_hot_keys));
+  // The desktop a command drives: --desktop, else TAVILO_DESKTOP, else auto.
+  std::string desktop;
+  const char* from_environment = std::getenv("TAVILO_DESKTOP");
+  const std::string environment = from_environment != nullptr ? from_environment : "";
+  const auto chosen = [&desktop, &environment] {
+    const std::string& name = desktop.empty() ? environment : desktop;
+    if (!name.empty() && !IsDesktopName(name)) {
+      throw TaviloError(
+          "TAVILO_DESKTOP names no desktop: '" + name + "' (" + AllDesktopNames() + ")",
+          ErrorKind::Desktop);
+    }
+    return name.empty() ? std::string("auto") : name;
+  };
+  const DesktopOpener open_chosen_desktop = [&] { return open_desktop(chosen()); };
+  const HotKeysOpener open_chosen_hot_keys =
+      open_hot_keys ? HotKeysOpener([&] { return open_hot_keys(chosen()); }) : nullptr;
+  commands.push_back(MakeBindCommand(open_chosen_hot_keys));
   commands.push_back(MakeStopCommand());
   std::vector<CLI::App*> subcommands;
-  for (const auto& command : commands) subcommands.push_back(command->Add(app));
+  for (const auto& command : commands) {
+    CLI::App* added = command->Add(app);
+    subcommands.push_back(added);
+    const std::string name = added->get_name();
+    if (name != "play" && name != "record" && name != "bind" && name != "show") continue;
+    added
+        ->add_option("--desktop", desktop,
+                     "the desktop to drive: " + AllDesktopNames() +
+                         " (default: TAVILO_DESKTOP, else auto, the one this session runs)")
+        ->type_name("DESKTOP")
+        ->check(
+            [](const std::string& word) {
+              return IsDesktopName(word)
+                         ? std::string()
+                         : "'" + word + "' is no desktop (" + AllDesktopNames() + ")";
+            },
+            "DESKTOP");
+  }
 
   // The shells' completion, made from the table above (not in --help: the
   // build and the package use it).
@@ -69,7 +124,7 @@ int RunCommandLine(int argc, char** argv, const DesktopOpener& open_desktop,
     if (!*subcommands[i]) continue;
     const char* command = subcommands[i]->get_name().c_str();
     try {
-      return commands[i]->Run(open_desktop);
+      return commands[i]->Run(open_chosen_desktop);
     } catch (const TaviloError& error) {
       return Fail(error, command);
     } catch (const std::bad_alloc&) {

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "input/desktop_factory.h"
 #include "input/key_names.h"
 
 namespace tavilo {
 namespace {
 
 // What a word after an option or in a place takes.
-enum class Value { None, Anything, KeyName, Recording, AnyFile, Binding };
+enum class Value { None, Anything, KeyName, Desktop, Recording, AnyFile, Binding };
 
 struct Option {
   std::vector<std::string> names;  // "--stop-key", "-o"
@@ -29,6 +30,7 @@ struct Command {
 Value ValueOfType(std::string type_name) {
   type_name = type_name.substr(0, type_name.find(':'));
   if (type_name == "NAME") return Value::KeyName;
+  if (type_name == "DESKTOP") return Value::Desktop;
   if (type_name == "OUT") return Value::AnyFile;
   if (type_name == "FILE") return Value::Recording;
   if (type_name == "KEY=FILE") return Value::Binding;
@@ -83,6 +85,12 @@ std::string KeyNames() {
   return names;
 }
 
+std::string Desktops() {
+  std::string names;
+  for (const std::string& name : DesktopNames()) names += (names.empty() ? "" : " ") + name;
+  return names;
+}
+
 std::string Bash(const std::vector<Command>& commands) {
   std::string script =
       "# bash completion of tavilo, made by tavilo --completion bash.\n"
@@ -112,6 +120,9 @@ std::string Bash(const std::vector<Command>& commands) {
       switch (option.value) {
         case Value::KeyName:
           script += "COMPREPLY=($(compgen -W \"$keys\" -- \"$cur\"))";
+          break;
+        case Value::Desktop:
+          script += "COMPREPLY=($(compgen -W '" + Desktops() + "' -- \"$cur\"))";
           break;
         case Value::AnyFile:
         case Value::Recording:
@@ -150,6 +161,7 @@ std::string Bash(const std::vector<Command>& commands) {
       case Value::None:
       case Value::Anything:
       case Value::KeyName:
+      case Value::Desktop:
         break;
     }
     script += "      ;;\n";
@@ -171,6 +183,9 @@ std::string ZshSpecOf(const Option& option) {
       break;
     case Value::KeyName:
       value = ":key:(" + KeyNames() + ")";
+      break;
+    case Value::Desktop:
+      value = ":desktop:(" + Desktops() + ")";
       break;
     case Value::AnyFile:
     case Value::Recording:
@@ -233,6 +248,7 @@ std::string Zsh(const std::vector<Command>& commands) {
       case Value::None:
       case Value::Anything:
       case Value::KeyName:
+      case Value::Desktop:
         break;
     }
     script += " ;;\n";
@@ -294,6 +310,9 @@ std::string Fish(const std::vector<Command>& commands) {
         case Value::KeyName:
           script += " -x -a '" + keys + "'";
           break;
+        case Value::Desktop:
+          script += " -x -a '" + Desktops() + "'";
+          break;
         case Value::AnyFile:
         case Value::Recording:
         case Value::Binding:
@@ -315,6 +334,7 @@ std::string Fish(const std::vector<Command>& commands) {
       case Value::None:
       case Value::Anything:
       case Value::KeyName:
+      case Value::Desktop:
         break;
     }
   }

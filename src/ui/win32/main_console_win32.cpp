@@ -49,8 +49,14 @@ int main() {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::string desktops;
+  for (const tavilo::DesktopKind& kind : tavilo::BuiltDesktops()) {
+    desktops += (desktops.empty() ? "" : ", ") + std::string(kind.name);
+  }
   return tavilo::RunCommandLine(
       static_cast<int>(arguments.size()), argv.data(),
-      [] { return tavilo::OpenPlatformDesktop(tavilo::DesktopUser::Console); },
-      [] { return tavilo::OpenPlatformHotKeys(); });
+      [](const std::string& desktop) {
+        return tavilo::OpenDesktopNamed(desktop, tavilo::DesktopUser::Console);
+      },
+      [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); }, desktops);
 }
