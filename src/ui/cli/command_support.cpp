@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/tavilo_error.h"
@@ -60,6 +61,12 @@ bool LoadForCommand(const std::string& file, EventList& list) {
     Fail(error, "load");
     return false;
   }
+}
+
+void EndNow(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
 
 void DesktopLost(const std::string& why) {

@@ -29,6 +29,9 @@ bool LoadForCommand(const std::string& file, EventList& list);
 // Should the desktop go away later, the program says so and ends (status
 // 1), unless the command gives its own last words.
 std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command);
+// Ends the program at once with `status`, whatever it was doing (the
+// platform will not let it go on: its desktop went away).
+[[noreturn]] void EndNow(int status);
 // The last words of a command whose desktop went away: says `why` and ends
 // the program with status 1.
 [[noreturn]] void DesktopLost(const std::string& why);

@@ -42,10 +42,6 @@ int StopRunningPlaybacks(std::string& problem);
 // or until a stop signal, whichever comes first.
 void WaitUntil(std::chrono::steady_clock::time_point until, int descriptor);
 
-// Ends the program at once with `status`, whatever it was doing (the
-// platform will not let it go on: its desktop went away).
-[[noreturn]] void EndNow(int status);
-
 // Hands `path` to the desktop's viewer (xdg-open on Linux); returns false,
 // having said why, when that fails.
 bool OpenWithViewer(const std::string& path);

@@ -109,12 +109,6 @@ bool OpenWithViewer(const std::string& path) {
   return false;
 }
 
-void EndNow(int status) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(status);
-}
-
 // The mark is a file named after the process, locked while it lives: a
 // mark that `tavilo stop` can lock is left by a process that is gone.
 StoppableByCommand::StoppableByCommand() {

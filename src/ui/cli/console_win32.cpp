@@ -102,12 +102,6 @@ bool OpenWithViewer(const std::string& path) {
   return false;
 }
 
-void EndNow(int status) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(status);
-}
-
 // The mark is a file named after the process that only it holds open, and
 // that goes with its last handle, however the process ends.
 StoppableByCommand::StoppableByCommand() {
