@@ -173,7 +173,7 @@ std::string Bash(const std::vector<Command>& commands) {
   return script;
 }
 
-std::string ZshSpecOf(const Option& option) {
+std::string ZshArgumentOf(const Option& option) {
   std::string value;
   switch (option.value) {
     case Value::None:
@@ -193,19 +193,19 @@ std::string ZshSpecOf(const Option& option) {
       value = ":file:_files";
       break;
   }
-  std::string spec;
+  std::string argument;
   if (option.names.size() > 1) {
-    spec = "'(";
-    for (const std::string& name : option.names) spec += name + " ";
-    spec.back() = ')';
-    spec += "'{";
-    for (const std::string& name : option.names) spec += name + ",";
-    spec.back() = '}';
-    spec += "'[" + option.description + "]" + value + "'";
+    argument = "'(";
+    for (const std::string& name : option.names) argument += name + " ";
+    argument.back() = ')';
+    argument += "'{";
+    for (const std::string& name : option.names) argument += name + ",";
+    argument.back() = '}';
+    argument += "'[" + option.description + "]" + value + "'";
   } else {
-    spec = "'" + option.names[0] + "[" + option.description + "]" + value + "'";
+    argument = "'" + option.names[0] + "[" + option.description + "]" + value + "'";
   }
-  return spec;
+  return argument;
 }
 
 std::string Zsh(const std::vector<Command>& commands) {
@@ -234,7 +234,7 @@ std::string Zsh(const std::vector<Command>& commands) {
       "  case $command in\n";
   for (const Command& command : commands) {
     script += "    " + command.name + ")\n      _arguments -s '--help[show the help]'";
-    for (const Option& option : command.options) script += " \\\n        " + ZshSpecOf(option);
+    for (const Option& option : command.options) script += " \\\n        " + ZshArgumentOf(option);
     switch (command.positional) {
       case Value::Binding:
         script += " \\\n        '*:key=file:_tavilo_binding'";
