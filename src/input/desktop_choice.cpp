@@ -14,16 +14,23 @@ const DesktopKind& Chosen(const std::string& name) {
     }
     return built.front();
   }
-  std::string held;
   for (const DesktopKind& kind : built) {
     if (name == kind.name) return kind;
-    held += (held.empty() ? "" : ", ") + std::string(kind.name);
   }
-  throw TaviloError("this tavilo holds no " + name + " desktop (it holds " + held + ")",
-                    ErrorKind::Desktop);
+  throw TaviloError(
+      "this tavilo holds no " + name + " desktop (it holds " + BuiltDesktopNames() + ")",
+      ErrorKind::Desktop);
 }
 
 }  // namespace
+
+std::string BuiltDesktopNames() {
+  std::string names;
+  for (const DesktopKind& kind : BuiltDesktops()) {
+    names += (names.empty() ? "" : ", ") + std::string(kind.name);
+  }
+  return names;
+}
 
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user) {
   return Chosen(name).open(user);

@@ -34,6 +34,8 @@ struct DesktopKind {
 
 // The desktops this build holds, in the order "auto" tries them.
 const std::vector<DesktopKind>& BuiltDesktops();
+// Their names, as --version and the errors list them: "x11".
+std::string BuiltDesktopNames();
 // Every name a desktop goes by, built here or not, and "auto".
 inline const std::vector<std::string>& DesktopNames() {
   static const std::vector<std::string> names = {"auto", "x11", "wlroots", "gnome", "windows"};

@@ -54,15 +54,12 @@ int OpenTheWindow(char** argv) {
 // argument at all it opens the window.
 int main(int argc, char** argv) {
   if (argc <= 1) return OpenTheWindow(argv);
-  std::string desktops;
-  for (const tavilo::DesktopKind& kind : tavilo::BuiltDesktops()) {
-    desktops += (desktops.empty() ? "" : ", ") + std::string(kind.name);
-  }
   return tavilo::RunCommandLine(
       argc, argv,
       [](const std::string& desktop) {
         tavilo::WarnInAWaylandSession();
         return tavilo::OpenDesktopNamed(desktop, tavilo::DesktopUser::Console);
       },
-      [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); }, desktops);
+      [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); },
+      tavilo::BuiltDesktopNames());
 }

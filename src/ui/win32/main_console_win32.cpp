@@ -49,14 +49,11 @@ int main() {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::string desktops;
-  for (const tavilo::DesktopKind& kind : tavilo::BuiltDesktops()) {
-    desktops += (desktops.empty() ? "" : ", ") + std::string(kind.name);
-  }
   return tavilo::RunCommandLine(
       static_cast<int>(arguments.size()), argv.data(),
       [](const std::string& desktop) {
         return tavilo::OpenDesktopNamed(desktop, tavilo::DesktopUser::Console);
       },
-      [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); }, desktops);
+      [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); },
+      tavilo::BuiltDesktopNames());
 }
