@@ -6,16 +6,40 @@
 namespace tavilo {
 namespace {
 
-const DesktopKind& Chosen(const std::string& name) {
+bool Meets(const DesktopKind& kind, DesktopNeed need) {
+  return need == DesktopNeed::Playing || kind.cannot_sense == nullptr;
+}
+
+// Why `kind` cannot sense, and for bind how to bind keys there instead.
+[[noreturn]] void CannotSense(const DesktopKind& kind, bool for_bind) {
+  std::string why = kind.cannot_sense;
+  if (for_bind && kind.bind_instead != nullptr) why += "; " + std::string(kind.bind_instead);
+  throw TaviloError(why, ErrorKind::Desktop);
+}
+
+const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bind) {
   const std::vector<DesktopKind>& built = BuiltDesktops();
   if (name.empty() || name == "auto") {
+    const DesktopKind* there_but_cannot = nullptr;
     for (const DesktopKind& kind : built) {
-      if (kind.there()) return kind;
+      if (!kind.there()) continue;
+      if (Meets(kind, need)) return kind;
+      if (there_but_cannot == nullptr) there_but_cannot = &kind;
+    }
+    for (const DesktopKind& kind : built) {
+      if (kind.cannot_sense == nullptr) {
+        // Only a desktop that cannot sense is there: say why, not what the
+        // others looked for.
+        if (there_but_cannot != nullptr && !kind.there()) CannotSense(*there_but_cannot, for_bind);
+        return kind;
+      }
     }
     return built.front();
   }
   for (const DesktopKind& kind : built) {
-    if (name == kind.name) return kind;
+    if (name != kind.name) continue;
+    if (!Meets(kind, need)) CannotSense(kind, for_bind);
+    return kind;
   }
   throw TaviloError(
       "this tavilo holds no " + name + " desktop (it holds " + BuiltDesktopNames() + ")",
@@ -23,6 +47,10 @@ const DesktopKind& Chosen(const std::string& name) {
 }
 
 }  // namespace
+
+const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need) {
+  return Choose(name, need, false);
+}
 
 std::string BuiltDesktopNames() {
   std::string names;
@@ -32,12 +60,15 @@ std::string BuiltDesktopNames() {
   return names;
 }
 
-std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user) {
-  return Chosen(name).open(user);
+std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,
+                                               DesktopNeed need) {
+  return ChooseDesktop(name, need).open(user);
 }
 
 std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name) {
-  return Chosen(name).open_hot_keys();
+  const DesktopKind& kind = Choose(name, DesktopNeed::Sensing, true);
+  if (kind.open_hot_keys == nullptr) CannotSense(kind, true);
+  return kind.open_hot_keys();
 }
 
 }  // namespace tavilo

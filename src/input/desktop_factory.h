@@ -28,9 +28,27 @@ struct DesktopKind {
   // Events); throws TaviloError (ErrorKind::Desktop) with what it looked for
   // when it cannot.
   std::unique_ptr<DesktopInput> (*open)(DesktopUser user);
-  // Its keys for bind, on a connection of their own; throws likewise.
+  // Its keys for bind, on a connection of their own; throws likewise. Null
+  // for a desktop that lets no program take keys.
   std::unique_ptr<DesktopHotKeys> (*open_hot_keys)();
+  // Null for a desktop that lets Tavilo read the keyboard and the pointer
+  // (to record, and for a stop key); else why it does not, and where to go
+  // instead.
+  const char* cannot_sense = nullptr;
+  // For a desktop without open_hot_keys: how to bind keys there instead.
+  const char* bind_instead = nullptr;
 };
+
+// What a command needs of the desktop it opens.
+enum class DesktopNeed {
+  Playing,  // to play lines into it
+  Sensing,  // to read the keyboard and the pointer: record, bind, the window
+};
+
+// Why no Wayland desktop can record, for each one's cannot_sense.
+inline constexpr const char* kWaylandCannotSense =
+    "a Wayland desktop lets no program read the keyboard or the pointer, so recording, F6 and "
+    "bind need an X11 session (or XWayland, with DISPLAY set)";
 
 // The desktops this build holds, in the order "auto" tries them.
 const std::vector<DesktopKind>& BuiltDesktops();
@@ -42,15 +60,21 @@ inline const std::vector<std::string>& DesktopNames() {
   return names;
 }
 
-// The desktop `name` ("auto" or empty: the first of the built ones that is
-// there, else the first, whose error then says what it looked for). Throws
-// TaviloError (ErrorKind::Desktop) for a desktop this build does not hold.
-std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user);
+// The desktop `name` for `need` ("auto" or empty: the first of the built
+// ones that is there and can meet it, else the first built one that can
+// sense, whose error then says what it looked for). Throws TaviloError
+// (ErrorKind::Desktop) for a desktop this build does not hold, and for one
+// that cannot meet the need (saying why, and where to go instead).
+const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need);
+std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,
+                                               DesktopNeed need);
+// Its keys for bind, which asks the desktop to sense.
 std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name);
 
-// The desktop "auto" chooses, for the window program and the tests.
+// The desktop "auto" chooses to record and play, for the window program and
+// the tests.
 inline std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user) {
-  return OpenDesktopNamed("auto", user);
+  return OpenDesktopNamed("auto", user, DesktopNeed::Sensing);
 }
 inline std::unique_ptr<DesktopHotKeys> OpenPlatformHotKeys() {
   return OpenHotKeysNamed("auto");

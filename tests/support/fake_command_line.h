@@ -17,11 +17,12 @@ inline int RunTavilo(std::vector<std::string> arguments, FakeDesktopInput& fake)
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return RunCommandLine(
-      static_cast<int>(arguments.size()), argv.data(),
-      // The command owns what it opens: a desktop that hands every call to the
-      // test's fake.
-      [&fake](const std::string&) { return std::make_unique<ForwardingDesktop>(fake); });
+  return RunCommandLine(static_cast<int>(arguments.size()), argv.data(),
+                        // The command owns what it opens: a desktop that hands every call to the
+                        // test's fake.
+                        [&fake](const std::string&, DesktopNeed) {
+                          return std::make_unique<ForwardingDesktop>(fake);
+                        });
 }
 
 // The fake's calls, as the tests name them.

@@ -154,7 +154,8 @@ class BindCommand : public Command {
                 const DesktopOpener& open_desktop) {
     EventList list;
     if (!LoadForCommand(file, list) || !CheckLines(file, list, SkipsOf(settings_.options))) return;
-    const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "bind");
+    const std::unique_ptr<DesktopInput> desktop =
+        OpenDesktop(open_desktop, "bind", DesktopNeed::Sensing);
     if (!desktop) return;
     PlaybackSettings settings = settings_;
     // Without a seed each playback draws its own, and says it.

@@ -69,7 +69,9 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
     }
     return name.empty() ? std::string("auto") : name;
   };
-  const DesktopOpener open_chosen_desktop = [&] { return open_desktop(chosen()); };
+  const DesktopOpener open_chosen_desktop = [&](DesktopNeed need) {
+    return open_desktop(chosen(), need);
+  };
   const HotKeysOpener open_chosen_hot_keys =
       open_hot_keys ? HotKeysOpener([&] { return open_hot_keys(chosen()); }) : nullptr;
   commands.push_back(MakeBindCommand(open_chosen_hot_keys));

@@ -4,19 +4,21 @@
 #include <memory>
 #include <string>
 
+#include "input/desktop_factory.h"
 #include "input/desktop_hot_keys.h"
 #include "input/desktop_input.h"
 
 namespace tavilo {
 
-// Opens the desktop for play and record; throws TaviloError with the reason
-// when there is none (no X11 display, say).
-using DesktopOpener = std::function<std::unique_ptr<DesktopInput>()>;
+// Opens the desktop for what a command needs of it; throws TaviloError with
+// the reason when there is none (no X11 display, say).
+using DesktopOpener = std::function<std::unique_ptr<DesktopInput>(DesktopNeed need)>;
 // Opens the keys `bind` takes from the desktop; throws like DesktopOpener.
 using HotKeysOpener = std::function<std::unique_ptr<DesktopHotKeys>()>;
 // The same for the desktop a user names: --desktop, else TAVILO_DESKTOP,
 // else "auto" (input/desktop_factory.h).
-using DesktopFactory = std::function<std::unique_ptr<DesktopInput>(const std::string& desktop)>;
+using DesktopFactory =
+    std::function<std::unique_ptr<DesktopInput>(const std::string& desktop, DesktopNeed need)>;
 using HotKeysFactory = std::function<std::unique_ptr<DesktopHotKeys>(const std::string& desktop)>;
 
 // The command line: `play`, `record`, `info`, `show` and `bind` over the

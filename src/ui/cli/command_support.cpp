@@ -74,9 +74,10 @@ void DesktopLost(const std::string& why) {
   EndNow(1);
 }
 
-std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command) {
+std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command,
+                                          DesktopNeed need) {
   try {
-    std::unique_ptr<DesktopInput> desktop = open_desktop();
+    std::unique_ptr<DesktopInput> desktop = open_desktop(need);
     desktop->WhenLost(DesktopLost);
     return desktop;
   } catch (const TaviloError& error) {

@@ -25,10 +25,11 @@ void Complain(const std::string& message);
 // Loads `file` into the list; on failure says why and returns false.
 bool LoadForCommand(const std::string& file, EventList& list);
 
-// Opens the desktop for `command`; on failure says why and returns null.
-// Should the desktop go away later, the program says so and ends (status
-// 1), unless the command gives its own last words.
-std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command);
+// Opens the desktop for `command` and what it needs of it; on failure says
+// why and returns null. Should the desktop go away later, the program says
+// so and ends (status 1), unless the command gives its own last words.
+std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, const char* command,
+                                          DesktopNeed need);
 // Ends the program at once with `status`, whatever it was doing (the
 // platform will not let it go on: its desktop went away).
 [[noreturn]] void EndNow(int status);

@@ -56,9 +56,11 @@ int main(int argc, char** argv) {
   if (argc <= 1) return OpenTheWindow(argv);
   return tavilo::RunCommandLine(
       argc, argv,
-      [](const std::string& desktop) {
-        tavilo::WarnInAWaylandSession();
-        return tavilo::OpenDesktopNamed(desktop, tavilo::DesktopUser::Console);
+      [](const std::string& desktop, tavilo::DesktopNeed need) {
+        const tavilo::DesktopKind& kind = tavilo::ChooseDesktop(desktop, need);
+        // X11 in a Wayland session reaches only the XWayland windows.
+        if (std::string(kind.name) == "x11") tavilo::WarnInAWaylandSession();
+        return kind.open(tavilo::DesktopUser::Console);
       },
       [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); },
       tavilo::BuiltDesktopNames());

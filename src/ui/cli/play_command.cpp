@@ -59,14 +59,16 @@ class PlayCommand : public Command {
     }
     SettlePlaybackSettings(settings_);
     if (stream) {
-      const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
+      const std::unique_ptr<DesktopInput> desktop =
+          OpenDesktop(open_desktop, "play", DesktopNeed::Playing);
       return desktop ? PlayStream(*desktop, file_, settings_) : 1;
     }
     passes_.gap_seconds = gap_seconds_ >= 0       ? gap_seconds_
                           : passes_.until_stopped ? kCycleGapSeconds
                                                   : 0;
     if (!LoadForCommand(file_, list_)) return 1;
-    const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "play");
+    const std::unique_ptr<DesktopInput> desktop =
+        OpenDesktop(open_desktop, "play", DesktopNeed::Playing);
     if (!desktop) return 1;
     return PlayPasses(*desktop, list_, file_, settings_, passes_);
   }

@@ -89,7 +89,8 @@ class RecordCommand : public Command, private RecordingReport {
     if (all_) options_.drags = options_.keys = options_.wheel = options_.windows = true;
     options_.stop_key = FindKeyName(stop_key_name_);
     KeepEncodingOfTheFileThere();
-    const std::unique_ptr<DesktopInput> desktop = OpenDesktop(open_desktop, "record");
+    const std::unique_ptr<DesktopInput> desktop =
+        OpenDesktop(open_desktop, "record", DesktopNeed::Sensing);
     if (!desktop) return 1;
     if ((options_.keys || options_.wheel) && desktop->Events() == nullptr) {
       Complain("this desktop cannot record the keys, the wheels or the side buttons yet");

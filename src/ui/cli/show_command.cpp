@@ -63,7 +63,8 @@ class ShowCommand : public Command {
     int32_t width = 0;
     int32_t height = 0;
     try {
-      if (const auto desktop = open_desktop()) desktop->GetScreenSize(width, height);
+      if (const auto desktop = open_desktop(DesktopNeed::Playing))
+        desktop->GetScreenSize(width, height);
     } catch (const TaviloError&) {
       width = height = 0;
     }

@@ -51,8 +51,8 @@ int main() {
   argv.push_back(nullptr);
   return tavilo::RunCommandLine(
       static_cast<int>(arguments.size()), argv.data(),
-      [](const std::string& desktop) {
-        return tavilo::OpenDesktopNamed(desktop, tavilo::DesktopUser::Console);
+      [](const std::string& desktop, tavilo::DesktopNeed need) {
+        return tavilo::OpenDesktopNamed(desktop, tavilo::DesktopUser::Console, need);
       },
       [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); },
       tavilo::BuiltDesktopNames());

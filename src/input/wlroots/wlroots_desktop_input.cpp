@@ -1,0 +1,387 @@
+#include "input/wlroots/wlroots_desktop_input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "base/mouse_buttons.h"
+#include "base/tavilo_error.h"
+#include "virtual-keyboard-client-protocol.h"
+#include "virtual-pointer-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace tavilo {
+namespace {
+
+// The evdev codes of the buttons, by their ids (base/mouse_buttons.h).
+constexpr uint32_t kEvdevButtons[kMouseButtonCount] = {BTN_LEFT, BTN_MIDDLE, BTN_RIGHT, BTN_SIDE,
+                                                       BTN_EXTRA};
+// A wheel's notch as a distance, as a mouse wheel reports it.
+constexpr int kNotchDistance = 15;
+// How long the clients are given to take a pointer or a keyboard that the
+// seat gains with Tavilo's own (a seat with no device of its own, as a
+// headless one): until they do, what is sent to them is lost.
+constexpr auto kNewDeviceTime = std::chrono::milliseconds(150);
+
+using Desktop = WlrootsDesktopInput;
+
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
+  static_cast<Desktop*>(data)->GlobalAdded(registry, name, interface, version);
+}
+void OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
+  static_cast<Desktop*>(data)->GlobalRemoved(name);
+}
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+void OnCapabilities(void* data, wl_seat*, uint32_t capabilities) {
+  *static_cast<uint32_t*>(data) = capabilities;
+}
+void OnSeatName(void*, wl_seat*, const char*) {}
+const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
+
+// wl_output: the position and the current mode, for a compositor without
+// xdg-output.
+void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
+                const char*, const char*, int32_t) {
+  auto* output = static_cast<Desktop::Output*>(data);
+  if (output->logical != nullptr) return;
+  output->x = x;
+  output->y = y;
+}
+void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+  auto* output = static_cast<Desktop::Output*>(data);
+  if (output->logical != nullptr || (flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+  output->width = width;
+  output->height = height;
+}
+void OnOutputDone(void*, wl_output*) {}
+void OnScale(void*, wl_output*, int32_t) {}
+void OnOutputName(void*, wl_output*, const char*) {}
+void OnOutputDescription(void*, wl_output*, const char*) {}
+const wl_output_listener kOutputListener = {OnGeometry, OnMode,       OnOutputDone,
+                                            OnScale,    OnOutputName, OnOutputDescription};
+
+// xdg-output: the logical place, in the layout's coordinates.
+void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  auto* output = static_cast<Desktop::Output*>(data);
+  output->x = x;
+  output->y = y;
+}
+void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  auto* output = static_cast<Desktop::Output*>(data);
+  output->width = width;
+  output->height = height;
+}
+void OnLogicalDone(void*, zxdg_output_v1*) {}
+void OnLogicalName(void*, zxdg_output_v1*, const char*) {}
+void OnLogicalDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener kLogicalListener = {OnLogicalPosition, OnLogicalSize, OnLogicalDone,
+                                                  OnLogicalName, OnLogicalDescription};
+
+std::string DisplayName() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name != nullptr && *name != '\0' ? name : "wayland-0";
+}
+
+// Whether the compositor's globals hold both protocols, asked on a
+// connection of its own.
+struct Offered {
+  bool pointer = false;
+  bool keyboard = false;
+};
+void OnOfferedGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+  auto* offered = static_cast<Offered*>(data);
+  if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+    offered->pointer = true;
+  }
+  if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+    offered->keyboard = true;
+  }
+}
+void OnOfferedRemove(void*, wl_registry*, uint32_t) {}
+
+}  // namespace
+
+bool WlrootsDesktopInput::There() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name == nullptr || *name == '\0') return false;
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return false;
+  Offered offered;
+  static const wl_registry_listener listener = {OnOfferedGlobal, OnOfferedRemove};
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &listener, &offered);
+  wl_display_roundtrip(display);
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+  return offered.pointer && offered.keyboard;
+}
+
+WlrootsDesktopInput::WlrootsDesktopInput() {
+  display_ = wl_display_connect(nullptr);
+  if (display_ == nullptr) {
+    throw TaviloError("cannot reach the Wayland compositor \"" + DisplayName() +
+                          "\" (a Wayland session, with WAYLAND_DISPLAY set)",
+                      ErrorKind::Desktop);
+  }
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &kRegistryListener, this);
+  // The globals, then the outputs' places.
+  wl_display_roundtrip(display_);
+  wl_display_roundtrip(display_);
+  if (pointer_manager_ == nullptr || keyboard_manager_ == nullptr || seat_ == nullptr) {
+    const std::string missing =
+        std::string(pointer_manager_ == nullptr ? " zwlr_virtual_pointer_manager_v1" : "") +
+        (keyboard_manager_ == nullptr ? " zwp_virtual_keyboard_manager_v1" : "") +
+        (seat_ == nullptr ? " wl_seat" : "");
+    Close();
+    throw TaviloError("the Wayland compositor \"" + DisplayName() +
+                          "\" lets no program play input: it lacks" + missing +
+                          " (a wlroots compositor, such as sway, has them)",
+                      ErrorKind::Desktop);
+  }
+  const uint32_t before = seat_capabilities_;
+  pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager_, seat_);
+  keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager_, seat_);
+  keymap_.AddLayout();
+  SendKeymap();
+  Roundtrip();
+  if ((before & (WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD)) !=
+      (WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD)) {
+    std::this_thread::sleep_for(kNewDeviceTime);
+    Roundtrip();
+  }
+}
+
+WlrootsDesktopInput::~WlrootsDesktopInput() {
+  Close();
+}
+
+void WlrootsDesktopInput::Close() {
+  if (display_ == nullptr) return;
+  // The compositor lets go of what a destroyed keyboard holds.
+  if (keyboard_ != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard_);
+  if (pointer_ != nullptr) zwlr_virtual_pointer_v1_destroy(pointer_);
+  for (const auto& output : outputs_) {
+    if (output->logical != nullptr) zxdg_output_v1_destroy(output->logical);
+    wl_output_destroy(output->output);
+  }
+  outputs_.clear();
+  if (output_manager_ != nullptr) zxdg_output_manager_v1_destroy(output_manager_);
+  if (pointer_manager_ != nullptr) zwlr_virtual_pointer_manager_v1_destroy(pointer_manager_);
+  if (keyboard_manager_ != nullptr) {
+    zwp_virtual_keyboard_manager_v1_destroy(keyboard_manager_);
+  }
+  if (seat_ != nullptr) wl_seat_destroy(seat_);
+  wl_registry_destroy(registry_);
+  wl_display_flush(display_);
+  wl_display_disconnect(display_);
+  display_ = nullptr;
+  if (key_state_ != nullptr) xkb_state_unref(key_state_);
+  key_state_ = nullptr;
+}
+
+void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, const char* interface,
+                                      uint32_t version) {
+  const auto is = [interface](const wl_interface& known) {
+    return std::strcmp(interface, known.name) == 0;
+  };
+  if (is(wl_seat_interface) && seat_ == nullptr) {
+    seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    wl_seat_add_listener(seat_, &kSeatListener, &seat_capabilities_);
+  } else if (is(wl_output_interface)) {
+    auto output = std::make_unique<Output>();
+    output->name = name;
+    output->output = static_cast<wl_output*>(
+        wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
+    wl_output_add_listener(output->output, &kOutputListener, output.get());
+    outputs_.push_back(std::move(output));
+    Describe(*outputs_.back());
+  } else if (is(zxdg_output_manager_v1_interface)) {
+    output_manager_ = static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
+    for (const auto& output : outputs_) Describe(*output);
+  } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
+    pointer_manager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+  } else if (is(zwp_virtual_keyboard_manager_v1_interface)) {
+    keyboard_manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+  }
+}
+
+void WlrootsDesktopInput::Describe(Output& output) {
+  if (output_manager_ == nullptr || output.logical != nullptr) return;
+  output.logical = zxdg_output_manager_v1_get_xdg_output(output_manager_, output.output);
+  zxdg_output_v1_add_listener(output.logical, &kLogicalListener, &output);
+}
+
+void WlrootsDesktopInput::GlobalRemoved(uint32_t name) {
+  for (auto output = outputs_.begin(); output != outputs_.end(); ++output) {
+    if ((*output)->name != name) continue;
+    if ((*output)->logical != nullptr) zxdg_output_v1_destroy((*output)->logical);
+    wl_output_destroy((*output)->output);
+    outputs_.erase(output);
+    return;
+  }
+}
+
+WlrootsDesktopInput::Extent WlrootsDesktopInput::Layout() const {
+  int64_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (const auto& output : outputs_) {
+    if (output->width <= 0 || output->height <= 0) continue;
+    left = std::min<int64_t>(left, output->x);
+    top = std::min<int64_t>(top, output->y);
+    right = std::max<int64_t>(right, int64_t{output->x} + output->width);
+    bottom = std::max<int64_t>(bottom, int64_t{output->y} + output->height);
+  }
+  if (left > right) return {};
+  return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+          static_cast<int32_t>(bottom - top)};
+}
+
+uint32_t WlrootsDesktopInput::Now() const {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+void WlrootsDesktopInput::Lost() {
+  const std::string why = "the Wayland compositor went away";
+  if (last_words_) last_words_(why);
+  throw TaviloError(why, ErrorKind::Desktop);
+}
+
+void WlrootsDesktopInput::Flush() {
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+  if (wl_display_get_error(display_) != 0) Lost();
+}
+
+void WlrootsDesktopInput::Roundtrip() {
+  if (wl_display_roundtrip(display_) < 0) Lost();
+}
+
+void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
+  const Extent layout = Layout();
+  if (layout.width <= 0 || layout.height <= 0) return;
+  // A place beyond the layout is held to its edge.
+  const auto inside = [](int32_t value, int32_t start, int32_t size) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{value} - start, 0, size - 1));
+  };
+  zwlr_virtual_pointer_v1_motion_absolute(
+      pointer_, Now(), inside(x, layout.x, layout.width), inside(y, layout.y, layout.height),
+      static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
+  zwlr_virtual_pointer_v1_frame(pointer_);
+  Flush();
+}
+
+void WlrootsDesktopInput::InjectButton(int button, bool down) {
+  if (button < 0 || button >= kMouseButtonCount) return;
+  zwlr_virtual_pointer_v1_button(
+      pointer_, Now(), kEvdevButtons[button],
+      down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+  zwlr_virtual_pointer_v1_frame(pointer_);
+  Flush();
+}
+
+void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
+  const uint32_t axis =
+      horizontal ? WL_POINTER_AXIS_HORIZONTAL_SCROLL : WL_POINTER_AXIS_VERTICAL_SCROLL;
+  const int32_t distance = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{notches} * kNotchDistance, -8000000, 8000000));
+  zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
+  zwlr_virtual_pointer_v1_axis_discrete(pointer_, Now(), axis, wl_fixed_from_int(distance),
+                                        notches);
+  zwlr_virtual_pointer_v1_frame(pointer_);
+  Flush();
+}
+
+void WlrootsDesktopInput::Sleep(uint64_t milliseconds) {
+  Flush();
+  std::this_thread::sleep_until(
+      sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
+}
+
+void WlrootsDesktopInput::Settle() {
+  Roundtrip();
+}
+
+bool WlrootsDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
+  const Extent layout = Layout();
+  if (layout.width <= 0 || layout.height <= 0) return false;
+  width = layout.x + layout.width;
+  height = layout.y + layout.height;
+  return true;
+}
+
+bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
+  const xkb_keysym_t keysym = KeysymOfKeyName(std::string(name));
+  if (keysym == XKB_KEY_NoSymbol) return false;
+  bool added = false;
+  const uint32_t code = keymap_.KeycodeFor(keysym, added);
+  if (code == 0) throw TaviloError("No free keycode to type the key '" + std::string(name) + "'");
+  if (added) SendKeymap();
+  const auto held = std::find(keys_down_.begin(), keys_down_.end(), code);
+  if (down && held == keys_down_.end()) keys_down_.push_back(code);
+  if (!down && held != keys_down_.end()) keys_down_.erase(held);
+  zwp_virtual_keyboard_v1_key(
+      keyboard_, Now(), code - 8,
+      down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+  xkb_state_update_key(key_state_, code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+  SendModifiers();
+  Flush();
+  return true;
+}
+
+void WlrootsDesktopInput::SendKeymap() {
+  const std::string& text = keymap_.Text();
+  if (text.empty()) return;  // no key yet (no XKB data): the first key sends it
+  const int fd = memfd_create("tavilo-keymap", MFD_CLOEXEC);
+  if (fd < 0) throw TaviloError("cannot hand the keymap to the compositor", ErrorKind::Desktop);
+  const size_t size = text.size() + 1;  // with its NUL, as compositors read it
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t done = ::write(fd, text.c_str() + written, size - written);
+    if (done <= 0) {
+      ::close(fd);
+      throw TaviloError("cannot hand the keymap to the compositor", ErrorKind::Desktop);
+    }
+    written += static_cast<size_t>(done);
+  }
+  zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                 static_cast<uint32_t>(size));
+  ::close(fd);  // the request holds its own copy
+  // The new keymap's state holds the keys still down.
+  if (key_state_ != nullptr) xkb_state_unref(key_state_);
+  key_state_ = xkb_state_new(keymap_.Compiled());
+  for (const uint32_t code : keys_down_) xkb_state_update_key(key_state_, code, XKB_KEY_DOWN);
+  // A client takes a new keymap with no modifiers; those of the keys held
+  // go again before the next key.
+  std::fill(std::begin(sent_modifiers_), std::end(sent_modifiers_), UINT32_MAX);
+  SendModifiers();
+}
+
+void WlrootsDesktopInput::SendModifiers() {
+  if (key_state_ == nullptr) return;
+  const uint32_t now[4] = {
+      xkb_state_serialize_mods(key_state_, XKB_STATE_MODS_DEPRESSED),
+      xkb_state_serialize_mods(key_state_, XKB_STATE_MODS_LATCHED),
+      xkb_state_serialize_mods(key_state_, XKB_STATE_MODS_LOCKED),
+      xkb_state_serialize_layout(key_state_, XKB_STATE_LAYOUT_EFFECTIVE),
+  };
+  if (std::equal(std::begin(now), std::end(now), std::begin(sent_modifiers_))) return;
+  zwp_virtual_keyboard_v1_modifiers(keyboard_, now[0], now[1], now[2], now[3]);
+  std::copy(std::begin(now), std::end(now), std::begin(sent_modifiers_));
+}
+
+}  // namespace tavilo

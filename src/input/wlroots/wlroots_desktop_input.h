@@ -1,0 +1,116 @@
+#pragma once
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/desktop_input.h"
+#include "input/sleep_schedule.h"
+#include "input/wlroots/virtual_keymap.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct wl_output;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct zwlr_virtual_pointer_manager_v1;
+struct zwlr_virtual_pointer_v1;
+struct zwp_virtual_keyboard_manager_v1;
+struct zwp_virtual_keyboard_v1;
+
+namespace tavilo {
+
+// Playback on a wlroots compositor (sway, river, labwc, Wayfire, Hyprland)
+// through its virtual pointer and virtual keyboard. It can only play: no
+// Wayland compositor lets a client read the pointer or the keys it does not
+// own, so it reads no state.
+//
+// One virtual pointer and one virtual keyboard serve the whole run (the seat
+// has them for as long as it lives; a seat that had none gives its clients
+// a moment to take them). Places are layout coordinates: a move is absolute over
+// the bounding box of every output's logical place, so layouts that do not
+// start at 0,0 and outputs side by side are reached. The keyboard types by a
+// keymap of its own (VirtualKeymap) that grows as keys are met, and sends the
+// modifiers as they change, since the compositor takes them from the client.
+// Each event is followed by its frame; Settle is a round trip.
+class WlrootsDesktopInput : public DesktopInput {
+ public:
+  // Connects to WAYLAND_DISPLAY. Throws TaviloError (ErrorKind::Desktop)
+  // saying what is missing: the compositor, or one of the two protocols.
+  WlrootsDesktopInput();
+  ~WlrootsDesktopInput() override;
+  WlrootsDesktopInput(const WlrootsDesktopInput&) = delete;
+  WlrootsDesktopInput& operator=(const WlrootsDesktopInput&) = delete;
+
+  // Whether the compositor of WAYLAND_DISPLAY offers both protocols.
+  static bool There();
+
+  bool GetCursorPos(CursorPoint&) override { return false; }
+  PressState ButtonState(int) override { return {}; }
+  PressState KeyState(const KeyName&) override { return {}; }
+  void SetCursorPos(int32_t x, int32_t y) override;
+  void InjectButton(int button, bool down) override;
+  void Sleep(uint64_t milliseconds) override;
+  bool KeyEvent(std::string_view name, bool down) override;
+  void Wheel(bool horizontal, int32_t notches) override;
+  void Settle() override;
+  bool GetScreenSize(int32_t& width, int32_t& height) override;
+  void WhenLost(std::function<void(const std::string& why)> last_words) override {
+    last_words_ = std::move(last_words);
+  }
+
+  // An output's logical place in the layout, as xdg-output (or, without
+  // it, wl_output's position and current mode) tells it.
+  struct Output {
+    uint32_t name = 0;  // the registry's
+    wl_output* output = nullptr;
+    zxdg_output_v1* logical = nullptr;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  // Registry and output listeners reach these.
+  void GlobalAdded(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+  void GlobalRemoved(uint32_t name);
+  Output* OutputOf(uint32_t name);
+  void Describe(Output& output);
+
+ private:
+  struct Extent {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  Extent Layout() const;
+  // Sends what is queued; a compositor that went away says its last words.
+  void Flush();
+  void Roundtrip();
+  [[noreturn]] void Lost();
+  // Lets go of every object and the connection.
+  void Close();
+  uint32_t Now() const;
+  // Sends the keymap again (it grew) and the modifiers it leaves.
+  void SendKeymap();
+  void SendModifiers();
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  uint32_t seat_capabilities_ = 0;
+  zxdg_output_manager_v1* output_manager_ = nullptr;
+  zwlr_virtual_pointer_manager_v1* pointer_manager_ = nullptr;
+  zwp_virtual_keyboard_manager_v1* keyboard_manager_ = nullptr;
+  zwlr_virtual_pointer_v1* pointer_ = nullptr;
+  zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs_;
+  VirtualKeymap keymap_;
+  xkb_state* key_state_ = nullptr;
+  std::vector<uint32_t> keys_down_;  // keycodes, for the state of a new keymap
+  uint32_t sent_modifiers_[4] = {0, 0, 0, 0};
+  SleepSchedule sleep_schedule_;
+  std::function<void(const std::string& why)> last_words_;
+};
+
+}  // namespace tavilo
