@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/tavilo_error.h"
 #include "input/key_names.h"
 
 namespace tavilo {
@@ -28,13 +29,12 @@ struct PressState {
   uint32_t presses = 0;
 };
 
-// The desktop as the recorder and the player see it: the pointer, the mouse
-// buttons by their id (base/mouse_buttons.h), the keys by their name. Each
-// platform has its own in a folder of input/; OpenPlatformDesktop
-// (input/desktop_factory.h) opens the one of the platform.
-class DesktopInput {
+// What reading the user's input needs: the recorder, a stop key, the
+// window's probe. A desktop that lets no program read the keyboard and the
+// pointer (Wayland) has none of it.
+class DesktopSensing {
  public:
-  virtual ~DesktopInput() = default;
+  virtual ~DesktopSensing() = default;
 
   // Fills `point` with the pointer's screen position; on failure it leaves
   // `point` as it was.
@@ -44,6 +44,22 @@ class DesktopInput {
   virtual PressState ButtonState(int button) = 0;
   // The state of a key of the key table (a stop key).
   virtual PressState KeyState(const KeyName& key) = 0;
+
+  // What some desktops can tell beyond these; null where they cannot.
+  // Whether input is still, so that a recording may sleep.
+  virtual InputActivity* Activity() { return nullptr; }
+  // The keys, the wheels and the side buttons as events, in order.
+  virtual InputEvents* Events() { return nullptr; }
+};
+
+// The desktop as the player sees it: the pointer placed, the mouse buttons
+// by their id (base/mouse_buttons.h) and the keys by their name injected,
+// and what else it can do, asked for (Sensing, Windows). Each desktop has
+// its own in a folder of input/; input/desktop_factory.h opens the one
+// chosen.
+class DesktopInput {
+ public:
+  virtual ~DesktopInput() = default;
 
   virtual void SetCursorPos(int32_t x, int32_t y) = 0;
 
@@ -82,14 +98,23 @@ class DesktopInput {
     (void)last_words;
   }
 
-  // What a desktop can tell beyond these operations; null where it cannot.
-  // Whether input is still, so that a recording may sleep.
-  virtual InputActivity* Activity() { return nullptr; }
-  // The keys, the wheels and the side buttons as events, in order.
-  virtual InputEvents* Events() { return nullptr; }
+  // What a desktop can do beyond playing; null where it cannot.
+  // Reading the user's input.
+  virtual DesktopSensing* Sensing() { return nullptr; }
   // The top-level windows, their places, classes and titles.
   virtual DesktopWindows* Windows() { return nullptr; }
 };
+
+// What reads the user's input on `input`; throws TaviloError
+// (ErrorKind::Desktop) when the desktop cannot, for whoever needs it.
+inline DesktopSensing& SensingOf(DesktopInput& input) {
+  DesktopSensing* sensing = input.Sensing();
+  if (sensing == nullptr) {
+    throw TaviloError("this desktop lets no program read the keyboard or the pointer",
+                      ErrorKind::Desktop);
+  }
+  return *sensing;
+}
 
 // The signed 16-bit key-state value the window's click rule compares: the
 // sign set while held, the low bit the parity of the presses (held:

@@ -11,9 +11,6 @@ class ForwardingDesktop : public DesktopInput {
  public:
   explicit ForwardingDesktop(DesktopInput& input) : input_(input) {}
 
-  bool GetCursorPos(CursorPoint& point) override { return input_.GetCursorPos(point); }
-  PressState ButtonState(int button) override { return input_.ButtonState(button); }
-  PressState KeyState(const KeyName& key) override { return input_.KeyState(key); }
   void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
   void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
   void Sleep(uint64_t milliseconds) override { input_.Sleep(milliseconds); }
@@ -27,8 +24,7 @@ class ForwardingDesktop : public DesktopInput {
   void WhenLost(std::function<void(const std::string& why)> last_words) override {
     input_.WhenLost(std::move(last_words));
   }
-  InputActivity* Activity() override { return input_.Activity(); }
-  InputEvents* Events() override { return input_.Events(); }
+  DesktopSensing* Sensing() override { return input_.Sensing(); }
   DesktopWindows* Windows() override { return input_.Windows(); }
 
  protected:

@@ -78,7 +78,9 @@ void Player::ButtonTracker::SetStopKey(const KeyName* key) {
 }
 
 PressState Player::ButtonTracker::KeyState(const KeyName& key) {
-  PressState state = input_.KeyState(key);
+  // A desktop that cannot be read has no stop key.
+  DesktopSensing* sensing = input_.Sensing();
+  PressState state = sensing != nullptr ? sensing->KeyState(key) : PressState{};
   if (&key == stop_key_) {
     state.held = state.held && !Holds(key);
     state.presses -= own_presses_;

@@ -164,7 +164,7 @@ class Player {
     void Sleep(uint64_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
     bool KeyEvent(std::string_view name, bool down) override;
     // The stop key less the lines' own presses and holds of it.
-    PressState KeyState(const KeyName& key) override;
+    PressState KeyState(const KeyName& key);
     // The key whose own presses are counted apart, and after whose presses
     // and releases the desktop is let settle.
     void SetStopKey(const KeyName* key);

@@ -17,7 +17,7 @@ void Recorder::Record() {
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (IsSideButton(i)) held_[i] = false;
   }
-  events_ = options_.keys || options_.wheel ? input_.Events() : nullptr;
+  events_ = options_.keys || options_.wheel ? sensing_.Events() : nullptr;
   windows_ = options_.windows ? input_.Windows() : nullptr;
   last_window_.reset();
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
@@ -157,7 +157,7 @@ void Recorder::Finish(bool interrupted) {
     }
   } else if (events_ != nullptr) {
     CursorPoint point;
-    input_.GetCursorPos(point);
+    sensing_.GetCursorPos(point);
     WriteEvents(point);
   }
   while (!keys_down_.Empty()) WriteEventLine(KeyLine(kKeyUpKeyword, keys_down_.TakeLast()));
@@ -214,11 +214,11 @@ bool Recorder::Tick() {
 
   // The tick that sees the stop key still samples below, so a last move is
   // not lost.
-  const bool stop = input_.KeyState(*options_.stop_key).held;
+  const bool stop = sensing_.KeyState(*options_.stop_key).held;
   if (stop) report_.RecordingStopped();
 
   CursorPoint point;  // a failed query reads as 0:0
-  input_.GetCursorPos(point);
+  sensing_.GetCursorPos(point);
   state_.CurrentPosition = PositionText(point.x, point.y);
 
   // A button's value changes to a held one at each new press of it (the
@@ -228,7 +228,7 @@ bool Recorder::Tick() {
   int new_press_count = 0;
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (IsSideButton(i)) continue;  // taken from the events
-    const int16_t value = KeyStateValue(input_.ButtonState(i));
+    const int16_t value = KeyStateValue(sensing_.ButtonState(i));
     held_[i] = value < 0;
     if (held_[i] && value != state_.ButtonStates[i]) new_presses[new_press_count++] = i;
     state_.ButtonStates[i] = value;

@@ -59,8 +59,9 @@ class Recorder {
  public:
   // Fills `list`, which the owner keeps for as long as the recorder; an
   // owner that releases it stops calling the recorder first.
+  // `input` must let its input be read (throws TaviloError, as SensingOf).
   Recorder(EventList& list, DesktopInput& input, RecordingReport& report)
-      : list_(list), input_(input), report_(report) {}
+      : list_(list), input_(input), sensing_(SensingOf(input)), report_(report) {}
 
   void SetOptions(const RecordOptions& options) { options_ = options; }
   const RecordOptions& Options() const { return options_; }
@@ -116,6 +117,7 @@ class Recorder {
 
   EventList& list_;
   DesktopInput& input_;
+  DesktopSensing& sensing_;
   RecordingReport& report_;
   RecordOptions options_;
   RecorderState state_;

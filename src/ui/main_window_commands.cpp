@@ -11,7 +11,7 @@ MainWindowCommands::MainWindowCommands(DesktopInput& input, WindowHost& host)
     : input_(input),
       host_(host),
       recorder_(event_list_, input, *this),
-      clock_(recorder_, input.Activity()),
+      clock_(recorder_, SensingOf(input).Activity()),
       player_(event_list_, input, *this) {}
 
 void MainWindowCommands::WindowOpened() {
@@ -154,7 +154,7 @@ void MainWindowCommands::StartKeyStateProbe() {
 
 void MainWindowCommands::ProbeKeyState() {
   host_.AppendToLog(LogView::RecordingLog,
-                    std::to_string(int32_t{KeyStateValue(input_.ButtonState(kLeftButton))}));
+                    std::to_string(int32_t{KeyStateValue(SensingOf(input_).ButtonState(kLeftButton))}));
 }
 
 }  // namespace tavilo

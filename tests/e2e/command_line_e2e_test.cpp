@@ -25,7 +25,8 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
   EXPECT_THAT(Run("--help"), HasSubstr("play"));
   EXPECT_THAT(Run("--help"), HasSubstr("exit=0"));
   EXPECT_THAT(Run("play --help"), HasSubstr("--speed"));
-  EXPECT_EQ(Run("--version"), std::string(TAVILO_VERSION) + "\ndesktops: x11\nexit=0");
+  EXPECT_EQ(Run("--version"),
+            std::string(TAVILO_VERSION) + "\ndesktops: " TAVILO_BUILT_DESKTOP_NAMES "\nexit=0");
   EXPECT_EQ(Run("frob"), "tavilo: unknown command 'frob'\nRun 'tavilo --help' for usage.\nexit=2");
   EXPECT_THAT(Run("play --speed 0"), HasSubstr("exit=2"));
   EXPECT_THAT(Run("play --repeat 2 --cycle"), HasSubstr("exit=2"));
@@ -49,12 +50,8 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
 // one that is not there, says what was looked for.
 TEST_F(CommandLineWithoutDisplayTest, TheDesktopIsChosenWhenACommandStarts) {
   WriteBytes("events.txt", "MOVE:1:1\r\n");
-  EXPECT_EQ(Run("play --desktop wlroots"),
-            "tavilo: play needs the desktop: this tavilo holds no wlroots desktop (it holds "
-            "x11)\nexit=1");
   EXPECT_EQ(Tavilo("record r.txt", "env -u DISPLAY TAVILO_DESKTOP=gnome"),
-            "tavilo: record needs the desktop: this tavilo holds no gnome desktop (it holds "
-            "x11)\nexit=1");
+            "tavilo: record needs the desktop: this tavilo holds no gnome desktop (it holds " TAVILO_BUILT_DESKTOP_NAMES ")\nexit=1");
   EXPECT_EQ(Tavilo("play --desktop x11", "env -u DISPLAY TAVILO_DESKTOP=gnome"),
             "tavilo: play needs the desktop: cannot open the X11 display \"\" (an X11 session, "
             "or XWayland, with DISPLAY set)\nexit=1")

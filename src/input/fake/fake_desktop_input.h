@@ -17,7 +17,7 @@ namespace tavilo {
 // key-state value (-127: held, presses odd). Every SetCursorPos,
 // InjectButton, Sleep, KeyEvent and Wheel is recorded in order, and Sleep
 // does not really wait.
-class FakeDesktopInput : public DesktopInput, public InputEvents {
+class FakeDesktopInput : public DesktopInput, public DesktopSensing, public InputEvents {
  public:
   struct Call {
     enum Kind { SetCursorPos, Button, Sleep, Key, Wheel } kind;
@@ -42,11 +42,14 @@ class FakeDesktopInput : public DesktopInput, public InputEvents {
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputEvents* Events() override { return this; }
+  DesktopSensing* Sensing() override { return has_sensing ? this : nullptr; }
   DesktopWindows* Windows() override { return has_windows ? &windows : nullptr; }
 
   // The windows it shows; none unless a test adds them.
   FakeDesktopWindows windows;
   bool has_windows = true;
+  // Whether it lets the user's input be read (a Wayland desktop does not).
+  bool has_sensing = true;
 
   // Scripting.
   void MovePointer(int32_t x, int32_t y) { pointer_ = {x, y}; }

@@ -13,7 +13,7 @@ namespace tavilo {
 class LowLevelHooks;
 
 // The desktop operations as Windows provides them.
-class Win32DesktopInput : public DesktopInput, public InputEvents {
+class Win32DesktopInput : public DesktopInput, public DesktopSensing, public InputEvents {
  public:
   // `console`: a console program, whose thread has no window input state:
   // key states come from the asynchronous state, and the presses are
@@ -36,6 +36,7 @@ class Win32DesktopInput : public DesktopInput, public InputEvents {
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputEvents* Events() override { return this; }
+  DesktopSensing* Sensing() override { return this; }
   DesktopWindows* Windows() override { return &windows_; }
 
  private:

@@ -88,10 +88,24 @@ void OnLogicalDescription(void*, zxdg_output_v1*, const char*) {}
 const zxdg_output_v1_listener kLogicalListener = {OnLogicalPosition, OnLogicalSize, OnLogicalDone,
                                                   OnLogicalName, OnLogicalDescription};
 
-std::string DisplayName() {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  return name != nullptr && *name != '\0' ? name : "wayland-0";
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
+
+// Why the compositor of WAYLAND_DISPLAY cannot be reached before trying, or
+// nothing (the client library would print its own complaint).
+std::string Unreachable() {
+  const std::string display = Variable("WAYLAND_DISPLAY");
+  if (display.empty()) return "WAYLAND_DISPLAY is not set (a Wayland session sets it)";
+  if (display[0] != '/' && Variable("XDG_RUNTIME_DIR").empty()) {
+    return "XDG_RUNTIME_DIR is not set, so WAYLAND_DISPLAY \"" + display + "\" leads nowhere";
+  }
+  return "";
+}
+
+// Connects to WAYLAND_DISPLAY; null when it cannot.
+wl_display* Connect() { return Unreachable().empty() ? wl_display_connect(nullptr) : nullptr; }
 
 // Whether the compositor's globals hold both protocols, asked on a
 // connection of its own.
@@ -113,9 +127,7 @@ void OnOfferedRemove(void*, wl_registry*, uint32_t) {}
 }  // namespace
 
 bool WlrootsDesktopInput::There() {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  if (name == nullptr || *name == '\0') return false;
-  wl_display* display = wl_display_connect(nullptr);
+  wl_display* display = Connect();
   if (display == nullptr) return false;
   Offered offered;
   static const wl_registry_listener listener = {OnOfferedGlobal, OnOfferedRemove};
@@ -128,10 +140,12 @@ bool WlrootsDesktopInput::There() {
 }
 
 WlrootsDesktopInput::WlrootsDesktopInput() {
-  display_ = wl_display_connect(nullptr);
+  display_ = Connect();
   if (display_ == nullptr) {
-    throw TaviloError("cannot reach the Wayland compositor \"" + DisplayName() +
-                          "\" (a Wayland session, with WAYLAND_DISPLAY set)",
+    const std::string why = Unreachable();
+    throw TaviloError("cannot reach the Wayland compositor: " +
+                          (why.empty() ? "nothing answers at \"" + Variable("WAYLAND_DISPLAY") + "\""
+                                       : why),
                       ErrorKind::Desktop);
   }
   registry_ = wl_display_get_registry(display_);
@@ -145,7 +159,7 @@ WlrootsDesktopInput::WlrootsDesktopInput() {
         (keyboard_manager_ == nullptr ? " zwp_virtual_keyboard_manager_v1" : "") +
         (seat_ == nullptr ? " wl_seat" : "");
     Close();
-    throw TaviloError("the Wayland compositor \"" + DisplayName() +
+    throw TaviloError("the Wayland compositor \"" + Variable("WAYLAND_DISPLAY") +
                           "\" lets no program play input: it lacks" + missing +
                           " (a wlroots compositor, such as sway, has them)",
                       ErrorKind::Desktop);

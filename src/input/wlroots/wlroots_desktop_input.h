@@ -51,9 +51,6 @@ class WlrootsDesktopInput : public DesktopInput {
   // Whether the compositor of WAYLAND_DISPLAY offers both protocols.
   static bool There();
 
-  bool GetCursorPos(CursorPoint&) override { return false; }
-  PressState ButtonState(int) override { return {}; }
-  PressState KeyState(const KeyName&) override { return {}; }
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
   void Sleep(uint64_t milliseconds) override;

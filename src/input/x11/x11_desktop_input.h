@@ -40,7 +40,10 @@ namespace tavilo {
 //
 // Sleeps keep to a schedule (SleepSchedule), so a list of pauses plays with
 // its rhythm however long the lines between them take to play.
-class X11DesktopInput : public DesktopInput, public InputActivity, public InputEvents {
+class X11DesktopInput : public DesktopInput,
+                        public DesktopSensing,
+                        public InputActivity,
+                        public InputEvents {
  public:
   // `display_name` null means $DISPLAY. Throws TaviloError with a message
   // for the user when there is no display or it lacks XInput 2 or XTest.
@@ -78,6 +81,7 @@ class X11DesktopInput : public DesktopInput, public InputActivity, public InputE
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputActivity* Activity() override { return this; }
   InputEvents* Events() override { return this; }
+  DesktopSensing* Sensing() override { return this; }
   // Made at the first ask, on the same connection.
   DesktopWindows* Windows() override;
 

@@ -97,9 +97,6 @@ std::string NonEmptyName(const std::string& name);
 // (info, bind).
 class DryDesktop : public DesktopInput {
  public:
-  bool GetCursorPos(CursorPoint&) override { return false; }
-  PressState ButtonState(int) override { return {}; }
-  PressState KeyState(const KeyName&) override { return {}; }
   void SetCursorPos(int32_t x, int32_t y) override { places.Note(x, y); }
   void InjectButton(int, bool) override {}
   void Sleep(uint64_t milliseconds) override { waited += milliseconds; }

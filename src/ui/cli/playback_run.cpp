@@ -30,7 +30,7 @@ class StoppableDesktop : public ForwardingDesktop {
  public:
   StoppableDesktop(DesktopInput& input, double speed, const KeyName& stop_key)
       : ForwardingDesktop(input), speed_(speed) {
-    presses_ = input_.KeyState(stop_key).presses;
+    if (DesktopSensing* sensing = input_.Sensing()) presses_ = sensing->KeyState(stop_key).presses;
   }
 
   // The stop key as the user works it (the player's StopKeyState); set
@@ -113,6 +113,21 @@ std::string PlayedText(const std::string& file, uint64_t lines, int passes) {
          std::to_string(passes) + (passes == 1 ? " pass" : " passes");
 }
 
+// How the status line says to stop a run: by the stop key where the desktop
+// lets it be read, else by Ctrl+C.
+std::string StopHint(DesktopInput& desktop, const PlaybackSettings& settings) {
+  return desktop.Sensing() != nullptr ? "hold " + settings.stop_key_name + " to stop"
+                                      : "Ctrl+C to stop";
+}
+
+// Says once, where the stop key cannot be read, how else a run stops.
+void SayHowToStop(DesktopInput& desktop, const PlaybackSettings& settings) {
+  if (desktop.Sensing() != nullptr) return;
+  Complain(settings.stop_key_name +
+           " cannot stop a playback on this desktop, which lets no program read the keys: "
+           "stop it with Ctrl+C, by closing the terminal, or with tavilo stop");
+}
+
 // Whether any line of the list does something when played.
 bool PlaysAnything(const EventList& list) {
   for (int i = 0; i < list.Count(); ++i) {
@@ -132,7 +147,8 @@ class PlaybackRun : private PlaybackReport {
         settings_(settings),
         passes_(passes),
         input_(desktop, settings.speed, *settings.options.stop_key),
-        player_(list, input_, *this) {
+        player_(list, input_, *this),
+        stop_hint_(StopHint(desktop, settings)) {
     waits_ = WaitsFromEachLine(list_);
     input_.stop_key_state = [this] { return player_.StopKeyState(); };
     input_.on_stop = [this] { player_.RequestStop(); };
@@ -150,7 +166,7 @@ class PlaybackRun : private PlaybackReport {
       Complain("nothing to play in " + file_);
       return 0;
     }
-    if (TypesKey(list_, *settings_.options.stop_key)) {
+    if (input_.Sensing() != nullptr && TypesKey(list_, *settings_.options.stop_key)) {
       Complain(file_ + " types the stop key " + settings_.stop_key_name +
                " itself; its own presses do not stop the playback");
     }
@@ -202,8 +218,7 @@ class PlaybackRun : private PlaybackReport {
     if (!status_.Due()) return;
     status_.Show(status_prefix_ + "line " + std::to_string(line_) + ": waiting for the window \"" +
                  std::string(title) + "\" (" + std::string(window_class) + "), " +
-                 Seconds(std::max(0.0, seconds_left)) + " left; hold " + settings_.stop_key_name +
-                 " to stop");
+                 Seconds(std::max(0.0, seconds_left)) + " left; " + stop_hint_);
   }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     failure_.Note(why, static_cast<uint64_t>(line), message);
@@ -234,14 +249,14 @@ class PlaybackRun : private PlaybackReport {
     if (!status_.Due() && !gap) return;
     if (gap) {
       status_.Show(status_prefix_ + PassText(" done") + ", next in " +
-                   Seconds(passes_.gap_seconds) + "; hold " + settings_.stop_key_name + " to stop");
+                   Seconds(passes_.gap_seconds) + "; " + stop_hint_);
       return;
     }
     const size_t from = std::min(static_cast<size_t>(line_ - 1), waits_.size() - 1);
     status_.Show(status_prefix_ + PassText() + ", line " + std::to_string(line_) + " of " +
                  std::to_string(list_.Count()) + ", " +
                  Seconds(static_cast<double>(waits_[from]) / settings_.speed / 1000.0) +
-                 " left in the pass; hold " + settings_.stop_key_name + " to stop");
+                 " left in the pass; " + stop_hint_);
   }
 
   const std::string status_prefix_;
@@ -251,6 +266,7 @@ class PlaybackRun : private PlaybackReport {
   const Passes& passes_;
   StoppableDesktop input_;
   Player player_;
+  const std::string stop_hint_;
   std::vector<uint64_t> waits_;
   StatusLine status_;
   std::chrono::steady_clock::time_point start_{};
@@ -271,7 +287,8 @@ class StreamRun : private PlaybackReport {
       : file_(file),
         settings_(settings),
         input_(desktop, settings.speed, *settings.options.stop_key),
-        player_(part_, input_, *this) {
+        player_(part_, input_, *this),
+        stop_hint_(StopHint(desktop, settings)) {
     input_.stop_key_state = [this] { return player_.StopKeyState(); };
     input_.on_stop = [this] { player_.RequestStop(); };
     player_.SetOptions(settings_.options);
@@ -320,8 +337,7 @@ class StreamRun : private PlaybackReport {
   void LineTaken(int index, std::string_view) override {
     line_ = offset_ + static_cast<uint64_t>(index) + 1;
     if (status_.Due()) {
-      status_.Show("line " + std::to_string(line_) + " played; hold " + settings_.stop_key_name +
-                   " to stop");
+      status_.Show("line " + std::to_string(line_) + " played; " + stop_hint_);
     }
   }
   void BetweenLines() override {
@@ -340,6 +356,7 @@ class StreamRun : private PlaybackReport {
   EventList part_;
   StoppableDesktop input_;
   Player player_;
+  const std::string stop_hint_;
   StatusLine status_;
   bool first_ = true;
   bool plays_ = false;   // a line with a step was read
@@ -354,6 +371,7 @@ class StreamRun : private PlaybackReport {
 
 int PlayStream(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings) {
   const StoppableByCommand stoppable;
+  SayHowToStop(desktop, settings);
   StreamRun run(desktop, file, settings);
   return run.Run();
 }
@@ -416,6 +434,7 @@ int PlayPasses(DesktopInput& desktop, const EventList& list, const std::string& 
                const PlaybackSettings& settings, const Passes& passes,
                const std::string& status_prefix) {
   const StoppableByCommand stoppable;
+  SayHowToStop(desktop, settings);
   PlaybackRun run(desktop, list, file, settings, passes, status_prefix);
   return run.Run();
 }

@@ -92,7 +92,7 @@ class RecordCommand : public Command, private RecordingReport {
     const std::unique_ptr<DesktopInput> desktop =
         OpenDesktop(open_desktop, "record", DesktopNeed::Sensing);
     if (!desktop) return 1;
-    if ((options_.keys || options_.wheel) && desktop->Events() == nullptr) {
+    if ((options_.keys || options_.wheel) && SensingOf(*desktop).Events() == nullptr) {
       Complain("this desktop cannot record the keys, the wheels or the side buttons yet");
       return 1;
     }
@@ -103,7 +103,7 @@ class RecordCommand : public Command, private RecordingReport {
 
     Recorder recorder(list_, *desktop, *this);
     recorder.SetOptions(options_);
-    InputActivity* activity = desktop->Activity();
+    InputActivity* activity = SensingOf(*desktop).Activity();
     RecordingClock clock(recorder, activity);
     recorder.Record();
     const auto start = Clock::now();

@@ -111,7 +111,7 @@ void TForm1::BuildControls() {
   Timer3->setInterval(form1::kTimer3Interval);
   Timer3->installEventFilter(this);
 
-  if (const auto* activity = commands_.Input().Activity()) {
+  if (const auto* activity = SensingOf(commands_.Input()).Activity()) {
     activity_notifier_ =
         new QSocketNotifier(activity->ActivityDescriptor(), QSocketNotifier::Read, this);
     activity_notifier_->setEnabled(false);
