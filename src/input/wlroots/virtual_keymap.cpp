@@ -112,12 +112,27 @@ void VirtualKeymap::AddLayout() {
   Rebuild();
 }
 
-uint32_t VirtualKeymap::KeycodeFor(xkb_keysym_t keysym, bool& added) {
-  added = false;
-  for (const Key& key : keys_) {
-    if (key.levels.front() == keysym) return key.code;
+VirtualKeymap::Key* VirtualKeymap::KeyToLend(const std::vector<uint32_t>& held) {
+  Key* lent = nullptr;
+  for (Key& key : keys_) {
+    if (std::find(held.begin(), held.end(), key.code) != held.end() ||
+        ModifierOf(key.levels.front()) != nullptr) {
+      continue;
+    }
+    if (lent == nullptr || key.last_typed < lent->last_typed) lent = &key;
   }
-  Key key{0, {keysym}};
+  return lent;
+}
+
+uint32_t VirtualKeymap::KeycodeFor(xkb_keysym_t keysym, const std::vector<uint32_t>& held,
+                                   bool& added) {
+  added = false;
+  for (Key& key : keys_) {
+    if (key.levels.front() != keysym) continue;
+    key.last_typed = ++typed_;
+    return key.code;
+  }
+  Key key{0, {keysym}, ++typed_};
   if (layout_ != nullptr) {
     const xkb_keycode_t last =
         std::min<xkb_keycode_t>(xkb_keymap_max_keycode(layout_), kLastKeycode);
@@ -136,11 +151,17 @@ uint32_t VirtualKeymap::KeycodeFor(xkb_keysym_t keysym, bool& added) {
                            xkb_keymap_num_levels_for_key(layout_, code, 0) > 0;
     if (!in_layout && !CodeTaken(code)) key.code = code;
   }
-  if (key.code == 0) return 0;
-  keys_.push_back(std::move(key));
+  if (key.code == 0) {
+    Key* lent = KeyToLend(held);
+    if (lent == nullptr) return 0;
+    key.code = lent->code;
+    *lent = key;
+  } else {
+    keys_.push_back(key);
+  }
   Rebuild();
   added = true;
-  return keys_.back().code;
+  return key.code;
 }
 
 void VirtualKeymap::Rebuild() {

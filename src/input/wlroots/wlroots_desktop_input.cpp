@@ -105,7 +105,9 @@ std::string Unreachable() {
 }
 
 // Connects to WAYLAND_DISPLAY; null when it cannot.
-wl_display* Connect() { return Unreachable().empty() ? wl_display_connect(nullptr) : nullptr; }
+wl_display* Connect() {
+  return Unreachable().empty() ? wl_display_connect(nullptr) : nullptr;
+}
 
 // Whether the compositor's globals hold both protocols, asked on a
 // connection of its own.
@@ -143,10 +145,10 @@ WlrootsDesktopInput::WlrootsDesktopInput() {
   display_ = Connect();
   if (display_ == nullptr) {
     const std::string why = Unreachable();
-    throw TaviloError("cannot reach the Wayland compositor: " +
-                          (why.empty() ? "nothing answers at \"" + Variable("WAYLAND_DISPLAY") + "\""
-                                       : why),
-                      ErrorKind::Desktop);
+    throw TaviloError(
+        "cannot reach the Wayland compositor: " +
+            (why.empty() ? "nothing answers at \"" + Variable("WAYLAND_DISPLAY") + "\"" : why),
+        ErrorKind::Desktop);
   }
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
@@ -342,7 +344,7 @@ bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
   const xkb_keysym_t keysym = KeysymOfKeyName(std::string(name));
   if (keysym == XKB_KEY_NoSymbol) return false;
   bool added = false;
-  const uint32_t code = keymap_.KeycodeFor(keysym, added);
+  const uint32_t code = keymap_.KeycodeFor(keysym, keys_down_, added);
   if (code == 0) throw TaviloError("No free keycode to type the key '" + std::string(name) + "'");
   if (added) SendKeymap();
   const auto held = std::find(keys_down_.begin(), keys_down_.end(), code);

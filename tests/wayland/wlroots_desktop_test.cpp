@@ -1,0 +1,188 @@
+// The wlroots desktop for real: a headless sway, wev windows that log what
+// reaches them, and tavilo run as a user runs it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/desktop_driver.h"
+#include "support/temp_folder.h"
+#include "wayland/sway_session.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+SwaySession* sway = nullptr;
+
+class WlrootsDesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sway = new SwaySession(); }
+  static void TearDownTestSuite() {
+    delete sway;
+    sway = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(sway->Ready()) << Shell("cat " + sway->Folder() + "/sway.log");
+  }
+  void TearDown() override {
+    for (const pid_t pid : started_) sway->Stop(pid);
+  }
+
+  // Opens a wev window on the focused output and waits until it shows.
+  WevLog OpenWev(const std::string& name) {
+    const std::string log = sway->Folder() + "/" + name + ".log";
+    const size_t windows = Windows();
+    started_.push_back(sway->Background("stdbuf -oL wev", log));
+    EXPECT_TRUE(WaitFor([&] { return Windows() > windows; }));
+    Pause(300);  // the window's first frame and focus
+    return WevLog(log);
+  }
+  size_t Windows() const {
+    const std::string tree = sway->SwayMessage("-t get_tree");
+    size_t count = 0;
+    for (size_t at = tree.find("\"app_id\": \"wev\""); at != std::string::npos;
+         at = tree.find("\"app_id\": \"wev\"", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+  // Writes a recording where the session's user can read it.
+  std::string Recording(const std::string& name, const std::string& lines) {
+    const std::string path = sway->Folder() + "/" + name;
+    std::ofstream(path) << lines;
+    return path;
+  }
+  std::string Tavilo(const std::string& arguments) {
+    return sway->Run(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo exit=$?");
+  }
+  // Events that are not moves.
+  static std::vector<std::string> Presses(const std::vector<std::string>& events) {
+    std::vector<std::string> presses;
+    for (const std::string& event : events) {
+      if (event.rfind("motion ", 0) != 0) presses.push_back(event);
+    }
+    return presses;
+  }
+
+  std::vector<pid_t> started_;
+};
+
+// Moves, the five buttons, a drag, both wheels, and keys typed with Shift
+// and beyond the layout (é) land where and as the file says.
+TEST_F(WlrootsDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
+  const WevLog wev = OpenWev("every");
+  const std::string file = Recording("every.txt",
+                                     "MOVE:100:120\nPAUSE:20\n"
+                                     "LDOWN:100:120\nMOVE:300:340\nLUP:300:340\n"
+                                     "MCLICK:310:350\nRCLICK:320:360\nX1CLICK:330:370\n"
+                                     "X2CLICK:340:380\nWHEEL:340:380:2\nHWHEEL:340:380:-1\n"
+                                     "KEYDOWN:Shift_L\nKEYDOWN:h\nKEYUP:h\nKEYUP:Shift_L\n"
+                                     "KEYDOWN:i\nKEYUP:i\nKEYDOWN:Shift_L\nKEYDOWN:1\nKEYUP:1\n"
+                                     "KEYUP:Shift_L\nKEYDOWN:eacute\nKEYUP:eacute\n");
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("played " + file + ": 23 lines, 1 pass\nexit=0"));
+  Pause(300);
+  const std::vector<std::string> events = wev.Events();
+  for (const char* place :
+       {"motion 100 120", "motion 300 340", "motion 310 350", "motion 340 380"}) {
+    EXPECT_THAT(events, Contains(place));
+  }
+  EXPECT_THAT(Presses(events),
+              ElementsAre("button 272 pressed", "button 272 released", "button 274 pressed",
+                          "button 274 released", "button 273 pressed", "button 273 released",
+                          "button 275 pressed", "button 275 released", "button 276 pressed",
+                          "button 276 released", "wheel vertical 2", "wheel horizontal -1",
+                          "key Shift_L", "key H", "release H", "release Shift_L", "key i",
+                          "release i", "key Shift_L", "key exclam", "release exclam",
+                          "release Shift_L", "key eacute", "release eacute"));
+  // The drag: pressed at its start, released at its end.
+  const auto at = [&events](const std::string& event) {
+    return std::find(events.begin(), events.end(), event) - events.begin();
+  };
+  EXPECT_LT(at("motion 100 120"), at("button 272 pressed"));
+  EXPECT_LT(at("button 272 pressed"), at("motion 300 340"));
+  EXPECT_LT(at("motion 300 340"), at("button 272 released"));
+}
+
+// A second output right of the first is reached at its place in the layout.
+TEST_F(WlrootsDesktopTest, ASecondOutputIsReachedAtItsPlaceInTheLayout) {
+  const WevLog left = OpenWev("left");
+  sway->SwayMessage("create_output");
+  sway->SwayMessage("output HEADLESS-2 resolution 800x600 position 1280 0");
+  sway->SwayMessage("focus output HEADLESS-2");
+  const WevLog right = OpenWev("right");
+  const std::string file = Recording("right.txt", "MOVE:1380:150\nLCLICK:1380:150\n");
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("exit=0"));
+  Pause(300);
+  EXPECT_THAT(right.Events(), Contains("motion 100 150"));
+  EXPECT_THAT(Presses(right.Events()), ElementsAre("button 272 pressed", "button 272 released"));
+  EXPECT_THAT(Presses(left.Events()), ElementsAre());
+  sway->SwayMessage("output HEADLESS-2 unplug");
+  sway->SwayMessage("focus output HEADLESS-1");
+}
+
+// However a run ends, nothing it put down stays held: Ctrl+C and tavilo
+// stop both end it at once, and say so.
+TEST_F(WlrootsDesktopTest, NothingStaysHeldWhenARunIsStopped) {
+  const WevLog wev = OpenWev("held");
+  const std::string file = Recording(
+      "held.txt", "MOVE:200:200\nKEYDOWN:Shift_L\nLDOWN:200:200\nPAUSE:20000\nLUP:200:200\n");
+  const std::string out = sway->Folder() + "/held.out";
+  // Ctrl+C.
+  pid_t run = sway->Background(std::string(TAVILO_BINARY) + " play " + file, out);
+  ASSERT_TRUE(
+      WaitFor([&] { return ::testing::Value(wev.Events(), Contains("button 272 pressed")); }));
+  ::kill(run, SIGINT);
+  EXPECT_TRUE(WaitFor([&] { return ::kill(run, 0) != 0; }, 3000));
+  Pause(200);
+  // The keys go up first, then the buttons.
+  EXPECT_THAT(Presses(wev.Events()), ElementsAre("key Shift_L", "button 272 pressed",
+                                                 "release Shift_L", "button 272 released"));
+  EXPECT_THAT(Shell("cat " + out), HasSubstr("stopped at line 4 of 5 (Ctrl+C)"));
+  // tavilo stop, from another command as a compositor's key runs it.
+  run = sway->Background(std::string(TAVILO_BINARY) + " play " + file, out);
+  ASSERT_TRUE(WaitFor([&] { return Presses(wev.Events()).size() == 6; }));
+  EXPECT_THAT(Tavilo("stop"), HasSubstr("exit=0"));
+  EXPECT_TRUE(WaitFor([&] { return ::kill(run, 0) != 0; }, 3000));
+  Pause(200);
+  const std::vector<std::string> presses = Presses(wev.Events());
+  EXPECT_THAT(
+      std::vector<std::string>(presses.begin() + 4, presses.end()),
+      ElementsAre("key Shift_L", "button 272 pressed", "release Shift_L", "button 272 released"));
+  EXPECT_THAT(Shell("cat " + out), HasSubstr("stopped at line 4 of 5 (tavilo stop)"));
+}
+
+// What Wayland does not let a program do is said plainly, with where to go
+// instead; the stop key's place is taken by the other ways to stop.
+TEST_F(WlrootsDesktopTest, WhatWaylandDoesNotAllowIsSaid) {
+  const std::string file = Recording("one.txt", "MOVE:10:10\n");
+  EXPECT_EQ(Tavilo("record " + sway->Folder() + "/new.txt"),
+            "tavilo: record needs the desktop: a Wayland desktop lets no program read the "
+            "keyboard or the pointer, so recording, F6 and bind need an X11 session (or "
+            "XWayland, with DISPLAY set)\nexit=1");
+  EXPECT_THAT(Tavilo("bind F7=" + file),
+              HasSubstr("; bind keys in the compositor's own configuration instead, as in "
+                        "sway's: bindsym F7 exec tavilo play FILE, and bindsym F6 exec tavilo "
+                        "stop\nexit=1"));
+  EXPECT_EQ(Tavilo("play " + file),
+            "tavilo: F6 cannot stop a playback on this desktop, which lets no program read the "
+            "keys: stop it with Ctrl+C, by closing the terminal, or with tavilo stop\n"
+            "tavilo: played " +
+                file + ": 1 line, 1 pass\nexit=0");
+  EXPECT_THAT(Tavilo("play " + file + " 2>&1 | grep -c Wayland"), Not(HasSubstr("warning")));
+  // Forced where it is not there: what was looked for.
+  EXPECT_THAT(Shell("(env -u WAYLAND_DISPLAY " + std::string(TAVILO_BINARY) +
+                    " play --desktop wlroots " + file + " 2>&1)"),
+              HasSubstr("cannot reach the Wayland compositor: WAYLAND_DISPLAY is not set"));
+}
+
+}  // namespace
+}  // namespace tavilo
