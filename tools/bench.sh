@@ -3,7 +3,8 @@
 # playback (also right after a big run), playback throughput beside a plain
 # XTest loop and an xdotool script, the start of a command beside xdotool's,
 # the idle cost of a recording (all on an
-# Xvfb of the benchmark's own with openbox running), and Load and Save of a
+# Xvfb of the benchmark's own with openbox running), playback throughput
+# through the wlroots desktop (on a headless sway of its own), and Load and Save of a
 # million lines in the real window. Prints one table, then the
 # micro-benchmarks. Usage: tools/bench.sh [seconds of each rhythm session]
 set -euo pipefail
@@ -14,7 +15,7 @@ tools/install-deps.sh bench >&2
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_BENCHMARKS=ON \
   -DTAVILO_BUILD_TESTS=ON >/dev/null
 cmake --build build-release -j"$(nproc)" \
-  --target tavilo desktop_bench core_benchmarks window_benchmarks >/dev/null
+  --target tavilo desktop_bench core_benchmarks window_benchmarks wayland_move_loop >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,6 +35,8 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 DISPLAY=":$(head -n1 "$work/display")" tools/startup-bench.py build-release/tavilo 20
 kill "$xvfb"
+# Throughput through the wlroots desktop, on a headless sway of its own.
+tools/wayland-bench.sh build-release 5
 # Google Benchmark's CSV: a header, then one row per benchmark; the counters
 # are columns of their own.
 awk -F, '

@@ -1,6 +1,7 @@
 #include "input/wlroots/wlroots_desktop_input.h"
 
 #include <linux/input-event-codes.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -31,6 +32,9 @@ constexpr int kNotchDistance = 15;
 // seat gains with Tavilo's own (a seat with no device of its own, as a
 // headless one): until they do, what is sent to them is lost.
 constexpr auto kNewDeviceTime = std::chrono::milliseconds(150);
+// Events go out in batches of this many, well within the client library's
+// buffer (about a hundred moves), and at every wait and settle.
+constexpr int kFlushEvery = 32;
 
 using Desktop = WlrootsDesktopInput;
 
@@ -278,12 +282,23 @@ void WlrootsDesktopInput::Lost() {
   throw TaviloError(why, ErrorKind::Desktop);
 }
 
+void WlrootsDesktopInput::Sent() {
+  if (++unflushed_ >= kFlushEvery) Flush();
+}
+
 void WlrootsDesktopInput::Flush() {
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+  unflushed_ = 0;
+  // A compositor busy with what came before takes the rest when it can.
+  while (wl_display_flush(display_) < 0) {
+    if (errno != EAGAIN) Lost();
+    pollfd writable = {wl_display_get_fd(display_), POLLOUT, 0};
+    if (::poll(&writable, 1, 100) < 0 && errno != EINTR) Lost();
+  }
   if (wl_display_get_error(display_) != 0) Lost();
 }
 
 void WlrootsDesktopInput::Roundtrip() {
+  Flush();
   if (wl_display_roundtrip(display_) < 0) Lost();
 }
 
@@ -298,7 +313,7 @@ void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
       pointer_, Now(), inside(x, layout.x, layout.width), inside(y, layout.y, layout.height),
       static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
   zwlr_virtual_pointer_v1_frame(pointer_);
-  Flush();
+  Sent();
 }
 
 void WlrootsDesktopInput::InjectButton(int button, bool down) {
@@ -307,7 +322,7 @@ void WlrootsDesktopInput::InjectButton(int button, bool down) {
       pointer_, Now(), kEvdevButtons[button],
       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   zwlr_virtual_pointer_v1_frame(pointer_);
-  Flush();
+  Sent();
 }
 
 void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
@@ -319,7 +334,7 @@ void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
   zwlr_virtual_pointer_v1_axis_discrete(pointer_, Now(), axis, wl_fixed_from_int(distance),
                                         notches);
   zwlr_virtual_pointer_v1_frame(pointer_);
-  Flush();
+  Sent();
 }
 
 void WlrootsDesktopInput::Sleep(uint64_t milliseconds) {
@@ -355,7 +370,7 @@ bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
       down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   xkb_state_update_key(key_state_, code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
   SendModifiers();
-  Flush();
+  Sent();
   return true;
 }
 

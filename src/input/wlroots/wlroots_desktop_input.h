@@ -38,7 +38,8 @@ namespace tavilo {
 // start at 0,0 and outputs side by side are reached. The keyboard types by a
 // keymap of its own (VirtualKeymap) that grows as keys are met, and sends the
 // modifiers as they change, since the compositor takes them from the client.
-// Each event is followed by its frame; Settle is a round trip.
+// Each event is followed by its frame. Events go out in small batches and
+// before every wait, as the X11 desktop's do; Settle is a round trip.
 class WlrootsDesktopInput : public DesktopInput {
  public:
   // Connects to WAYLAND_DISPLAY. Throws TaviloError (ErrorKind::Desktop)
@@ -81,7 +82,10 @@ class WlrootsDesktopInput : public DesktopInput {
     int32_t x = 0, y = 0, width = 0, height = 0;
   };
   Extent Layout() const;
-  // Sends what is queued; a compositor that went away says its last words.
+  // Notes an event queued, and sends the queue when it has grown.
+  void Sent();
+  // Sends what is queued, waiting while the compositor cannot take it; a
+  // compositor that went away says its last words.
   void Flush();
   void Roundtrip();
   [[noreturn]] void Lost();
@@ -106,6 +110,7 @@ class WlrootsDesktopInput : public DesktopInput {
   xkb_state* key_state_ = nullptr;
   std::vector<uint32_t> keys_down_;  // keycodes, for the state of a new keymap
   uint32_t sent_modifiers_[4] = {0, 0, 0, 0};
+  int unflushed_ = 0;
   SleepSchedule sleep_schedule_;
   std::function<void(const std::string& why)> last_words_;
 };
