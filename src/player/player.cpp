@@ -264,7 +264,14 @@ bool Player::PlayLine(int index) {
 bool Player::FollowWindow(const WindowStep& place) {
   // The bare desktop: places play as recorded.
   followed_.following = false;
-  if (place.none || input_.Windows() == nullptr) return true;
+  if (place.none) return true;
+  // Played blind, the places would land wherever the window is not.
+  if (input_.Windows() == nullptr) {
+    throw TaviloError(
+        "this desktop cannot tell where its windows are, so a WINDOW line cannot be followed "
+        "(--ignore-windows plays the places as recorded)",
+        ErrorKind::Line);
+  }
   // Copied: the frontend may change the list while the run waits.
   followed_.following = true;
   followed_.window_class = std::string(place.window_class);

@@ -56,6 +56,23 @@ class WindowPlaybackTest : public ::testing::Test, public PlaybackReport {
   int awaited = 0;
 };
 
+// A desktop that cannot tell its windows (Wayland) stops at a WINDOW line
+// rather than click blind; WINDOW:NONE, and a run that ignores windows, play.
+TEST_F(WindowPlaybackTest, ADesktopWithoutWindowsStopsAtAWindowLine) {
+  input.has_windows = false;
+  EXPECT_THAT(Play({"MOVE:1:1", "WINDOW:0:0:200:100:Gedit:Doc", "LCLICK:10:10"}),
+              HasSubstr("--ignore-windows plays the places as recorded"));
+  EXPECT_THAT(ends, ElementsAre(std::to_string(static_cast<int>(PlaybackEnd::Failed)) +
+                                "@2 this desktop cannot tell where its windows are, so a WINDOW "
+                                "line cannot be followed (--ignore-windows plays the places as "
+                                "recorded)"));
+  EXPECT_THAT(CallsOf(input), ElementsAre("SetCursorPos(1,1)"));
+  PlayOptions blind;
+  blind.follow_windows = false;
+  EXPECT_EQ(Play({"WINDOW:0:0:200:100:Gedit:Doc", "LCLICK:10:10"}, blind), "");
+  EXPECT_EQ(Play({"WINDOW:NONE", "LCLICK:10:10"}), "");
+}
+
 TEST_F(WindowPlaybackTest, PlacesAfterTheLineMoveWithItsWindow) {
   windows.shown = {Window(1, 0, 0, "Other", "Doc"), Window(7, 300, 250, "Gedit", "Doc"),
                    Window(8, 0, 0, "Gedit", "Doc")};

@@ -178,6 +178,14 @@ TEST_F(WlrootsDesktopTest, WhatWaylandDoesNotAllowIsSaid) {
             "tavilo: played " +
                 file + ": 1 line, 1 pass\nexit=0");
   EXPECT_THAT(Tavilo("play " + file + " 2>&1 | grep -c Wayland"), Not(HasSubstr("warning")));
+  // Its windows cannot be listed yet: a WINDOW line stops the run.
+  const std::string windowed =
+      Recording("window.txt", "WINDOW:0:0:200:100:Gedit:Doc\nLCLICK:10:10\n");
+  EXPECT_THAT(Tavilo("play " + windowed),
+              HasSubstr(windowed + ":1: this desktop cannot tell where its windows are, so a "
+                                   "WINDOW line cannot be followed (--ignore-windows plays the "
+                                   "places as recorded)\nexit=1"));
+  EXPECT_THAT(Tavilo("play --ignore-windows " + windowed), HasSubstr("exit=0"));
   // Forced where it is not there: what was looked for.
   EXPECT_THAT(Shell("(env -u WAYLAND_DISPLAY " + std::string(TAVILO_BINARY) +
                     " play --desktop wlroots " + file + " 2>&1)"),
