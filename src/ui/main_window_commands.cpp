@@ -153,8 +153,9 @@ void MainWindowCommands::StartKeyStateProbe() {
 }
 
 void MainWindowCommands::ProbeKeyState() {
-  host_.AppendToLog(LogView::RecordingLog,
-                    std::to_string(int32_t{KeyStateValue(SensingOf(input_).ButtonState(kLeftButton))}));
+  host_.AppendToLog(
+      LogView::RecordingLog,
+      std::to_string(int32_t{KeyStateValue(SensingOf(input_).ButtonState(kLeftButton))}));
 }
 
 }  // namespace tavilo
