@@ -12,7 +12,8 @@ if [ "$what" = bench ]; then
 fi
 packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev libx11-xcb-dev
   libxcb-xtest0-dev qt6-base-dev libgl-dev
-  qt6-qpa-plugins fonts-wine libcli11-dev libxkbcommon-dev libwayland-dev wayland-protocols)
+  qt6-qpa-plugins fonts-wine libcli11-dev libxkbcommon-dev libwayland-dev wayland-protocols
+  nlohmann-json3-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     librsvg2-bin netpbm libxml2-utils openbox zenity zsh fish

@@ -40,5 +40,36 @@ TEST(WindowLineTest, ALiveWindowMatchesItsRecordingThroughTheSameRules) {
   EXPECT_EQ(found.id, 3u);
 }
 
+// A recording made on one desktop finds its window on another: the class as
+// written first, then case aside or a Wayland app_id's last part, then the
+// one window with the title; never a window of Tavilo's own.
+TEST(WindowLineTest, AClassAsAnotherDesktopNamesItStillMatches) {
+  struct Case {
+    std::vector<DesktopWindow> shown;
+    const char* recorded_class;
+    const char* recorded_title;
+    uint64_t found;  // 0: none
+  };
+  DesktopWindow own = Window(9, 0, 0, "Gedit", "Doc");
+  own.own = true;
+  const Case cases[] = {
+      {{Window(1, 0, 0, "org.gnome.gedit", "Doc")}, "Gedit", "Doc", 1},
+      {{Window(1, 0, 0, "firefox", "Start")}, "Firefox", "Start", 1},
+      {{Window(1, 0, 0, "gedit", "Doc"), Window(2, 0, 0, "Gedit", "Doc")}, "Gedit", "Doc", 2},
+      {{Window(1, 0, 0, "org.gnome.gedit", "Other")}, "Gedit", "Doc", 1},
+      {{Window(1, 0, 0, "foot", "Doc")}, "Gedit", "Doc", 1},
+      {{Window(1, 0, 0, "foot", "Doc"), Window(2, 0, 0, "kitty", "Doc")}, "Gedit", "Doc", 0},
+      {{Window(1, 0, 0, "foot", "Other")}, "Gedit", "Doc", 0},
+      {{own}, "Gedit", "Doc", 0},
+      {{Window(1, 0, 0, "org.gnome.geditor", "Other")}, "Gedit", "Doc", 0},
+  };
+  for (const Case& c : cases) {
+    DesktopWindow found;
+    const bool matched = FindRecordedWindow(c.shown, c.recorded_class, c.recorded_title, found);
+    EXPECT_EQ(matched ? found.id : 0, c.found)
+        << c.recorded_class << " " << c.shown[0].window_class;
+  }
+}
+
 }  // namespace
 }  // namespace tavilo

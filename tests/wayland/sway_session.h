@@ -67,8 +67,10 @@ class SwaySession {
 
   // The environment of a client of this sway.
   std::string Environment() const {
-    return "env -u DISPLAY XDG_RUNTIME_DIR=" + runtime_ +
-           " WAYLAND_DISPLAY=wayland-1 SWAYSOCK=" + SwaySocket();
+    // sway takes a SWAYSOCK it is given as where to put its own.
+    const std::string socket = SwaySocket();
+    return "env -u DISPLAY -u SWAYSOCK XDG_RUNTIME_DIR=" + runtime_ + " WAYLAND_DISPLAY=wayland-1" +
+           (socket.empty() ? "" : " SWAYSOCK=" + socket);
   }
   // Runs `command` as the session's user, in its environment; what it
   // printed (stdout only, unless it says 2>&1).
@@ -107,12 +109,10 @@ class SwaySession {
   }
 
  private:
+  // Where sway puts its socket: named after its user and its pid.
   std::string SwaySocket() const {
-    for (const auto& entry : std::filesystem::directory_iterator(runtime_)) {
-      const std::string name = entry.path().filename();
-      if (name.rfind("sway-ipc.", 0) == 0) return entry.path();
-    }
-    return "";
+    if (sway_ <= 0) return "";
+    return runtime_ + "/sway-ipc." + std::to_string(owner_) + "." + std::to_string(sway_) + ".sock";
   }
   std::string AsUser(const std::string& command) const {
     return user_.empty() ? command : "runuser -u " + user_ + " -- " + command;
@@ -127,7 +127,8 @@ class SwaySession {
   std::vector<pid_t> children_;
 };
 
-// What one wev window saw, one event a line: "motion 100 200", "button 272
+// What one wev window saw, one event a line: "motion 100 200" (a move, or
+// the pointer coming in, in the window's places), "button 272
 // pressed", "wheel vertical 2", "key A" (a key pressed, by the symbol it
 // typed: with Shift held, A), "release a". wev takes a new pointer each time
 // the seat gains a device, and each live one gets every event: an event
@@ -138,7 +139,9 @@ class WevLog {
 
   std::vector<std::string> Events() const {
     static const std::regex object(R"(^\[(\d+):\s*(\w+)\] (.*))");
-    static const std::regex motion(R"(^motion: time: \d+; x, y: (-?\d+)\.\d+, (-?\d+)\.\d+)");
+    // The pointer coming into the window is a move too.
+    static const std::regex motion(
+        R"(^(?:motion: time|enter: serial): \d+;.* x, y: (-?\d+)\.\d+, (-?\d+)\.\d+)");
     static const std::regex button(R"(^button: .*button: (\d+) \(\w+\), state: \d \((\w+)\))");
     static const std::regex wheel(R"(^axis_stop: axis: \d \((\w+)\), discrete: (-?\d+))");
     static const std::regex key(R"(^key: .*state: \d \((\w+)\))");

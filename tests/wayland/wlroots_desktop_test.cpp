@@ -61,8 +61,10 @@ class WlrootsDesktopTest : public ::testing::Test {
     std::ofstream(path) << lines;
     return path;
   }
-  std::string Tavilo(const std::string& arguments) {
-    return sway->Run(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo exit=$?");
+  // Runs tavilo as the session's user; `before` goes before it (env -u
+  // SWAYSOCK: a wlroots compositor other than sway).
+  std::string Tavilo(const std::string& arguments, const std::string& before = "") {
+    return sway->Run(before + " " + TAVILO_BINARY + " " + arguments + " 2>&1; echo exit=$?");
   }
   // Events that are not moves.
   static std::vector<std::string> Presses(const std::vector<std::string>& events) {
@@ -129,6 +131,22 @@ TEST_F(WlrootsDesktopTest, ASecondOutputIsReachedAtItsPlaceInTheLayout) {
   sway->SwayMessage("focus output HEADLESS-1");
 }
 
+// On sway a WINDOW line's window is found through its IPC, by a class as
+// X11 named it (case aside), and the places move with it.
+TEST_F(WlrootsDesktopTest, AWindowLineFollowsItsWindowWhereItIsNow) {
+  const WevLog wev = OpenWev("float");
+  EXPECT_THAT(sway->SwayMessage("\"[app_id=wev] floating enable, resize set 400 300, move position "
+                                "300 200\" 2>&1"),
+              Not(HasSubstr("false")));
+  Pause(300);
+  const std::string file =
+      Recording("float.txt", "WINDOW:100:100:400:300:Wev:wev\nPAUSE:10\nLCLICK:150:160\n");
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("exit=0"));
+  Pause(300);
+  EXPECT_THAT(wev.Events(), Contains("motion 50 60"));
+  EXPECT_THAT(Presses(wev.Events()), ElementsAre("button 272 pressed", "button 272 released"));
+}
+
 // However a run ends, nothing it put down stays held: Ctrl+C and tavilo
 // stop both end it at once, and say so.
 TEST_F(WlrootsDesktopTest, NothingStaysHeldWhenARunIsStopped) {
@@ -178,14 +196,15 @@ TEST_F(WlrootsDesktopTest, WhatWaylandDoesNotAllowIsSaid) {
             "tavilo: played " +
                 file + ": 1 line, 1 pass\nexit=0");
   EXPECT_THAT(Tavilo("play " + file + " 2>&1 | grep -c Wayland"), Not(HasSubstr("warning")));
-  // Its windows cannot be listed yet: a WINDOW line stops the run.
+  // A compositor whose windows cannot be listed (not sway): a WINDOW line
+  // stops the run.
   const std::string windowed =
       Recording("window.txt", "WINDOW:0:0:200:100:Gedit:Doc\nLCLICK:10:10\n");
-  EXPECT_THAT(Tavilo("play " + windowed),
+  EXPECT_THAT(Tavilo("play " + windowed, "env -u SWAYSOCK"),
               HasSubstr(windowed + ":1: this desktop cannot tell where its windows are, so a "
                                    "WINDOW line cannot be followed (--ignore-windows plays the "
                                    "places as recorded)\nexit=1"));
-  EXPECT_THAT(Tavilo("play --ignore-windows " + windowed), HasSubstr("exit=0"));
+  EXPECT_THAT(Tavilo("play --ignore-windows " + windowed, "env -u SWAYSOCK"), HasSubstr("exit=0"));
   // Forced where it is not there: what was looked for.
   EXPECT_THAT(Shell("(env -u WAYLAND_DISPLAY " + std::string(TAVILO_BINARY) +
                     " play --desktop wlroots " + file + " 2>&1)"),

@@ -170,6 +170,8 @@ WlrootsDesktopInput::WlrootsDesktopInput() {
                           " (a wlroots compositor, such as sway, has them)",
                       ErrorKind::Desktop);
   }
+  auto sway = std::make_unique<SwayWindows>();
+  if (sway->Connected()) windows_ = std::move(sway);
   const uint32_t before = seat_capabilities_;
   pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager_, seat_);
   keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager_, seat_);

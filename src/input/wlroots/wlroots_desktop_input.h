@@ -11,6 +11,7 @@
 
 #include "input/desktop_input.h"
 #include "input/sleep_schedule.h"
+#include "input/wlroots/sway_windows.h"
 #include "input/wlroots/virtual_keymap.h"
 
 struct wl_display;
@@ -62,6 +63,8 @@ class WlrootsDesktopInput : public DesktopInput {
   void WhenLost(std::function<void(const std::string& why)> last_words) override {
     last_words_ = std::move(last_words);
   }
+  // On sway, its windows (through its IPC); elsewhere none.
+  DesktopWindows* Windows() override { return windows_.get(); }
 
   // An output's logical place in the layout, as xdg-output (or, without
   // it, wl_output's position and current mode) tells it.
@@ -113,6 +116,7 @@ class WlrootsDesktopInput : public DesktopInput {
   int unflushed_ = 0;
   SleepSchedule sleep_schedule_;
   std::function<void(const std::string& why)> last_words_;
+  std::unique_ptr<SwayWindows> windows_;
 };
 
 }  // namespace tavilo
