@@ -6,7 +6,12 @@ include(GNUInstallDirs)
 set(TAVILO_APP_ID org.tavilo.Tavilo)
 
 install(TARGETS tavilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop modules are the program's own, beside its window program: in
+# no folder the dynamic linker searches, so the package runs no ldconfig.
 install(TARGETS tavilo_window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavilo)
+foreach(name IN LISTS TAVILO_DESKTOP_NAMES)
+  install(TARGETS tavilo_desktop_${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavilo)
+endforeach()
 
 # The shells' completion, written by the program from its table of commands.
 add_custom_command(OUTPUT completion/tavilo completion/_tavilo completion/tavilo.fish

@@ -18,15 +18,15 @@ bool Meets(const DesktopKind& kind, DesktopNeed need) {
 }
 
 const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bind) {
-  const std::vector<DesktopKind>& built = BuiltDesktops();
   if (name.empty() || name == "auto") {
     const DesktopKind* there_but_cannot = nullptr;
-    for (const DesktopKind& kind : built) {
+    for (const DesktopKind& kind : BuiltDesktops()) {
       if (!kind.there()) continue;
       if (Meets(kind, need)) return kind;
       if (there_but_cannot == nullptr) there_but_cannot = &kind;
     }
-    for (const DesktopKind& kind : built) {
+    const std::vector<DesktopKind>& all = AllBuiltDesktops();
+    for (const DesktopKind& kind : all) {
       if (kind.cannot_sense == nullptr) {
         // Only a desktop that cannot sense is there: say why, not what the
         // others looked for.
@@ -34,12 +34,12 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
         return kind;
       }
     }
-    return built.front();
+    if (there_but_cannot != nullptr) CannotSense(*there_but_cannot, for_bind);
+    return all.front();
   }
-  for (const DesktopKind& kind : built) {
-    if (name != kind.name) continue;
-    if (!Meets(kind, need)) CannotSense(kind, for_bind);
-    return kind;
+  if (const DesktopKind* kind = BuiltDesktopNamed(name)) {
+    if (!Meets(*kind, need)) CannotSense(*kind, for_bind);
+    return *kind;
   }
   throw TaviloError(
       "this tavilo holds no " + name + " desktop (it holds " + BuiltDesktopNames() + ")",
@@ -50,14 +50,6 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
 
 const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need) {
   return Choose(name, need, false);
-}
-
-std::string BuiltDesktopNames() {
-  std::string names;
-  for (const DesktopKind& kind : BuiltDesktops()) {
-    names += (names.empty() ? "" : ", ") + std::string(kind.name);
-  }
-  return names;
 }
 
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,

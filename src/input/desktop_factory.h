@@ -50,8 +50,16 @@ inline constexpr const char* kWaylandCannotSense =
     "a Wayland desktop lets no program read the keyboard or the pointer, so recording, F6 and "
     "bind need an X11 session (or XWayland, with DISPLAY set)";
 
-// The desktops this build holds, in the order "auto" tries them.
+// The desktops this build holds that may be there, in the order "auto"
+// tries them (a program that loads its desktops as modules loads only
+// those whose environment variable is set, or all when none is).
 const std::vector<DesktopKind>& BuiltDesktops();
+// Every desktop this build holds, in that order, there or not: where "auto"
+// finds none there, one of them says what it looked for.
+const std::vector<DesktopKind>& AllBuiltDesktops();
+// The built desktop `name`, whether it may be there or not; null when this
+// build does not hold it.
+const DesktopKind* BuiltDesktopNamed(const std::string& name);
 // Their names, as --version and the errors list them: "x11".
 std::string BuiltDesktopNames();
 // Every name a desktop goes by, built here or not, and "auto".

@@ -42,6 +42,16 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.tavilo.Tavilo.
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml" ||
   fail "the AppStream data lacks the release $version"
 [ "$("$work/root/usr/bin/tavilo" --version | head -n 1)" = "$version" ] || fail "tavilo --version"
+# Each desktop --version names is a module of the package, which the
+# installed program finds and opens.
+desktops=$("$work/root/usr/bin/tavilo" --version | sed -n 's/^desktops: //p' | tr -d ,)
+for name in $desktops; do
+  grep -qx "/usr/libexec/tavilo/tavilo-desktop-$name.so" "$work/files" ||
+    fail "the package lacks the $name desktop"
+done
+echo "MOVE:1:1" > "$work/move.txt"
+said=$(env -i "$work/root/usr/bin/tavilo" play "$work/move.txt" 2>&1 || true)
+grep -q 'cannot open the X11 display' <<< "$said" || fail "the installed tavilo opens no desktop: $said"
 # The command line is free of Qt; the window program it starts is not.
 if ldd "$work/root/usr/bin/tavilo" | grep -q libQt; then fail "tavilo loads Qt"; fi
 ldd "$work/root/usr/libexec/tavilo/tavilo-window" | grep -q libQt6Widgets || fail "no Qt window"

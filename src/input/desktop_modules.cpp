@@ -1,0 +1,133 @@
+// The desktops of the command line, each a module loaded when a command
+// first opens a desktop: a command that opens none (--version, --help, info,
+// stop) maps none of their libraries. Modules are found beside the program
+// (a build folder), then where the package installs them.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/tavilo_error.h"
+#include "input/desktop_factory.h"
+
+namespace tavilo {
+namespace {
+
+// A module: its desktop's name, and the environment variable without which
+// that desktop is never there ("" for none).
+struct Module {
+  std::string name;
+  std::string variable;
+};
+
+// The modules, in the order "auto" tries them: "name=VARIABLE,..." as the
+// build lists them.
+const std::vector<Module>& Modules() {
+  static const std::vector<Module> modules = [] {
+    std::vector<Module> list;
+    const std::string text = TAVILO_DESKTOP_MODULES;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find(',', start), text.size());
+      const std::string entry = text.substr(start, end - start);
+      const size_t equals = entry.find('=');
+      list.push_back(
+          {entry.substr(0, equals), equals == std::string::npos ? "" : entry.substr(equals + 1)});
+      start = end + 1;
+    }
+    return list;
+  }();
+  return modules;
+}
+
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  const std::string self(path, static_cast<size_t>(length));
+  return self.substr(0, self.find_last_of('/') + 1);
+}
+
+// The desktop of module `name`, loaded once; null (and `why` says it) when
+// it cannot be loaded, as where this system lacks its libraries.
+const DesktopKind* Load(const std::string& name, std::string& why) {
+  static std::map<std::string, const DesktopKind*> loaded;
+  const auto known = loaded.find(name);
+  if (known != loaded.end()) return known->second;
+  const std::string folder = ProgramFolder();
+  const std::string file = "tavilo-desktop-" + name + ".so";
+  void* module = nullptr;
+  for (const std::string& place : {folder + file, folder + TAVILO_MODULES_FROM_BINDIR "/" + file}) {
+    module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module != nullptr) break;
+    why = ::dlerror();
+  }
+  using Entry = const DesktopKind* (*)();
+  const auto entry =
+      module != nullptr ? reinterpret_cast<Entry>(::dlsym(module, "tavilo_desktop")) : nullptr;
+  return loaded[name] = entry != nullptr ? entry() : nullptr;
+}
+
+bool Set(const std::string& variable) {
+  const char* value = variable.empty() ? "set" : std::getenv(variable.c_str());
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+std::string BuiltDesktopNames() {
+  std::string names;
+  for (const Module& module : Modules()) names += (names.empty() ? "" : ", ") + module.name;
+  return names;
+}
+
+const DesktopKind* BuiltDesktopNamed(const std::string& name) {
+  std::string why;
+  for (const Module& module : Modules()) {
+    if (module.name != name) continue;
+    const DesktopKind* kind = Load(name, why);
+    if (kind == nullptr) {
+      throw TaviloError("the " + name + " desktop cannot be loaded: " + why, ErrorKind::Desktop);
+    }
+    return kind;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The desktops of the modules that `take` accepts, loaded; a desktop whose
+// libraries this system lacks is left out, and the others still serve.
+template <typename Take>
+std::vector<DesktopKind> LoadModules(Take take) {
+  std::vector<DesktopKind> kinds;
+  std::string why;
+  for (const Module& module : Modules()) {
+    if (!take(module)) continue;
+    if (const DesktopKind* kind = Load(module.name, why)) kinds.push_back(*kind);
+  }
+  if (kinds.empty()) throw TaviloError("no desktop could be loaded: " + why, ErrorKind::Desktop);
+  return kinds;
+}
+
+}  // namespace
+
+const std::vector<DesktopKind>& BuiltDesktops() {
+  static const std::vector<DesktopKind> desktops = [] {
+    const bool any = std::any_of(Modules().begin(), Modules().end(),
+                                 [](const Module& module) { return Set(module.variable); });
+    return LoadModules([any](const Module& module) { return !any || Set(module.variable); });
+  }();
+  return desktops;
+}
+
+const std::vector<DesktopKind>& AllBuiltDesktops() {
+  static const std::vector<DesktopKind> desktops = LoadModules([](const Module&) { return true; });
+  return desktops;
+}
+
+}  // namespace tavilo
