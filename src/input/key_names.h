@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,5 +67,10 @@ std::string NotAKeyMessage(std::string_view name);
 
 // Whether `name` is an X keysym name, on a platform that names keys so.
 bool IsKeysymName(std::string_view name);
+// The X keysym a key line's name names, for the desktops that type by
+// keysym (the key table's spelling, as written, or in lower case, as the
+// X11 desktop reads it); 0 when none, and always 0 on a platform that does
+// not name keys so.
+uint32_t KeysymOfKeyName(std::string_view name);
 
 }  // namespace tavilo

@@ -7,4 +7,8 @@ bool IsKeysymName(std::string_view) {
   return false;
 }
 
+uint32_t KeysymOfKeyName(std::string_view) {
+  return 0;
+}
+
 }  // namespace tavilo

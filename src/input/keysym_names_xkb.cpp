@@ -18,4 +18,13 @@ bool IsKeysymName(std::string_view name) {
   return false;
 }
 
+uint32_t KeysymOfKeyName(std::string_view name) {
+  for (const std::string& spelling :
+       {CanonicalKeyName(name), std::string(name), LowerAsciiCopy(name)}) {
+    const xkb_keysym_t keysym = xkb_keysym_from_name(spelling.c_str(), XKB_KEYSYM_NO_FLAGS);
+    if (keysym != XKB_KEY_NoSymbol) return keysym;
+  }
+  return XKB_KEY_NoSymbol;
+}
+
 }  // namespace tavilo

@@ -50,10 +50,10 @@ TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
 // one that is not there, says what was looked for.
 TEST_F(CommandLineWithoutDisplayTest, TheDesktopIsChosenWhenACommandStarts) {
   WriteBytes("events.txt", "MOVE:1:1\r\n");
-  EXPECT_EQ(Tavilo("record r.txt", "env -u DISPLAY TAVILO_DESKTOP=gnome"),
-            "tavilo: record needs the desktop: this tavilo holds no gnome desktop (it "
+  EXPECT_EQ(Tavilo("record r.txt", "env -u DISPLAY TAVILO_DESKTOP=windows"),
+            "tavilo: record needs the desktop: this tavilo holds no windows desktop (it "
             "holds " TAVILO_BUILT_DESKTOP_NAMES ")\nexit=1");
-  EXPECT_EQ(Tavilo("play --desktop x11", "env -u DISPLAY TAVILO_DESKTOP=gnome"),
+  EXPECT_EQ(Tavilo("play --desktop x11", "env -u DISPLAY TAVILO_DESKTOP=windows"),
             "tavilo: play needs the desktop: cannot open the X11 display \"\" (an X11 session, "
             "or XWayland, with DISPLAY set)\nexit=1")
       << "the option before the environment";

@@ -77,14 +77,6 @@ std::vector<xkb_keysym_t> LevelsOf(xkb_keymap* keymap, xkb_keycode_t code) {
 
 }  // namespace
 
-xkb_keysym_t KeysymOfKeyName(const std::string& name) {
-  for (const std::string& spelling : {CanonicalKeyName(name), name, LowerAsciiCopy(name)}) {
-    const xkb_keysym_t keysym = xkb_keysym_from_name(spelling.c_str(), XKB_KEYSYM_NO_FLAGS);
-    if (keysym != XKB_KEY_NoSymbol) return keysym;
-  }
-  return XKB_KEY_NoSymbol;
-}
-
 VirtualKeymap::VirtualKeymap() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
   if (context_ == nullptr) throw TaviloError("cannot make a keyboard context (xkbcommon)");
   layout_ = xkb_keymap_new_from_names(context_, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);

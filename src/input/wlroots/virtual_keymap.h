@@ -61,8 +61,4 @@ class VirtualKeymap {
   std::string text_;
 };
 
-// The keysym a key line's name names (the key table's spelling, as written,
-// or in lower case, as the X11 desktop reads it); XKB_KEY_NoSymbol when none.
-xkb_keysym_t KeysymOfKeyName(const std::string& name);
-
 }  // namespace tavilo

@@ -1,6 +1,5 @@
 #include "input/wlroots/wlroots_desktop_input.h"
 
-#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,6 +15,9 @@
 
 #include "base/mouse_buttons.h"
 #include "base/tavilo_error.h"
+#include "input/evdev_buttons.h"
+#include "input/key_names.h"
+#include "input/new_devices.h"
 #include "virtual-keyboard-client-protocol.h"
 #include "virtual-pointer-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -23,15 +25,8 @@
 namespace tavilo {
 namespace {
 
-// The evdev codes of the buttons, by their ids (base/mouse_buttons.h).
-constexpr uint32_t kEvdevButtons[kMouseButtonCount] = {BTN_LEFT, BTN_MIDDLE, BTN_RIGHT, BTN_SIDE,
-                                                       BTN_EXTRA};
 // A wheel's notch as a distance, as a mouse wheel reports it.
 constexpr int kNotchDistance = 15;
-// How long the clients are given to take a pointer or a keyboard that the
-// seat gains with Tavilo's own (a seat with no device of its own, as a
-// headless one): until they do, what is sent to them is lost.
-constexpr auto kNewDeviceTime = std::chrono::milliseconds(150);
 // Events go out in batches of this many, well within the client library's
 // buffer (about a hundred moves), and at every wait and settle.
 constexpr int kFlushEvery = 32;
@@ -358,7 +353,7 @@ bool WlrootsDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
 }
 
 bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
-  const xkb_keysym_t keysym = KeysymOfKeyName(std::string(name));
+  const xkb_keysym_t keysym = KeysymOfKeyName(name);
   if (keysym == XKB_KEY_NoSymbol) return false;
   bool added = false;
   const uint32_t code = keymap_.KeycodeFor(keysym, keys_down_, added);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/desktop_input.h"
+#include "input/gnome/mutter_session.h"
+#include "input/gnome/seat_watch.h"
+#include "input/sleep_schedule.h"
+
+namespace tavilo {
+
+// Playback on GNOME through mutter's remote-desktop session (MutterSession).
+// It can only play: GNOME lets no client read the pointer or the keys, nor
+// tell where its windows are. Places are layout coordinates; a move goes
+// to the monitor that holds the place. Keys are typed by their keysym, so
+// mutter's own keymap types them. mutter adds the session's pointer and
+// keyboard to the seat at each one's first event; a seat that had none
+// tells its clients only then, and they lose what comes before they take
+// it. So on such a seat the devices are brought in first, by events that
+// change nothing, and the run waits until the seat has them and its
+// clients have had the time to take them (SeatWatch). What is held when it
+// closes is let go.
+class GnomeDesktopInput : public DesktopInput {
+ public:
+  // Throws TaviloError (ErrorKind::Desktop) saying what failed.
+  GnomeDesktopInput();
+  ~GnomeDesktopInput() override;
+  GnomeDesktopInput(const GnomeDesktopInput&) = delete;
+  GnomeDesktopInput& operator=(const GnomeDesktopInput&) = delete;
+
+  void SetCursorPos(int32_t x, int32_t y) override;
+  void InjectButton(int button, bool down) override;
+  void Sleep(uint64_t milliseconds) override;
+  bool KeyEvent(std::string_view name, bool down) override;
+  void Wheel(bool horizontal, int32_t notches) override;
+  void Settle() override;
+  bool GetScreenSize(int32_t& width, int32_t& height) override;
+  void WhenLost(std::function<void(const std::string& why)> last_words) override {
+    session_.WhenLost(std::move(last_words));
+  }
+
+ private:
+  // Notes an event sent, and writes the queue when it has grown.
+  void Sent();
+
+  // Made before the session starts, so that it knows what the seat had.
+  SeatWatch seat_;
+  MutterSession session_;
+  std::vector<int> buttons_down_;
+  std::vector<uint32_t> keysyms_down_;
+  int unflushed_ = 0;
+  SleepSchedule sleep_schedule_;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,342 @@
+#include "input/gnome/mutter_session.h"
+
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "base/ascii_text.h"
+#include "base/tavilo_error.h"
+
+namespace tavilo {
+namespace {
+
+constexpr const char* kRemoteDesktop = "org.gnome.Mutter.RemoteDesktop";
+constexpr const char* kRemoteDesktopSession = "org.gnome.Mutter.RemoteDesktop.Session";
+constexpr const char* kScreenCast = "org.gnome.Mutter.ScreenCast";
+constexpr const char* kScreenCastSession = "org.gnome.Mutter.ScreenCast.Session";
+constexpr const char* kScreenCastStream = "org.gnome.Mutter.ScreenCast.Stream";
+constexpr const char* kDisplayConfig = "org.gnome.Mutter.DisplayConfig";
+// How long mutter is given to answer a call, and to add the streams.
+constexpr uint64_t kAnswerTime = 10'000'000;  // microseconds
+constexpr auto kStreamsTime = std::chrono::seconds(10);
+// The X keysym of the left Shift key.
+constexpr uint32_t kShiftLKeysym = 0xffe1;
+
+// An sd-bus error that frees itself.
+struct BusError {
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  ~BusError() { sd_bus_error_free(&error); }
+  std::string Text(int code) const {
+    if (error.message != nullptr) return error.message;
+    return std::strerror(code < 0 ? -code : code);
+  }
+};
+
+// A message that frees itself.
+struct Message {
+  sd_bus_message* message = nullptr;
+  ~Message() { sd_bus_message_unref(message); }
+};
+
+[[noreturn]] void Fail(const std::string& what, const std::string& why) {
+  throw TaviloError(what + ": " + why, ErrorKind::Desktop);
+}
+
+// The object path an answer holds.
+std::string PathOf(sd_bus_message* answer) {
+  const char* path = nullptr;
+  if (sd_bus_message_read(answer, "o", &path) < 0 || path == nullptr) return "";
+  return path;
+}
+
+int OnStreamAdded(sd_bus_message*, void* data, sd_bus_error*) {
+  ++*static_cast<size_t*>(data);
+  return 0;
+}
+
+// Reads a stream's Parameters: its position and size in the layout.
+bool ReadParameters(sd_bus_message* answer, MutterMonitor& monitor) {
+  bool position = false;
+  bool size = false;
+  if (sd_bus_message_enter_container(answer, 'a', "{sv}") < 0) return false;
+  while (sd_bus_message_enter_container(answer, 'e', "sv") > 0) {
+    const char* key = nullptr;
+    if (sd_bus_message_read(answer, "s", &key) < 0) return false;
+    if (std::strcmp(key, "position") == 0) {
+      position = sd_bus_message_read(answer, "v", "(ii)", &monitor.x, &monitor.y) >= 0;
+    } else if (std::strcmp(key, "size") == 0) {
+      size = sd_bus_message_read(answer, "v", "(ii)", &monitor.width, &monitor.height) >= 0;
+    } else {
+      sd_bus_message_skip(answer, "v");
+    }
+    sd_bus_message_exit_container(answer);
+  }
+  sd_bus_message_exit_container(answer);
+  return position && size && monitor.width > 0 && monitor.height > 0;
+}
+
+}  // namespace
+
+const MutterMonitor* MonitorFor(const std::vector<MutterMonitor>& monitors, int32_t x, int32_t y,
+                                double& local_x, double& local_y) {
+  const MutterMonitor* nearest = nullptr;
+  int64_t nearest_distance = std::numeric_limits<int64_t>::max();
+  for (const MutterMonitor& monitor : monitors) {
+    if (monitor.width <= 0 || monitor.height <= 0) continue;
+    const int64_t dx =
+        std::clamp<int64_t>(x, monitor.x, int64_t{monitor.x} + monitor.width - 1) - x;
+    const int64_t dy =
+        std::clamp<int64_t>(y, monitor.y, int64_t{monitor.y} + monitor.height - 1) - y;
+    const int64_t distance = dx * dx + dy * dy;
+    if (distance < nearest_distance) {
+      nearest = &monitor;
+      nearest_distance = distance;
+    }
+  }
+  if (nearest == nullptr) return nullptr;
+  local_x = static_cast<double>(
+      std::clamp<int64_t>(int64_t{x} - nearest->x, 0, int64_t{nearest->width} - 1));
+  local_y = static_cast<double>(
+      std::clamp<int64_t>(int64_t{y} - nearest->y, 0, int64_t{nearest->height} - 1));
+  return nearest;
+}
+
+bool MutterSession::There() {
+  sd_bus* bus = nullptr;
+  if (sd_bus_open_user(&bus) < 0) return false;
+  BusError error;
+  Message answer;
+  int owned = 0;
+  const bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                        "org.freedesktop.DBus", "NameHasOwner", &error.error,
+                                        &answer.message, "s", kRemoteDesktop) >= 0 &&
+                     sd_bus_message_read(answer.message, "b", &owned) >= 0;
+  sd_bus_flush_close_unref(bus);
+  return asked && owned != 0;
+}
+
+MutterSession::MutterSession() {
+  int code = sd_bus_open_user(&bus_);
+  if (code < 0) {
+    bus_ = nullptr;
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    Fail("cannot reach the session bus",
+         address != nullptr && *address != '\0'
+             ? "nothing answers at \"" + std::string(address) + "\" (" + std::strerror(-code) + ")"
+             : "DBUS_SESSION_BUS_ADDRESS is not set (a desktop session sets it)");
+  }
+  sd_bus_set_method_call_timeout(bus_, kAnswerTime);
+  try {
+    BusError error;
+    Message answer;
+    code = sd_bus_call_method(bus_, kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop",
+                              kRemoteDesktop, "CreateSession", &error.error, &answer.message, "");
+    if (code < 0) {
+      Fail("GNOME's remote desktop (" + std::string(kRemoteDesktop) +
+               " on the session bus) would not make a session",
+           error.Text(code));
+    }
+    session_ = PathOf(answer.message);
+    char* id = nullptr;
+    BusError id_error;
+    code = sd_bus_get_property_string(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
+                                      "SessionId", &id_error.error, &id);
+    if (code < 0) Fail("GNOME's remote desktop gave no session id", id_error.Text(code));
+    const std::string session_id = id;
+    std::free(id);
+
+    // Absolute moves are placed in a stream of a screen-cast session linked
+    // to this one.
+    BusError cast_error;
+    Message cast;
+    code = sd_bus_call_method(bus_, kScreenCast, "/org/gnome/Mutter/ScreenCast", kScreenCast,
+                              "CreateSession", &cast_error.error, &cast.message, "a{sv}", 1,
+                              "remote-desktop-session-id", "s", session_id.c_str());
+    if (code < 0) Fail("GNOME's screen cast would not make a session", cast_error.Text(code));
+    cast_session_ = PathOf(cast.message);
+
+    ReadMonitors();
+    std::vector<sd_bus_slot*> slots;
+    size_t added = 0;
+    for (const std::string& connector : connectors_) {
+      BusError record_error;
+      Message stream;
+      code = sd_bus_call_method(bus_, kScreenCast, cast_session_.c_str(), kScreenCastSession,
+                                "RecordMonitor", &record_error.error, &stream.message, "sa{sv}",
+                                connector.c_str(), 0);
+      if (code < 0) {
+        Fail("GNOME's screen cast would not record the monitor " + connector,
+             record_error.Text(code));
+      }
+      MutterMonitor monitor;
+      monitor.stream = PathOf(stream.message);
+      sd_bus_slot* slot = nullptr;
+      sd_bus_match_signal(bus_, &slot, kScreenCast, monitor.stream.c_str(), kScreenCastStream,
+                          "PipeWireStreamAdded", OnStreamAdded, &added);
+      slots.push_back(slot);
+      monitors_.push_back(monitor);
+    }
+
+    BusError start_error;
+    code = sd_bus_call_method(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
+                              "Start", &start_error.error, nullptr, "");
+    if (code < 0) {
+      const std::string why = start_error.Text(code);
+      if (LowerAsciiCopy(why).find("pipewire") != std::string::npos) {
+        throw TaviloError("GNOME needs PipeWire running to place the pointer", ErrorKind::Desktop);
+      }
+      Fail("GNOME's remote desktop would not start", why);
+    }
+
+    // The streams are ready when PipeWire has them: only then are their
+    // places known and moves through them placed.
+    const auto give_up = std::chrono::steady_clock::now() + kStreamsTime;
+    while (added < monitors_.size() && std::chrono::steady_clock::now() < give_up) {
+      code = sd_bus_process(bus_, nullptr);
+      if (code < 0) Fail("the session bus went away", std::strerror(-code));
+      if (code == 0) sd_bus_wait(bus_, 100'000);
+    }
+    for (sd_bus_slot* slot : slots) sd_bus_slot_unref(slot);
+    if (added < monitors_.size()) {
+      Fail("GNOME's screen cast did not start", "PipeWire never took its streams");
+    }
+    for (MutterMonitor& monitor : monitors_) {
+      BusError parameters_error;
+      Message parameters;
+      code =
+          sd_bus_get_property(bus_, kScreenCast, monitor.stream.c_str(), kScreenCastStream,
+                              "Parameters", &parameters_error.error, &parameters.message, "a{sv}");
+      if (code < 0 || !ReadParameters(parameters.message, monitor)) {
+        Fail("GNOME's screen cast did not say where a monitor is",
+             code < 0 ? parameters_error.Text(code) : "its stream has no position or size");
+      }
+    }
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+MutterSession::~MutterSession() {
+  Close();
+}
+
+void MutterSession::Close() {
+  if (bus_ == nullptr) return;
+  if (!session_.empty()) {
+    // Stopping the remote-desktop session stops the linked screen cast.
+    BusError error;
+    sd_bus_call_method(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession, "Stop",
+                       &error.error, nullptr, "");
+  }
+  bus_ = sd_bus_flush_close_unref(bus_);
+}
+
+void MutterSession::ReadMonitors() {
+  // GetCurrentState: serial, monitors, logical monitors (x, y, scale,
+  // transform, primary, their monitors' connectors...), properties. A
+  // logical monitor is recorded through the first of its monitors.
+  BusError error;
+  Message state;
+  const int code =
+      sd_bus_call_method(bus_, kDisplayConfig, "/org/gnome/Mutter/DisplayConfig", kDisplayConfig,
+                         "GetCurrentState", &error.error, &state.message, "");
+  sd_bus_message* m = state.message;
+  uint32_t serial = 0;
+  if (code >= 0 && sd_bus_message_read(m, "u", &serial) >= 0 &&
+      sd_bus_message_skip(m, "a((ssss)a(siiddada{sv})a{sv})") >= 0 &&
+      sd_bus_message_enter_container(m, 'a', "(iiduba(ssss)a{sv})") >= 0) {
+    while (sd_bus_message_enter_container(m, 'r', "iiduba(ssss)a{sv}") > 0) {
+      int32_t x = 0, y = 0;
+      double scale = 1;
+      uint32_t transform = 0;
+      int primary = 0;
+      const char* connector = nullptr;
+      if (sd_bus_message_read(m, "iidub", &x, &y, &scale, &transform, &primary) < 0 ||
+          sd_bus_message_enter_container(m, 'a', "(ssss)") < 0) {
+        break;
+      }
+      const char *vendor = nullptr, *product = nullptr, *serial_text = nullptr;
+      if (sd_bus_message_read(m, "(ssss)", &connector, &vendor, &product, &serial_text) > 0 &&
+          connector != nullptr) {
+        connectors_.emplace_back(connector);
+      }
+      sd_bus_message_skip(m, "a(ssss)");
+      sd_bus_message_exit_container(m);
+      sd_bus_message_skip(m, "a{sv}");
+      sd_bus_message_exit_container(m);
+    }
+  }
+  // Without the layout, the primary monitor (which an empty connector
+  // names) is recorded alone.
+  if (connectors_.empty()) connectors_.emplace_back("");
+}
+
+void MutterSession::Notify(const char* member, const char* types, ...) {
+  Message call;
+  int code = sd_bus_message_new_method_call(bus_, &call.message, kRemoteDesktop, session_.c_str(),
+                                            kRemoteDesktopSession, member);
+  if (code >= 0) {
+    va_list arguments;
+    va_start(arguments, types);
+    code = sd_bus_message_appendv(call.message, types, arguments);
+    va_end(arguments);
+  }
+  if (code >= 0) code = sd_bus_message_set_expect_reply(call.message, 0);
+  if (code >= 0) code = sd_bus_send(bus_, call.message, nullptr);
+  if (code < 0) Lost("the session bus went away");
+}
+
+void MutterSession::BringInDevices() {
+  Notify("NotifyPointerMotionRelative", "dd", 0.0, 0.0);
+  Notify("NotifyKeyboardKeysym", "ub", uint32_t{kShiftLKeysym}, 1);
+  Notify("NotifyKeyboardKeysym", "ub", uint32_t{kShiftLKeysym}, 0);
+  Flush();
+}
+
+void MutterSession::MoveTo(const MutterMonitor& monitor, double x, double y) {
+  Notify("NotifyPointerMotionAbsolute", "sdd", monitor.stream.c_str(), x, y);
+}
+
+void MutterSession::Button(uint32_t evdev_code, bool down) {
+  Notify("NotifyPointerButton", "ib", static_cast<int32_t>(evdev_code), static_cast<int>(down));
+}
+
+void MutterSession::Wheel(uint32_t axis, int32_t steps) {
+  Notify("NotifyPointerAxisDiscrete", "ui", axis, steps);
+}
+
+void MutterSession::Keysym(uint32_t keysym, bool down) {
+  Notify("NotifyKeyboardKeysym", "ub", keysym, static_cast<int>(down));
+}
+
+void MutterSession::Flush() {
+  const int code = sd_bus_flush(bus_);
+  if (code < 0) Lost("the session bus went away");
+}
+
+void MutterSession::Settle() {
+  // Mutter answers in order: once this is answered, what came before it
+  // was handled. A session that mutter closed answers with an error.
+  BusError error;
+  char* id = nullptr;
+  const int code =
+      sd_bus_get_property_string(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
+                                 "SessionId", &error.error, &id);
+  std::free(id);
+  if (code < 0) Lost("GNOME's remote desktop ended the session: " + error.Text(code));
+}
+
+void MutterSession::Lost(const std::string& why) {
+  if (last_words_) last_words_(why);
+  throw TaviloError(why, ErrorKind::Desktop);
+}
+
+}  // namespace tavilo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sd_bus;
+
+namespace tavilo {
+
+// A monitor as a ScreenCast stream of it shows it: its logical place in the
+// layout, and the stream that absolute moves over it go through.
+struct MutterMonitor {
+  std::string stream;  // the stream's object path
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The monitor that takes a move to `x`,`y` of the layout, and the place in
+// its own coordinates: the monitor that holds the place, else the nearest,
+// with the place held to its edge. Null when there is none.
+const MutterMonitor* MonitorFor(const std::vector<MutterMonitor>& monitors, int32_t x, int32_t y,
+                                double& local_x, double& local_y);
+
+// A remote-desktop session of mutter (GNOME's compositor) on the session
+// bus, with a screen-cast session linked to it that records every monitor:
+// absolute moves need a stream to be placed in. What it sends goes out
+// without waiting for an answer, in order; Settle waits until mutter has
+// taken everything sent. Stopped when destroyed (mutter then drops the
+// session's devices).
+class MutterSession {
+ public:
+  // Opens the session bus (DBUS_SESSION_BUS_ADDRESS), makes both sessions,
+  // records each monitor and starts. Throws TaviloError (ErrorKind::Desktop)
+  // saying what failed; without PipeWire, says that it must run.
+  MutterSession();
+  ~MutterSession();
+  MutterSession(const MutterSession&) = delete;
+  MutterSession& operator=(const MutterSession&) = delete;
+
+  // Whether mutter's remote-desktop service is on the session bus.
+  static bool There();
+
+  const std::vector<MutterMonitor>& Monitors() const { return monitors_; }
+
+  // Brings the session's pointer and keyboard into the seat, which mutter
+  // adds at each one's first event, by events that change nothing: a move
+  // by nothing and the release of a key that is not held.
+  void BringInDevices();
+  void MoveTo(const MutterMonitor& monitor, double x, double y);
+  void Button(uint32_t evdev_code, bool down);
+  // `steps` notches of the vertical (0) or horizontal (1) wheel.
+  void Wheel(uint32_t axis, int32_t steps);
+  void Keysym(uint32_t keysym, bool down);
+  // Writes what is queued.
+  void Flush();
+  // Waits until mutter has handled everything sent before.
+  void Settle();
+  // Called with the reason before a lost bus or session throws.
+  void WhenLost(std::function<void(const std::string& why)> last_words) {
+    last_words_ = std::move(last_words);
+  }
+
+ private:
+  // Sends a call of the session's that expects no answer.
+  void Notify(const char* member, const char* types, ...);
+  void ReadMonitors();
+  [[noreturn]] void Lost(const std::string& why);
+  void Close();
+
+  sd_bus* bus_ = nullptr;
+  std::string session_;       // the remote-desktop session's path
+  std::string cast_session_;  // the linked screen-cast session's
+  std::vector<std::string> connectors_;
+  std::vector<MutterMonitor> monitors_;
+  std::function<void(const std::string& why)> last_words_;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,184 @@
+#pragma once
+
+// A headless compositor of the tests' own, run as a plain user (sway
+// refuses root, and the tests run as root in CI: they then make a user of
+// their own), and wev windows that log what reaches a Wayland client.
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/desktop_driver.h"
+
+namespace tavilo {
+
+// The user, folders and processes of a compositor's session; each
+// compositor says how it starts and what its clients' environment is.
+class HeadlessSession {
+ public:
+  virtual ~HeadlessSession() {
+    // The last started first: the clients, then what they ran in.
+    for (auto pid = children_.rbegin(); pid != children_.rend(); ++pid) Stop(*pid);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  const std::string& Folder() const { return folder_; }
+
+  // The environment of a client of this compositor.
+  virtual std::string Environment() const = 0;
+  // Runs `command` as the session's user, in its environment; what it
+  // printed (stdout only, unless it says 2>&1).
+  std::string Run(const std::string& command) const {
+    return Shell(AsUser(Environment() + " sh -c '" + command + "'"));
+  }
+
+  // Starts `command` as the user in the background, its output to `log`;
+  // its pid (the command's own: it is exec'ed).
+  pid_t Background(const std::string& command, const std::string& log) {
+    const std::string pid_file = folder_ + "/pid-" + std::to_string(children_.size());
+    std::ofstream(log).close();
+    ::chmod(log.c_str(), 0666);
+    std::ofstream(pid_file).close();
+    ::chmod(pid_file.c_str(), 0666);
+    Shell("(" +
+          AsUser(Environment() + " sh -c 'echo $$ > " + pid_file + "; exec " + command + "'") +
+          ") >" + log + " 2>&1 &");
+    return Adopt(pid_file);
+  }
+  // A process the session's own commands started, by the file its pid was
+  // written to; stopped with the session.
+  pid_t Adopt(const std::string& pid_file) {
+    pid_t pid = 0;
+    WaitFor([&] {
+      std::ifstream(pid_file) >> pid;
+      return pid > 0;
+    });
+    if (pid > 0) children_.push_back(pid);
+    return pid;
+  }
+
+  // Stops a process this session started, by its pid.
+  void Stop(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return;
+    WaitFor([pid] { return ::kill(pid, 0) != 0; }, 5000);
+    ::kill(pid, SIGKILL);
+  }
+
+ protected:
+  // Makes the user (when run as root) and the session's folders: the
+  // folder, where the user writes, and its runtime folder.
+  HeadlessSession() {
+    if (::geteuid() == 0) {
+      user_ = "tavilo-wayland-test";
+      if (::getpwnam(user_.c_str()) == nullptr) Shell("useradd -M -s /bin/sh " + user_);
+      const passwd* account = ::getpwnam(user_.c_str());
+      if (account != nullptr) owner_ = account->pw_uid;
+    } else {
+      owner_ = ::geteuid();
+    }
+    folder_ = Shell("mktemp -d /tmp/tavilo-wayland-XXXXXX");
+    runtime_ = folder_ + "/run";
+    std::filesystem::create_directory(runtime_);
+    ::chmod(folder_.c_str(), 0755);
+    // The user writes its recordings and logs there.
+    if (::chown(folder_.c_str(), owner_, static_cast<gid_t>(-1)) != 0) return;
+    ::chmod(runtime_.c_str(), 0700);
+    if (::chown(runtime_.c_str(), owner_, static_cast<gid_t>(-1)) != 0) return;
+  }
+
+  std::string AsUser(const std::string& command) const {
+    return user_.empty() ? command : "runuser -u " + user_ + " -- " + command;
+  }
+
+  std::string user_;
+  uid_t owner_ = 0;
+  std::string folder_;
+  std::string runtime_;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// What one wev window saw, one event a line: "motion 100 200" (a move, or
+// the pointer coming in, in the window's places), "button 272
+// pressed", "wheel vertical 2", "key A" (a key pressed, by the symbol it
+// typed: with Shift held, A), "release a". wev takes a new pointer each time
+// the seat gains a device, and each live one gets every event: an event
+// that another object of the same kind just had is that one again (each
+// event once: identical events in a row are each kept).
+class WevLog {
+ public:
+  explicit WevLog(std::string path) : path_(std::move(path)) {}
+
+  std::vector<std::string> Events() const {
+    static const std::regex object(R"(^\[(\d+):\s*(\w+)\] (.*))");
+    // The pointer coming into the window is a move too.
+    static const std::regex motion(
+        R"(^(?:motion: time|enter: serial): \d+;.* x, y: (-?\d+)\.\d+, (-?\d+)\.\d+)");
+    static const std::regex button(R"(^button: .*button: (\d+) \(\w+\), state: \d \((\w+)\))");
+    static const std::regex wheel(R"(^axis_stop: axis: \d \((\w+)\), discrete: (-?\d+))");
+    static const std::regex key(R"(^key: .*state: \d \((\w+)\))");
+    static const std::regex symbol(R"(^\s+sym: (\S+))");
+    std::vector<std::string> events;
+    // By interface: the object and the words of the last event kept, and
+    // whether another object had it again already.
+    struct Kept {
+      std::string id, what;
+      bool copied = false;
+    };
+    std::map<std::string, Kept> last;
+    std::ifstream in(path_);
+    bool pressed = false;
+    bool keyboard_line = false;
+    std::smatch found;
+    for (std::string line; std::getline(in, line);) {
+      if (std::regex_search(line, found, symbol)) {
+        if (keyboard_line) events.push_back((pressed ? "key " : "release ") + found[1].str());
+        keyboard_line = false;
+        continue;
+      }
+      keyboard_line = false;
+      if (!std::regex_search(line, found, object)) continue;
+      const std::string id = found[1].str();
+      const std::string interface = found[2].str();
+      const std::string what = found[3].str();
+      const bool event = std::regex_search(what, motion) || std::regex_search(what, button) ||
+                         std::regex_search(what, wheel) || std::regex_search(what, key);
+      if (!event) continue;
+      const auto previous = last.find(interface);
+      if (previous != last.end() && previous->second.id != id && previous->second.what == what &&
+          !previous->second.copied) {
+        previous->second.copied = true;
+        continue;
+      }
+      last[interface] = {id, what, false};
+      if (std::regex_search(what, found, motion)) {
+        events.push_back("motion " + found[1].str() + " " + found[2].str());
+      } else if (std::regex_search(what, found, button)) {
+        events.push_back("button " + found[1].str() + " " + found[2].str());
+      } else if (std::regex_search(what, found, wheel)) {
+        events.push_back("wheel " + found[1].str() + " " + found[2].str());
+      } else if (std::regex_search(what, found, key)) {
+        pressed = found[1].str() == "pressed";
+        keyboard_line = true;
+      }
+    }
+    return events;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tavilo
