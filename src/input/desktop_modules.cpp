@@ -62,7 +62,10 @@ const DesktopKind* Load(const std::string& name, std::string& why) {
   const std::string file = "tavilo-desktop-" + name + ".so";
   void* module = nullptr;
   for (const std::string& place : {folder + file, folder + TAVILO_MODULES_FROM_BINDIR "/" + file}) {
-    module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound when first called, as the program's own are:
+    // binding every one at once costs a short command a twentieth of its
+    // start.
+    module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module != nullptr) break;
     why = ::dlerror();
   }
