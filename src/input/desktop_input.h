@@ -10,6 +10,7 @@
 
 namespace tavilo {
 
+class DesktopScreen;
 class DesktopWindows;
 class InputActivity;
 class InputEvents;
@@ -103,6 +104,8 @@ class DesktopInput {
   virtual DesktopSensing* Sensing() { return nullptr; }
   // The top-level windows, their places, classes and titles.
   virtual DesktopWindows* Windows() { return nullptr; }
+  // The screen's pixels.
+  virtual DesktopScreen* Screen() { return nullptr; }
 };
 
 // What reads the user's input on `input`; throws TaviloError

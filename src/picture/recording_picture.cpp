@@ -7,9 +7,11 @@
 #include <cstdio>
 
 #include "base/ascii_text.h"
+#include "base/png_image.h"
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
 #include "script/event_lines.h"
+#include "script/look_data.h"
 #include "script/text_codec.h"
 
 namespace tavilo {
@@ -292,6 +294,32 @@ void RecordingPicture::Wheel(const WheelStep& step) {
 }
 
 // A window drawn once for each place and size it was recorded at.
+// A look is shown beside its click, so a person sees what the run waits for.
+void RecordingPicture::Look(const LookStep& step) {
+  RgbImage picture;
+  std::string why;
+  if (!DecodeLookData(step.data, step.width, step.height, picture, why)) {
+    throw TaviloError(why, ErrorKind::Line);
+  }
+  looks_.push_back({{step.x, step.y}, step.width, step.height, PngDataUri(picture)});
+}
+
+void RecordingPicture::DrawLooks(std::string& svg, const Frame& frame) const {
+  if (looks_.empty()) return;
+  const double u = frame.u;
+  svg += "<g stroke=\"#333333\" stroke-width=\"" + Number(u) + "\" fill=\"none\">\n";
+  for (const LookMark& look : looks_) {
+    // Right of its place, which its click covers.
+    const double x = look.at.x + look.width + 4 * u;
+    const double y = look.at.y;
+    svg += "<image x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(look.width) +
+           "\" height=\"" + Number(look.height) + "\" href=\"" + look.uri + "\"/><rect x=\"" +
+           Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(look.width) + "\" height=\"" +
+           Number(look.height) + "\"/>\n";
+  }
+  svg += "</g>\n";
+}
+
 void RecordingPicture::Window(const WindowStep& place) {
   if (place.none) return;  // the bare desktop has no outline
   for (const WindowMark& window : windows_) {
@@ -387,6 +415,7 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   DrawDrags(layers, frame);
   DrawWheels(layers, frame);
   DrawClicks(layers, frame);
+  DrawLooks(layers, frame);
   DrawLabels(layers, frame);
   int64_t extra_height = 0;
   DrawLegend(layers, frame, title, extra_height);

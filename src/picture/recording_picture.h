@@ -100,6 +100,7 @@ class RecordingPicture : private StepVisitor {
   void DrawDrags(std::string& svg, const Frame& frame) const;
   void DrawWheels(std::string& svg, const Frame& frame) const;
   void DrawClicks(std::string& svg, const Frame& frame) const;
+  void DrawLooks(std::string& svg, const Frame& frame) const;
   void DrawLabels(std::string& svg, const Frame& frame) const;
   size_t LegendCover(const Frame& frame, double left, double top, double box_w, double box_h) const;
   // Where no corner is free, `extra_height` is the strip it adds below.
@@ -114,6 +115,7 @@ class RecordingPicture : private StepVisitor {
   void Key(const KeyStep& step) override;
   void Wheel(const WheelStep& step) override;
   void Window(const WindowStep& step) override;
+  void Look(const LookStep& step) override;
 
   void SetCursorPos(int32_t x, int32_t y);
   void Sleep(uint64_t milliseconds);
@@ -140,6 +142,14 @@ class RecordingPicture : private StepVisitor {
   std::vector<Label> labels_;
   std::vector<Ring> rings_;
   std::vector<WindowMark> windows_;
+  // Each look: its place on the screen and its picture as a PNG data URI.
+  struct LookMark {
+    Point at;
+    int32_t width;
+    int32_t height;
+    std::string uri;
+  };
+  std::vector<LookMark> looks_;
   // Each button by row: whether it is down, and where it went down.
   struct Down {
     bool down = false;

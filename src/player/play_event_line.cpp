@@ -7,14 +7,9 @@
 #include "input/key_names.h"
 
 namespace tavilo {
-namespace {
-
-// A place moved by `shift`, kept within 32 bits.
 int32_t Shifted(int32_t place, int32_t shift) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{place} + shift, INT32_MIN, INT32_MAX));
 }
-
-}  // namespace
 
 bool Skipped(const LineStep& step, StepSkips skips) {
   switch (GroupOf(step.action)) {
@@ -28,6 +23,8 @@ bool Skipped(const LineStep& step, StepSkips skips) {
       return skips.keys;
     case StepGroup::Windows:
       return skips.windows;
+    case StepGroup::Looks:
+      return skips.looks;
   }
   return false;
 }
@@ -56,8 +53,9 @@ class StepPlayer final : public StepVisitor {
     MoveTo(step.x, step.y);
     if (step.notches != 0) input_.Wheel(step.horizontal, step.notches);
   }
-  // The player has found the window before the line plays.
+  // The player has found the window, or the look, before the line plays.
   void Window(const WindowStep&) override {}
+  void Look(const LookStep&) override {}
 
  private:
   void MoveTo(int32_t x, int32_t y) {

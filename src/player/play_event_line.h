@@ -13,6 +13,7 @@ struct StepSkips {
   bool clicks = false;  // clicks, presses, releases, the wheels, the side buttons
   bool keys = false;
   bool windows = false;  // a bad WINDOW line then fails nothing
+  bool looks = false;    // a bad LOOK line then fails nothing
 };
 
 // How far the places of the lines are moved: where the window they were
@@ -21,6 +22,9 @@ struct PlaceShift {
   int32_t dx = 0;
   int32_t dy = 0;
 };
+
+// A place moved by `shift`, kept within 32 bits.
+int32_t Shifted(int32_t place, int32_t shift);
 
 // Whether `skips` leaves `step` out.
 bool Skipped(const LineStep& step, StepSkips skips);
@@ -31,9 +35,10 @@ bool Skipped(const LineStep& step, StepSkips skips);
 // transition; a wheel line moves to its place and turns the wheel; a pause
 // line sleeps. A failed step throws TaviloError with its message when it is
 // reached, and so does a key name that the desktop does not know, before
-// that step injects anything. Every place is moved by `shift`. A window line
-// plays nothing here (only a bad one fails): the player finds its window
-// before it plays the line (Player), and the shift says where it found it.
+// that step injects anything. Every place is moved by `shift`. A window or
+// look line plays nothing here (only a bad one fails): the player finds its
+// window, or its look, before it plays the line (Player), and the shift
+// says where it found it.
 void PlayEventLine(DesktopInput& input, const EventList& list, int index, StepSkips skips,
                    PlaceShift shift = {});
 // The same for a line read on its own.

@@ -36,6 +36,17 @@ class PlaybackReport {
     (void)window_class;
     (void)seconds_left;
   }
+  // The run waits for what the screen showed under a press at `x`,`y` to
+  // show there again (a LOOK line), `seconds_left` at most; called at each
+  // look, before BetweenLines.
+  virtual void LookAwaited(int32_t x, int32_t y, double seconds_left) {
+    (void)x;
+    (void)y;
+    (void)seconds_left;
+  }
+  // The desktop cannot read the screen, so the run plays its LOOK lines
+  // without waiting (kLooksNotAwaitedText); called once in a run.
+  virtual void LooksNotAwaited() {}
   // Pass `pass` played its last line, before the run decides whether
   // another follows: the frontend may request a stop here.
   virtual void PassEnded(int pass) { (void)pass; }

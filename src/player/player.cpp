@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "base/png_image.h"
 #include "base/tavilo_error.h"
 #include "input/key_names.h"
+#include "player/look_match.h"
 #include "player/play_event_line.h"
 #include "player/window_match.h"
+#include "script/file_access.h"
+#include "script/look_data.h"
 
 namespace tavilo {
 namespace {
@@ -27,6 +31,7 @@ bool PressesIntoAWindow(StepAction action) {
     case StepAction::Wheel:
     case StepAction::HorizontalWheel:
     case StepAction::KeyDown:
+    case StepAction::Look:  // looked for in the window where it is now
       return true;
     case StepAction::Wait:
     case StepAction::Move:
@@ -40,6 +45,26 @@ bool PressesIntoAWindow(StepAction action) {
 
 int32_t Difference(int32_t now, int32_t then) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{now} - then, INT32_MIN, INT32_MAX));
+}
+
+// The look beside what the screen showed at its place (grey where the
+// screen was not read), for a person to see why a run stopped.
+RgbImage SideBySide(const RgbImage& look, const RgbImage& area, int32_t at_x, int32_t at_y) {
+  constexpr int32_t kGap = 4;
+  RgbImage both;
+  both.Resize(look.width * 2 + kGap, look.height);
+  std::fill(both.pixels.begin(), both.pixels.end(), 128);
+  for (int32_t y = 0; y < look.height; ++y) {
+    for (int32_t x = 0; x < look.width; ++x) {
+      std::copy(look.At(x, y), look.At(x, y) + 3, both.At(x, y));
+      const int32_t ax = at_x + x;
+      const int32_t ay = at_y + y;
+      if (ax >= 0 && ay >= 0 && ax < area.width && ay < area.height) {
+        std::copy(area.At(ax, ay), area.At(ax, ay) + 3, both.At(look.width + kGap + x, y));
+      }
+    }
+  }
+  return both;
 }
 
 std::string NoWindowMessage(const std::string& title, const std::string& window_class,
@@ -168,6 +193,7 @@ void Player::PlayPart(bool first, bool last) {
 void Player::StartPass(int pass) {
   report_.PassStarted(pass);
   followed_.following = false;
+  look_shift_ = {};
   stop_requested_ = false;
   stop_why_ = PlaybackEnd::StopRequest;
   stop_reported_ = false;
@@ -247,17 +273,30 @@ bool Player::PlayLine(int index) {
   bool names_window = false;
   WindowStep window;
   bool presses = false;
+  const LineStep* look = nullptr;
+  bool presses_a_button = false;
   for (const LineStep& step : line.steps) {
     if (step.action == StepAction::Window && !step.failed) {
       names_window = true;
       window = WindowOf(line, step);
     }
-    presses = presses || (PressesIntoAWindow(step.action) && !Skipped(step, skips));
+    if (Skipped(step, skips)) continue;
+    presses = presses || PressesIntoAWindow(step.action);
+    if (step.action == StepAction::Look && !step.failed) look = &step;
+    presses_a_button =
+        presses_a_button || step.action == StepAction::Click || step.action == StepAction::Press;
   }
   if (options_.follow_windows && names_window && !FollowWindow(window)) return false;
   if (options_.follow_windows && presses && !CheckFollowedWindow()) return false;
-  // A bad WINDOW line fails here, unless windows are not followed.
-  PlayEventLine(buttons_, list_, index, skips, Shift());
+  if (look != nullptr && !AwaitLook(LookOf(line, *look))) return false;
+  PlaceShift shift = Shift();
+  // The press a look guards lands where its look was found.
+  if (presses_a_button) {
+    shift = {Shifted(shift.dx, look_shift_.dx), Shifted(shift.dy, look_shift_.dy)};
+    look_shift_ = {};
+  }
+  // A bad WINDOW or LOOK line fails here, unless they are not followed.
+  PlayEventLine(buttons_, list_, index, skips, shift);
   return true;
 }
 
@@ -344,6 +383,83 @@ bool Player::FindFollowedWindow() {
     if (!WaitForWindow(kActivationSlice)) return false;
   }
   return true;
+}
+
+// Looked for by the real clock and by the waits counted, as a window is.
+bool Player::AwaitLook(const LookStep& look) {
+  look_shift_ = {};
+  DesktopScreen* screen = input_.Screen();
+  int32_t screen_width = 0;
+  int32_t screen_height = 0;
+  if (screen == nullptr || !input_.GetScreenSize(screen_width, screen_height)) {
+    if (!looks_not_awaited_said_) report_.LooksNotAwaited();
+    looks_not_awaited_said_ = true;
+    return true;
+  }
+  RgbImage picture;
+  std::string why;
+  if (!DecodeLookData(look.data, look.width, look.height, picture, why)) {
+    throw TaviloError(why, ErrorKind::Line);
+  }
+  const PlaceShift shift = Shift();
+  const int32_t x = Shifted(look.x, shift.dx);
+  const int32_t y = Shifted(look.y, shift.dy);
+  // The area searched: the look's place and the radius around it, on the
+  // screen and within the followed window.
+  const int64_t radius = std::max(0, options_.look_radius);
+  int64_t left = std::max<int64_t>(0, x - radius);
+  int64_t top = std::max<int64_t>(0, y - radius);
+  int64_t right = std::min<int64_t>(screen_width, int64_t{x} + look.width + radius);
+  int64_t bottom = std::min<int64_t>(screen_height, int64_t{y} + look.height + radius);
+  if (followed_.following) {
+    left = std::max<int64_t>(left, followed_.found.x);
+    top = std::max<int64_t>(top, followed_.found.y);
+    right = std::min<int64_t>(right, int64_t{followed_.found.x} + followed_.found.width);
+    bottom = std::min<int64_t>(bottom, int64_t{followed_.found.y} + followed_.found.height);
+  }
+  const int32_t centre_x = Shifted(x, look.width / 2);
+  const int32_t centre_y = Shifted(y, look.height / 2);
+  const double timeout = std::max(0.0, options_.look_timeout_seconds);
+  const auto timeout_ms = static_cast<uint64_t>(std::llround(timeout * 1000));
+  const auto start = std::chrono::steady_clock::now();
+  uint64_t waited = 0;
+  RgbImage area;
+  for (;;) {
+    const bool read =
+        right > left && bottom > top &&
+        screen->Read(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                     static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), area);
+    if (read) {
+      const LookMatch match = MatchLook(picture, area, static_cast<int32_t>(x - left),
+                                        static_cast<int32_t>(y - top), true);
+      if (match.found) {
+        look_shift_ = {match.dx, match.dy};
+        return true;
+      }
+    }
+    const auto real = std::chrono::steady_clock::now() - start;
+    if (waited >= timeout_ms || real >= std::chrono::milliseconds(timeout_ms)) {
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "%g", timeout);
+      std::string message = "the screen did not show what was recorded near " +
+                            std::to_string(centre_x) + ":" + std::to_string(centre_y) + " within " +
+                            figure + " s";
+      try {
+        const std::string path = WriteNewTemporaryFile(
+            "tavilo-look",
+            PngBytes(SideBySide(picture, read ? area : RgbImage(), static_cast<int32_t>(x - left),
+                                static_cast<int32_t>(y - top))),
+            ".png");
+        message += " (recorded, then shown: " + path + ")";
+      } catch (const TaviloError&) {
+        // The stop says why without its picture.
+      }
+      throw TaviloError(message, ErrorKind::Line);
+    }
+    report_.LookAwaited(centre_x, centre_y, timeout - std::chrono::duration<double>(real).count());
+    if (!WaitForWindow(kLookAgainMilliseconds)) return false;
+    waited += kLookAgainMilliseconds;
+  }
 }
 
 bool Player::WaitForWindow(uint32_t milliseconds) {

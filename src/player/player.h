@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/desktop_screen.h"
 #include "input/desktop_windows.h"
 #include "input/forwarding_desktop.h"
 #include "input/key_names.h"
@@ -21,6 +22,13 @@ namespace tavilo {
 inline constexpr uint32_t kCycleGapMilliseconds = 5000;
 // How long a WINDOW line's window is waited for unless asked otherwise.
 inline constexpr double kDefaultWindowTimeoutSeconds = 10;
+// How far around its place a look is searched for, and how long it is
+// waited for, unless asked otherwise.
+inline constexpr int32_t kDefaultLookRadius = 100;
+inline constexpr double kDefaultLookTimeoutSeconds = 10;
+// What a run says once where the desktop cannot read the screen.
+inline constexpr const char* kLooksNotAwaitedText =
+    "this desktop cannot read the screen: LOOK lines are not waited for";
 
 // How a run plays. The options may change between lines (see
 // PlaybackReport::BetweenLines); each line plays with those in force.
@@ -49,6 +57,15 @@ struct PlayOptions {
   // never scaled) and activated. Off: places play as recorded.
   bool follow_windows = true;
   double window_timeout_seconds = kDefaultWindowTimeoutSeconds;
+  // Before the press a LOOK line guards, what the screen showed there is
+  // found again: at its place (moved with its window), else within
+  // look_radius pixels of it either way (within the window when one is
+  // followed), looked for again and again up to look_timeout_seconds of
+  // real time (never scaled). The press moves by where it was found. Off:
+  // presses play blind.
+  bool await_looks = true;
+  int32_t look_radius = kDefaultLookRadius;
+  double look_timeout_seconds = kDefaultLookTimeoutSeconds;
   // Each pause line's wait w is drawn from [w(1 - p), w(1 + p)] with p this
   // fraction (0: exact); the order of the lines never changes. The seed
   // makes the draws again.
@@ -58,7 +75,8 @@ struct PlayOptions {
 
 // What a playback with `options` leaves out of each line.
 inline StepSkips SkipsOf(const PlayOptions& options) {
-  return {options.skip_moves, options.skip_clicks, options.skip_keys, !options.follow_windows};
+  return {options.skip_moves, options.skip_clicks, options.skip_keys, !options.follow_windows,
+          !options.await_looks};
 }
 
 // Plays the event list: every line in turn, pause lines as waits, until the
@@ -108,6 +126,8 @@ class Player {
   static constexpr uint32_t kFreshWindowMilliseconds = 250;
   // How long an activated window is given to become the active one.
   static constexpr uint32_t kActivationMilliseconds = 1000;
+  // How often a look that the screen does not show yet is looked for.
+  static constexpr uint32_t kLookAgainMilliseconds = 50;
 
  private:
   enum class PassEnd { Finished, AnotherPass };
@@ -144,8 +164,12 @@ class Player {
   // was found, else found again (moved: the places move with it; minimised:
   // brought back; gone: awaited as at its WINDOW line). False on a stop.
   bool CheckFollowedWindow();
-  // One slice of a wait for a window, the frontend let in first; false when
-  // the run is to stop.
+  // Finds a LOOK line's look on the screen as PlayOptions says, and moves
+  // the next press by where it was found; throws when the screen does not
+  // show it in time, false on a stop while waiting.
+  bool AwaitLook(const LookStep& look);
+  // One slice of a wait for a window or a look, the frontend let in first;
+  // false when the run is to stop.
   bool WaitForWindow(uint32_t milliseconds);
   bool StopKeyHeld();
   // The stop key or a stop request: reported once.
@@ -202,6 +226,10 @@ class Player {
     int32_t recorded_y = 0;
     DesktopWindow found;
   } followed_;
+  // How far the next press moves: where its look was found less where it
+  // was recorded.
+  PlaceShift look_shift_;
+  bool looks_not_awaited_said_ = false;
   bool stop_requested_ = false;
   PlaybackEnd stop_why_ = PlaybackEnd::StopRequest;
   bool stop_reported_ = false;

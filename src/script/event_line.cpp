@@ -8,6 +8,7 @@
 #include "base/tavilo_error.h"
 #include "script/event_lines.h"
 #include "script/integer_conversion.h"
+#include "script/look_data.h"
 #include "script/text_codec.h"
 
 namespace tavilo {
@@ -30,6 +31,7 @@ std::vector<LineKind> MakeLineKinds() {
   kinds.push_back({kWheelKeyword, StepAction::Wheel, 0, true});
   kinds.push_back({kHorizontalWheelKeyword, StepAction::HorizontalWheel, 0, true});
   kinds.push_back({kWindowKeyword, StepAction::Window, 0, true});
+  kinds.push_back({kLookKeyword, StepAction::Look, 0, true});
   for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
     if (!IsSideButton(b)) continue;
     kinds.push_back({kMouseButtons[b].click, StepAction::Click, b, true});
@@ -125,6 +127,29 @@ WindowStep ReadWindow(std::string_view line) {
   return place;
 }
 
+// The look of a LOOK line: "X:Y:W:H:DATA" after the keyword's colon.
+// Throws for a number that is not valid, a missing field, a size out of
+// bounds or data that does not decode.
+LookStep ReadLook(std::string_view line) {
+  const std::string_view trimmed = TrimmedLine(line);
+  LookStep look;
+  size_t at = trimmed.find(':');
+  int32_t* const numbers[] = {&look.x, &look.y, &look.width, &look.height};
+  for (int32_t* number : numbers) {
+    const size_t colon = trimmed.find(':', at + 1);
+    if (colon == std::string_view::npos) {
+      throw TaviloError("a LOOK line reads LOOK:X:Y:W:H:DATA");
+    }
+    *number = StrToInt(std::string(trimmed.substr(at + 1, colon - at - 1)));
+    at = colon;
+  }
+  look.data = trimmed.substr(at + 1);
+  RgbImage picture;
+  std::string why;
+  if (!DecodeLookData(look.data, look.width, look.height, picture, why)) throw TaviloError(why);
+  return look;
+}
+
 // A line that leads with `kind`: that one step.
 void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_view trimmed,
                      std::vector<LineStep>& steps, StepDetails& details) {
@@ -148,6 +173,15 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
           {place.none, place.width, place.height,
            place.none ? StepDetails::TextSpan{} : SpanIn(line, place.window_class),
            place.none ? StepDetails::TextSpan{} : SpanIn(line, place.title)});
+      steps.push_back(step);
+      return;
+    }
+    if (kind.action == StepAction::Look) {
+      const LookStep look = ReadLook(line);
+      step.x = look.x;
+      step.y = look.y;
+      step.value = static_cast<int32_t>(details.looks.size());
+      details.looks.push_back({look.width, look.height, SpanIn(line, look.data)});
       steps.push_back(step);
       return;
     }
@@ -220,6 +254,8 @@ StepGroup GroupOf(StepAction action) {
       return StepGroup::Always;
     case StepAction::Window:
       return StepGroup::Windows;
+    case StepAction::Look:
+      return StepGroup::Looks;
     case StepAction::Move:
       return StepGroup::Moves;
     case StepAction::KeyDown:
@@ -265,6 +301,11 @@ WindowStep WindowOf(const ReadLine& line, const LineStep& step) {
   return window;
 }
 
+LookStep LookOf(const ReadLine& line, const LineStep& step) {
+  const StepDetails::LookFields& fields = line.details->looks[static_cast<size_t>(step.value)];
+  return {step.x, step.y, fields.width, fields.height, TextOf(line.text, fields.data)};
+}
+
 void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor) {
   if (step.failed) {
     throw TaviloError(line.details->messages[static_cast<size_t>(step.value)], ErrorKind::Line);
@@ -291,6 +332,9 @@ void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor)
       return;
     case StepAction::Window:
       visitor.Window(WindowOf(line, step));
+      return;
+    case StepAction::Look:
+      visitor.Look(LookOf(line, step));
       return;
   }
 }

@@ -22,10 +22,11 @@ enum class StepAction : uint8_t {
   Wheel,
   HorizontalWheel,
   Window,  // the window the next places were made in
+  Look,    // what the screen showed around the next press
 };
 
 // Which playback option leaves a step out.
-enum class StepGroup : uint8_t { Always, Moves, Clicks, Keys, Windows };
+enum class StepGroup : uint8_t { Always, Moves, Clicks, Keys, Windows, Looks };
 StepGroup GroupOf(StepAction action);
 
 // The typed steps, as a StepVisitor is given them. Text is a view into the
@@ -64,6 +65,16 @@ struct WindowStep {
   std::string_view window_class;
   std::string_view title;
 };
+// A LOOK line's picture: its place (the top left corner) and size on the
+// screen as recorded, and its data as the line holds it (DecodeLookData
+// reads it; a step that did not fail holds data that decodes).
+struct LookStep {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::string_view data;
+};
 
 // What each kind of step does, for whoever plays, draws or checks a line.
 // A new step kind is a method here, so every visitor must say what it does
@@ -77,6 +88,7 @@ class StepVisitor {
   virtual void Key(const KeyStep& step) = 0;
   virtual void Wheel(const WheelStep& step) = 0;
   virtual void Window(const WindowStep& step) = 0;
+  virtual void Look(const LookStep& step) = 0;
 };
 
 // One step as a list keeps it: 16 bytes, for lists of millions of lines.
@@ -88,8 +100,8 @@ struct LineStep {
   bool failed = false;  // playing it raises the message `detail` of the details
   int32_t x = 0;        // Move, Click, Press, Release, Wheel: the place
   int32_t y = 0;
-  // Wait: milliseconds; Wheel: notches; KeyDown, KeyUp, Window and failed
-  // steps: the index of its entry in the line's StepDetails.
+  // Wait: milliseconds; Wheel: notches; KeyDown, KeyUp, Window, Look and
+  // failed steps: the index of its entry in the line's StepDetails.
   int32_t value = 0;
 };
 
@@ -108,12 +120,19 @@ struct StepDetails {
     TextSpan window_class;
     TextSpan title;
   };
+  struct LookFields {
+    int32_t width;
+    int32_t height;
+    TextSpan data;
+  };
   std::vector<TextSpan> key_names;
   std::vector<WindowFields> windows;
+  std::vector<LookFields> looks;
   std::vector<std::string> messages;
   void clear() {
     key_names.clear();
     windows.clear();
+    looks.clear();
     messages.clear();
   }
 };
@@ -163,13 +182,16 @@ void ReadEventLine(std::string_view line, std::vector<LineStep>& steps, StepDeta
 std::string_view KeyNameOf(const ReadLine& line, const LineStep& step);
 // The window of a Window step that did not fail.
 WindowStep WindowOf(const ReadLine& line, const LineStep& step);
+// The look of a Look step that did not fail.
+LookStep LookOf(const ReadLine& line, const LineStep& step);
 
 // Whether a step holds what a person may keep to themselves: a key typed
-// (a password) or a window's title (a document's name, a mail's subject).
-// Files and pictures that hold one are readable by their owner only.
+// (a password), a window's title (a document's name, a mail's subject) or
+// what the screen showed. Files and pictures that hold one are readable by
+// their owner only.
 inline bool IsPersonal(const LineStep& step) {
   const StepGroup group = GroupOf(step.action);
-  return group == StepGroup::Keys || group == StepGroup::Windows;
+  return group == StepGroup::Keys || group == StepGroup::Windows || group == StepGroup::Looks;
 }
 
 // The kind of the line's first step, or null for a line without steps:

@@ -47,6 +47,9 @@ inline constexpr const char* kX2UpKeyword = "X2UP";
 // keywords above, so a title holding "MOVE" or "LCLICK" never moves or
 // clicks.
 inline constexpr const char* kWindowKeyword = "WINDOW";
+// What the screen showed around the next press before it was pressed:
+// "LOOK:X:Y:W:H:DATA" (script/look_data.h). Read like the keywords above.
+inline constexpr const char* kLookKeyword = "LOOK";
 
 // How the picture marks a button's clicks.
 enum class ButtonMark { Disc, Square, Diamond, TriangleBack, TriangleForward };

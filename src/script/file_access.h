@@ -78,7 +78,9 @@ bool IsPrivateFile(const std::string& path);
 
 // Writes `bytes` to a new file, readable by its owner only where the system
 // can say so, in the system's temporary folder; the name starts with
-// `name_prefix` and ends in ".txt". Returns its path; throws TaviloError.
-std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes);
+// `name_prefix` and ends in `extension`. Returns its path; throws
+// TaviloError.
+std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes,
+                                  const std::string& extension = ".txt");
 
 }  // namespace tavilo

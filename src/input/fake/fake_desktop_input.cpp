@@ -100,4 +100,24 @@ std::string ToString(const FakeDesktopInput::Call& call) {
   return "?";
 }
 
+bool FakeDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) {
+  ++screen_reads_;
+  if (on_screen_read) on_screen_read();
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > screen.width ||
+      y + height > screen.height) {
+    return false;
+  }
+  pixels.Resize(width, height);
+  for (int32_t row = 0; row < height; ++row) {
+    std::copy(screen.At(x, y + row), screen.At(x + width, y + row), pixels.At(0, row));
+  }
+  return true;
+}
+
+bool FakeDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
+  width = screen.width;
+  height = screen.height;
+  return screen.width > 0;
+}
+
 }  // namespace tavilo

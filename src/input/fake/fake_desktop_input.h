@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/desktop_screen.h"
 #include "input/fake/fake_desktop_windows.h"
 #include "input/input_events.h"
 
@@ -17,7 +18,10 @@ namespace tavilo {
 // key-state value (-127: held, presses odd). Every SetCursorPos,
 // InjectButton, Sleep, KeyEvent and Wheel is recorded in order, and Sleep
 // does not really wait.
-class FakeDesktopInput : public DesktopInput, public DesktopSensing, public InputEvents {
+class FakeDesktopInput : public DesktopInput,
+                         public DesktopSensing,
+                         public DesktopScreen,
+                         public InputEvents {
  public:
   struct Call {
     enum Kind { SetCursorPos, Button, Sleep, Key, Wheel } kind;
@@ -44,12 +48,21 @@ class FakeDesktopInput : public DesktopInput, public DesktopSensing, public Inpu
   InputEvents* Events() override { return this; }
   DesktopSensing* Sensing() override { return has_sensing ? this : nullptr; }
   DesktopWindows* Windows() override { return has_windows ? &windows : nullptr; }
+  // The screen: `screen`'s pixels, when a test gives it some; its size is
+  // then the screen's.
+  DesktopScreen* Screen() override { return screen.width > 0 ? this : nullptr; }
+  bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
+  bool GetScreenSize(int32_t& width, int32_t& height) override;
 
   // The windows it shows; none unless a test adds them.
   FakeDesktopWindows windows;
   bool has_windows = true;
   // Whether it lets the user's input be read (a Wayland desktop does not).
   bool has_sensing = true;
+  RgbImage screen;
+  // Called before each read of the screen, which it may change.
+  std::function<void()> on_screen_read;
+  int ScreenReads() const { return screen_reads_; }
 
   // Scripting.
   void MovePointer(int32_t x, int32_t y) { pointer_ = {x, y}; }
@@ -78,6 +91,7 @@ class FakeDesktopInput : public DesktopInput, public DesktopSensing, public Inpu
  private:
   CursorPoint pointer_;
   bool fail_cursor_query_ = false;
+  int screen_reads_ = 0;
   // Buttons by their row, keys after them by their row of the key table.
   static int KeyPlace(std::string_view name);
   static int KeyPlace(const KeyName& key);

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -416,6 +417,33 @@ void X11DesktopInput::Wheel(bool horizontal, int32_t notches) {
 bool X11DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
   width = root_width_;
   height = root_height_;
+  return true;
+}
+
+bool X11DesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) {
+  if (width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(display_, root_, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  // Each channel from its mask, as the server's visual lays them out.
+  const auto channel = [](unsigned long pixel, unsigned long mask) -> uint8_t {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
+  };
+  pixels.Resize(width, height);
+  for (int32_t row = 0; row < height; ++row) {
+    uint8_t* out = pixels.At(0, row);
+    for (int32_t column = 0; column < width; ++column, out += 3) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      out[0] = channel(pixel, image->red_mask);
+      out[1] = channel(pixel, image->green_mask);
+      out[2] = channel(pixel, image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/mouse_buttons.h"
 #include "input/desktop_input.h"
+#include "input/desktop_screen.h"
 #include "input/input_activity.h"
 #include "input/input_events.h"
 #include "input/sleep_schedule.h"
@@ -42,6 +43,7 @@ namespace tavilo {
 // its rhythm however long the lines between them take to play.
 class X11DesktopInput : public DesktopInput,
                         public DesktopSensing,
+                        public DesktopScreen,
                         public InputActivity,
                         public InputEvents {
  public:
@@ -84,6 +86,9 @@ class X11DesktopInput : public DesktopInput,
   DesktopSensing* Sensing() override { return this; }
   // Made at the first ask, on the same connection.
   DesktopWindows* Windows() override;
+  // The root window's pixels (XGetImage), which hold no pointer.
+  DesktopScreen* Screen() override { return this; }
+  bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
 
   // Waits until the server has handled everything this connection sent and
   // takes in every raw event that came before.

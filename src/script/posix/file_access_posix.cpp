@@ -282,12 +282,13 @@ bool IsPrivateFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0;
 }
 
-std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes) {
+std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes,
+                                  const std::string& extension) {
   const char* folder = std::getenv("TMPDIR");
   std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
-                     name_prefix + "-XXXXXX.txt";
+                     name_prefix + "-XXXXXX" + extension;
   // mkstemps makes the file readable and writable by its owner only.
-  FileDescriptor file(::mkstemps(path.data(), 4));
+  FileDescriptor file(::mkstemps(path.data(), static_cast<int>(extension.size())));
   if (file.get() < 0) Fail("Cannot create a file like", path);
   try {
     WriteAll(file.get(), bytes, path);

@@ -276,7 +276,8 @@ bool IsPrivateFile(const std::string&) {
 
 // The file keeps the permissions of the temporary folder, which is the
 // user's own.
-std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes) {
+std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::string& bytes,
+                                  const std::string& extension) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) Fail("Cannot find the temporary folder for", name_prefix);
@@ -284,7 +285,8 @@ std::string WriteNewTemporaryFile(const std::string& name_prefix, const std::str
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
     path = std::wstring(folder, length) + Widen(name_prefix) + L"-" +
-           std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".txt";
+           std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) +
+           Widen(extension);
     handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
