@@ -1,6 +1,7 @@
 #include "recorder/recorder.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "input/key_names.h"
 #include "script/event_lines.h"
@@ -20,14 +21,37 @@ void Recorder::Record() {
   events_ = options_.keys || options_.wheel ? sensing_.Events() : nullptr;
   windows_ = options_.windows ? input_.Windows() : nullptr;
   last_window_.reset();
+  screen_ = options_.looks ? input_.Screen() : nullptr;
+  look_.taken = false;
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
   list_.Clear();
   report_.RecordingStarted();
 }
 
-void Recorder::WriteEventLine(const std::string& line, Target target, const CursorPoint& point) {
+void Recorder::WriteEventLine(const std::string& line, Target target, const CursorPoint& point,
+                              bool press) {
   const int first = list_.Count();
   if (target != Target::None) WriteWindowLine(target == Target::Focus, point);
+  if (press && look_.taken && look_.point.x == point.x && look_.point.y == point.y) {
+    // The line stays within its bound: a look with much detail is made
+    // smaller, around its press, until it fits.
+    std::string look = LookLine(look_.x, look_.y, look_.pixels);
+    while (look.size() > kMaxLookLineBytes && look_.pixels.width > 8 && look_.pixels.height > 8) {
+      RgbImage smaller;
+      smaller.Resize(look_.pixels.width - 8, look_.pixels.height - 8);
+      for (int32_t row = 0; row < smaller.height; ++row) {
+        std::copy(look_.pixels.At(4, row + 4), look_.pixels.At(4 + smaller.width, row + 4),
+                  smaller.At(0, row));
+      }
+      look_.pixels = std::move(smaller);
+      look_.x += 4;
+      look_.y += 4;
+      look = LookLine(look_.x, look_.y, look_.pixels);
+    }
+    if (look.size() <= kMaxLookLineBytes) list_.Add(look);
+  }
+  // A press, or a key, changes what the screen shows there.
+  look_.taken = false;
   WritePauseLine();
   list_.Add(line);
   ReportLines(first);
@@ -49,6 +73,24 @@ void Recorder::WriteWindowLine(bool focused, const CursorPoint& point) {
   list_.Add(WindowLine(window.x, window.y, window.width, window.height, window.window_class,
                        window.title));
   last_window_ = std::move(window);
+}
+
+void Recorder::TakeLook(const CursorPoint& point) {
+  int32_t screen_width = 0;
+  int32_t screen_height = 0;
+  if (!input_.GetScreenSize(screen_width, screen_height)) return;
+  const int32_t size = std::clamp(options_.look_size, kMinLookSize, kMaxLookSize);
+  const int64_t left = std::max<int64_t>(0, int64_t{point.x} - size / 2);
+  const int64_t top = std::max<int64_t>(0, int64_t{point.y} - size / 2);
+  const int64_t right = std::min<int64_t>(screen_width, int64_t{point.x} - size / 2 + size);
+  const int64_t bottom = std::min<int64_t>(screen_height, int64_t{point.y} - size / 2 + size);
+  if (right <= left || bottom <= top) return;
+  look_.taken = screen_->Read(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                              static_cast<int32_t>(right - left),
+                              static_cast<int32_t>(bottom - top), look_.pixels);
+  look_.point = point;
+  look_.x = static_cast<int32_t>(left);
+  look_.y = static_cast<int32_t>(top);
 }
 
 bool Recorder::IsStopKey(const std::string& name) const {
@@ -95,7 +137,7 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         if (!options_.wheel || held_[event.button]) break;
         held_[event.button] = true;
         WriteEventLine(ClickLine(kMouseButtons[event.button].click, state_.CurrentPosition),
-                       Target::Pointer, point);
+                       Target::Pointer, point, true);
         if (options_.drags) {
           press_ = {true, event.button, point, list_.Count() - 1, false};
         }
@@ -234,6 +276,8 @@ bool Recorder::Tick() {
     state_.ButtonStates[i] = value;
   }
   bool wrote_pause = false;
+  const bool resting = state_.PreviousPosition == state_.CurrentPosition;
+  if (!resting) look_.taken = false;
   if (state_.PreviousPosition != state_.CurrentPosition) {
     const int first = list.Count();
     list.Add(MoveLine(state_.CurrentPosition));
@@ -245,12 +289,18 @@ bool Recorder::Tick() {
 
   for (int k = 0; k < new_press_count; ++k) {
     WriteEventLine(ClickLine(kMouseButtons[new_presses[k]].click, state_.CurrentPosition),
-                   Target::Pointer, point);
+                   Target::Pointer, point, true);
     wrote_pause = true;
     if (options_.drags) press_ = {true, new_presses[k], point, list.Count() - 1, false};
   }
   if (events_ != nullptr) wrote_pause |= WriteEvents(point);
   if (!wrote_pause) state_.PauseTime += options_.tick_milliseconds;
+  // The screen under the resting pointer, before any press there: taken
+  // once it has come to rest, and again after a press or a key.
+  if (screen_ != nullptr && resting && !look_.taken &&
+      std::none_of(std::begin(held_), std::end(held_), [](bool held) { return held; })) {
+    TakeLook(point);
+  }
 
   state_.PreviousPosition = state_.CurrentPosition;
   return !stop;

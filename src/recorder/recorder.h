@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/desktop_screen.h"
 #include "input/desktop_windows.h"
 #include "input/input_events.h"
 #include "input/key_names.h"
 #include "recorder/recording_report.h"
 #include "script/event_lines.h"
 #include "script/event_list.h"
+#include "script/look_data.h"
 
 namespace tavilo {
 
@@ -35,6 +37,13 @@ struct RecordOptions {
   // own windows are never written. A click, press or wheel on the bare
   // desktop after a window is led by WINDOW:NONE.
   bool windows = false;
+  // Before each press of a button, a LOOK line: the look_size x look_size
+  // pixels around it (clipped at the screen's edges) as the screen showed
+  // them when the pointer came to rest there, before the press. A press
+  // with no such look (the pointer moved and pressed within one tick, or
+  // the desktop cannot read the screen) has none.
+  bool looks = false;
+  int32_t look_size = kDefaultLookSize;
   // Held at a tick, it stops the recording; its presses are never written.
   const KeyName* stop_key = &RecordingStopKey();
   // The time one tick stands for.
@@ -98,8 +107,11 @@ class Recorder {
   enum class Target { None, Pointer, Focus };
   // A WINDOW line for `target` when it is another window, a pause line for
   // the time since the last line, then `line`.
+  // A press's line is led by its look, when one was taken there.
   void WriteEventLine(const std::string& line, Target target = Target::None,
-                      const CursorPoint& point = {});
+                      const CursorPoint& point = {}, bool press = false);
+  // Takes the look at `point`, where the pointer rests with no button held.
+  void TakeLook(const CursorPoint& point);
   bool IsStopKey(const std::string& name) const;
   // The WINDOW line for the window at `point`, or the focused one, when it
   // is not the one last written; WINDOW:NONE for a place in no window after
@@ -127,6 +139,15 @@ class Recorder {
   InputEvents* events_ = nullptr;  // while a recording takes events
   std::vector<InputEvent> pending_;
   HeldKeys keys_down_;
+  DesktopScreen* screen_ = nullptr;  // while a recording takes looks
+  // The look taken where the pointer rests, until it moves or a press or a
+  // key uses it up.
+  struct RestingLook {
+    bool taken = false;
+    CursorPoint point;
+    int32_t x = 0, y = 0;  // its top left corner
+    RgbImage pixels;
+  } look_;
   DesktopWindows* windows_ = nullptr;         // while a recording notes windows
   std::optional<DesktopWindow> last_window_;  // of the last WINDOW line
 };

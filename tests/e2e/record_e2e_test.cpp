@@ -81,13 +81,30 @@ TEST_F(CommandLineTest, RecordTheWholeDeskThenPlayItBack) {
   ASSERT_EQ(WaitForExit(pid, 2000), 0);
   Shell("xdotool keyup Control_L");
 
-  const std::vector<std::string> events = EventLines("desk.txt");
-  const std::vector<std::string> expected = {
-      "KEYDOWN:Shift_L", "KEYDOWN:h",         "KEYUP:Shift_L",   "KEYUP:h",
-      "KEYDOWN:i",       "KEYUP:i",           "KEYDOWN:Return",  "KEYUP:Return",
-      "WHEEL:400:300:1", "HWHEEL:400:300:-1", "X1CLICK:400:300", "KEYDOWN:Control_L",
-      "KEYDOWN:F9",      "KEYUP:F9",          "KEYUP:Control_L", "KEYDOWN:Control_L",
-      "KEYUP:Control_L"};
+  std::vector<std::string> events = EventLines("desk.txt");
+  // The side button's press is led by its look: the 32 x 32 pixels around
+  // it, taken while the pointer rested there (after the keys).
+  for (std::string& event : events) {
+    if (event.rfind("LOOK:384:284:32:32:", 0) == 0) event = "LOOK:384:284:32:32:...";
+  }
+  const std::vector<std::string> expected = {"KEYDOWN:Shift_L",
+                                             "KEYDOWN:h",
+                                             "KEYUP:Shift_L",
+                                             "KEYUP:h",
+                                             "KEYDOWN:i",
+                                             "KEYUP:i",
+                                             "KEYDOWN:Return",
+                                             "KEYUP:Return",
+                                             "WHEEL:400:300:1",
+                                             "HWHEEL:400:300:-1",
+                                             "LOOK:384:284:32:32:...",
+                                             "X1CLICK:400:300",
+                                             "KEYDOWN:Control_L",
+                                             "KEYDOWN:F9",
+                                             "KEYUP:F9",
+                                             "KEYUP:Control_L",
+                                             "KEYDOWN:Control_L",
+                                             "KEYUP:Control_L"};
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "MOVE:400:300");
   EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()), expected);

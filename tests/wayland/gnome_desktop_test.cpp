@@ -149,15 +149,20 @@ TEST_F(GnomeDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
 // mutter adds the session's keyboard to a seat that had none when its first
 // key comes, and tells its clients only then: a client that has not taken
 // the keyboard yet loses what comes before. The first key of a run reaches
-// a window that has never had a keyboard, run after run.
+// a window that has never had a keyboard, run after run. (The Shift tap that
+// brings the keyboard in reaches a client that takes it at once, as one
+// does now and then on a busy machine.)
 TEST_F(GnomeDesktopTest, TheFirstKeyArrivesInEveryRun) {
   const std::string file = Recording("first.txt", "KEYDOWN:a\nKEYUP:a\nKEYDOWN:b\nKEYUP:b\n");
   for (int run = 0; run < 10; ++run) {
     const WevLog wev = OpenWev("first" + std::to_string(run));
     EXPECT_THAT(Tavilo("play " + file), HasSubstr("exit=0"));
     Pause(200);
-    EXPECT_THAT(Presses(wev.Events()), ElementsAre("key a", "release a", "key b", "release b"))
-        << "run " << run;
+    std::vector<std::string> presses = Presses(wev.Events());
+    if (presses.size() >= 2 && presses[0] == "key Shift_L" && presses[1] == "release Shift_L") {
+      presses.erase(presses.begin(), presses.begin() + 2);
+    }
+    EXPECT_THAT(presses, ElementsAre("key a", "release a", "key b", "release b")) << "run " << run;
     CloseWev();
   }
   // A seat that has a keyboard already (another run's, here) tells its

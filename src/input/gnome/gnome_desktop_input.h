@@ -21,7 +21,7 @@ namespace tavilo {
 // keyboard to the seat at each one's first event; a seat that had none
 // tells its clients only then, and they lose what comes before they take
 // it. So on such a seat the devices are brought in first, by events that
-// change nothing, and the run waits until the seat has them and its
+// change little (MutterSession::BringInDevices), and the run waits until the seat has them and its
 // clients have had the time to take them (SeatWatch). What is held when it
 // closes is let go.
 class GnomeDesktopInput : public DesktopInput {

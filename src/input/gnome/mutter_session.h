@@ -44,8 +44,8 @@ class MutterSession {
   const std::vector<MutterMonitor>& Monitors() const { return monitors_; }
 
   // Brings the session's pointer and keyboard into the seat, which mutter
-  // adds at each one's first event, by events that change nothing: a move
-  // by nothing and the release of a key that is not held.
+  // adds at each one's first event, by events that change little: a move by
+  // nothing and a tap of Shift (a release alone brings no keyboard in).
   void BringInDevices();
   void MoveTo(const MutterMonitor& monitor, double x, double y);
   void Button(uint32_t evdev_code, bool down);

@@ -130,6 +130,14 @@ std::string CountProblem(const std::string& text) {
   return "'" + text + "' is not a number of passes (1, 2, 3, ...)";
 }
 
+std::string RadiusProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value >= 0 && value <= 2000 && value == std::floor(value)) {
+    return {};
+  }
+  return "'" + text + "' is not a distance from 0 to 2000 pixels";
+}
+
 std::string SpeedProblem(const std::string& text) {
   double value = 0;
   if (ReadNumber(text, value) && value >= 0.1 && value <= 100) return {};

@@ -67,6 +67,8 @@ std::string DurationProblem(const std::string& text);
 std::string WaitProblem(const std::string& text);
 // A duration of --for: "90s", "15m", "2h" or plain seconds.
 std::string ForDurationProblem(const std::string& text);
+// A distance in pixels (0 to 2000), as --look-radius takes.
+std::string RadiusProblem(const std::string& text);
 // A percentage of --jitter (above 0, up to 100), a seed (a 64-bit count).
 std::string JitterProblem(const std::string& text);
 std::string SeedProblem(const std::string& text);

@@ -16,6 +16,13 @@
 namespace tavilo {
 namespace {
 
+// The row of LOOK lines in LineKinds.
+size_t LookKindIndex(const std::vector<LineKind>& kinds) {
+  size_t index = 0;
+  while (index < kinds.size() && kinds[index].action != StepAction::Look) ++index;
+  return index;
+}
+
 std::string EncodingName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Ansi:
@@ -57,10 +64,23 @@ class InfoCommand : public Command {
     WindowLines bare_desktop;  // the lines after WINDOW:NONE
     bool bare = false;
     WindowLines* window = nullptr;
+    // Presses of a button, and those a look guards: the looks are taken
+    // when the pointer rests, so a press made on the move has none.
+    uint64_t presses = 0;
+    uint64_t guarded = 0;
+    bool look_pending = false;
     const bool read = ReadLinesOf(
         file_,
         [&](const ReadLine& line) {
           const LineSteps& steps = line.steps;
+          for (const LineStep& step : steps) {
+            if (step.action == StepAction::Look) look_pending = true;
+            if (step.action == StepAction::Click || step.action == StepAction::Press) {
+              ++presses;
+              guarded += look_pending ? 1 : 0;
+              look_pending = false;
+            }
+          }
           const LineKind* kind = steps.empty() ? nullptr : KindOf(*steps.begin());
           ++counts[kind == nullptr ? kinds.size() : static_cast<size_t>(kind - kinds.data())];
           PlayEventLine(desktop, line, {});
@@ -86,6 +106,10 @@ class InfoCommand : public Command {
     }
     if (counts.back() > 0) {
       std::printf("  without a keyword: %llu\n", static_cast<unsigned long long>(counts.back()));
+    }
+    if (counts[LookKindIndex(kinds)] > 0) {
+      std::printf("presses without a look: %llu\n",
+                  static_cast<unsigned long long>(presses - guarded));
     }
     std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));
     if (desktop.places.any) {

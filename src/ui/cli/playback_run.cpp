@@ -220,6 +220,15 @@ class PlaybackRun : private PlaybackReport {
                  std::string(title) + "\" (" + std::string(window_class) + "), " +
                  Seconds(std::max(0.0, seconds_left)) + " left; " + stop_hint_);
   }
+  void LookAwaited(int32_t x, int32_t y, double seconds_left) override {
+    awaited_ = true;
+    if (!status_.Due()) return;
+    status_.Show(status_prefix_ + "line " + std::to_string(line_) +
+                 ": waiting for what was under the press at " + std::to_string(x) + ":" +
+                 std::to_string(y) + ", " + Seconds(std::max(0.0, seconds_left)) + " left; " +
+                 stop_hint_);
+  }
+  void LooksNotAwaited() override { Complain(kLooksNotAwaitedText); }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     failure_.Note(why, static_cast<uint64_t>(line), message);
     // The line the run was in: the last one taken (all of them in the gap
@@ -399,6 +408,23 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
       ->type_name("SECONDS")
       ->check(WaitProblem, "SECONDS")
       ->excludes(ignore);
+  CLI::Option* blind =
+      play.add_flag("--ignore-looks", settings.ignore_looks,
+                    "press where the lines say, without waiting for what the screen showed there "
+                    "(LOOK lines)");
+  play.add_option("--look-radius", options.look_radius,
+                  "look for what was under a press up to PIXELS from its place either way "
+                  "(default " +
+                      std::to_string(kDefaultLookRadius) + ")")
+      ->type_name("PIXELS")
+      ->check(RadiusProblem, "PIXELS")
+      ->excludes(blind);
+  play.add_option("--look-timeout", options.look_timeout_seconds,
+                  "wait up to this long for what was under a press to show (default " +
+                      Figure(kDefaultLookTimeoutSeconds) + ", never scaled by --speed)")
+      ->type_name("SECONDS")
+      ->check(WaitProblem, "SECONDS")
+      ->excludes(blind);
   CLI::Option* jitter =
       play.add_option("--jitter", settings.jitter_percent,
                       "vary each pause line's wait w at random within w +/- PCT % (the order "
@@ -420,6 +446,7 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
 void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed) {
   settings.options.stop_key = FindKeyName(settings.stop_key_name);
   settings.options.follow_windows = !settings.ignore_windows;
+  settings.options.await_looks = !settings.ignore_looks;
   settings.options.jitter = settings.jitter_percent / 100.0;
   if (settings.jitter_percent <= 0 || (!settings.seed_given && !draw_seed)) return;
   if (!settings.seed_given) {

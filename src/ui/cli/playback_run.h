@@ -16,6 +16,7 @@ struct PlaybackSettings {
   double speed = 1.0;
   std::string stop_key_name = PlaybackStopKey().name;
   bool ignore_windows = false;
+  bool ignore_looks = false;
   double jitter_percent = 0;  // 0: pauses as recorded
   bool seed_given = false;
 };

@@ -50,11 +50,24 @@ class RecordCommand : public Command, private RecordingReport {
         "note the window each click, key and wheel goes to (its place, class and title), so a "
         "playback finds that window wherever it opens. Titles name documents and mail: the "
         "file is made readable by you only");
-    record->add_flag("--all", all_, "the same as --drags --keys --wheel --windows")
+    CLI::Option* looks = record->add_flag(
+        "--looks", options_.looks,
+        "before each press, note what the screen showed around it, so a playback waits for it "
+        "and finds it where it is then. The file holds what the screen showed: it is made "
+        "readable by you only");
+    record
+        ->add_option("--look-size", options_.look_size,
+                     "the looks' size in pixels a side (" + std::to_string(kMinLookSize) + " to " +
+                         std::to_string(kMaxLookSize) + ", default " +
+                         std::to_string(kDefaultLookSize) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(kMinLookSize, kMaxLookSize));
+    record->add_flag("--all", all_, "the same as --drags --keys --wheel --windows --looks")
         ->excludes(drags)
         ->excludes(keys)
         ->excludes(wheel)
-        ->excludes(windows);
+        ->excludes(windows)
+        ->excludes(looks);
     record
         ->add_option("--stop-key", stop_key_name_,
                      std::string("the key that ends the recording (default ") +
@@ -86,7 +99,9 @@ class RecordCommand : public Command, private RecordingReport {
       Complain("warning: " + claim.Problem() +
                "; a second recording into this file is not refused");
     }
-    if (all_) options_.drags = options_.keys = options_.wheel = options_.windows = true;
+    if (all_) {
+      options_.drags = options_.keys = options_.wheel = options_.windows = options_.looks = true;
+    }
     options_.stop_key = FindKeyName(stop_key_name_);
     KeepEncodingOfTheFileThere();
     const std::unique_ptr<DesktopInput> desktop =
