@@ -4,8 +4,9 @@
 # XTest loop and an xdotool script, the start of a command beside xdotool's,
 # the idle cost of a recording (all on an
 # Xvfb of the benchmark's own with openbox running), playback throughput
-# through the wlroots desktop (on a headless sway of its own), and Load and Save of a
-# million lines in the real window. Prints one table, then the
+# through the wlroots desktop (on a headless sway of its own), finding a look
+# (Linux, and the Windows build under Wine), and Load and Save of a million
+# lines in the real window. Prints one table, then the
 # micro-benchmarks. Usage: tools/bench.sh [seconds of each rhythm session]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,12 @@ tools/install-deps.sh bench >&2
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_BENCHMARKS=ON \
   -DTAVILO_BUILD_TESTS=ON >/dev/null
 cmake --build build-release -j"$(nproc)" \
-  --target tavilo desktop_bench core_benchmarks window_benchmarks wayland_move_loop >/dev/null
+  --target tavilo desktop_bench core_benchmarks window_benchmarks wayland_move_loop \
+  look_match_bench >/dev/null
+# Finding a look in the 64-bit Windows build too, run under Wine.
+cmake -S . -B build-win64-release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_TESTS=OFF -DTAVILO_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-win64-release -j"$(nproc)" --target look_match_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,6 +34,10 @@ echo
 echo "| measure | figure | goal | |"
 echo "|---|---|---|---|"
 build-release/bench/desktop_bench build-release/tavilo "$seconds"
+build-release/look_match_bench
+WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
+  /usr/lib/wine/wine64 build-win64-release/look_match_bench.exe 2>/dev/null |
+  sed 's/^| looks: /| looks (Windows build, Wine): /'
 # Start-up as whole processes, on an Xvfb of its own.
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
