@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -142,7 +143,13 @@ TEST_F(LookPlaybackE2eTest, WhatNeverComesIsNotClicked) {
     const std::string out = Tavilo("play clicked.txt --look-timeout 1");
     EXPECT_THAT(out, HasSubstr("the screen did not show what was recorded near"));
     EXPECT_THAT(out, HasSubstr("within 1 s"));
-    EXPECT_THAT(out, HasSubstr(".png)"));
+    // The picture of why, readable by its owner only: it shows the screen.
+    const size_t png = out.find("shown: ");
+    ASSERT_NE(png, std::string::npos) << out;
+    const std::string path = out.substr(png + 7, out.find(".png)") + 4 - png - 7);
+    EXPECT_EQ(Shell("stat -c %a " + path), "600");
+    EXPECT_EQ(Shell("head -c 4 " + path + " | tail -c 3"), "PNG");
+    std::remove(path.c_str());
     EXPECT_THAT(out, HasSubstr("exit=1"));
     EXPECT_EQ(target.Result(500), -1) << "nothing was clicked";
   }

@@ -11,7 +11,6 @@
 #include "base/tavilo_error.h"
 #include "input/fake/fake_desktop_input.h"
 #include "player/player.h"
-#include "script/file_access.h"
 #include "script/look_data.h"
 #include "support/look_pictures.h"
 
@@ -120,7 +119,6 @@ TEST_F(LookPlaybackTest, NothingInTimeStopsAtTheLine) {
   std::ifstream png(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  EXPECT_TRUE(IsPrivateFile(path));
   std::remove(path.c_str());
 }
 

@@ -267,7 +267,8 @@ TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {
   EXPECT_THAT(events,
               ::testing::ElementsAre("KEYDOWN:Shift_L", "KEYDOWN:h", "KEYUP:h", "KEYUP:Shift_L",
                                      "KEYDOWN:i", "KEYUP:i", "KEYDOWN:Return", "KEYUP:Return",
-                                     "WHEEL", "HWHEEL", "X1CLICK"));
+                                     "WHEEL", "HWHEEL", "LOOK", "X1CLICK"))
+      << "the side button's press is led by its look";
 }
 
 // A task with typing and scrolling, played from a console: a click gives
@@ -323,6 +324,46 @@ TEST_F(WineConsoleTest, ClicksFollowTheirWindowWhenItMoves) {
   EXPECT_THAT(Tavilo("play task.txt"), ::testing::EndsWith("exit=0"));
   ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
   EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 760:260", "up 1 760:260"));
+}
+
+// A click recorded with its look waits for its button and lands on it where
+// it is drawn now; a button that never comes is never clicked.
+TEST_F(WineConsoleTest, AClickLandsOnWhatItPressed) {
+  const auto target_with = [this](const std::vector<std::string>& arguments) {
+    StopProgram(target_);
+    std::vector<std::string> all = {kWindowsBuild + "/click_target.exe", "500", "300"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    target_ = StartProgram(kWine, all);
+    EXPECT_TRUE(WaitFor([] { return WindowNamed("ClickTarget", true); }, 30000));
+    Pause(500);  // drawn
+  };
+  target_with({"button", "100", "80"});
+  const pid_t recording = ::fork();
+  if (recording == 0) {
+    Shell(kWine + " " + kWindowsBuild +
+          "/tavilo.com record task.txt --looks --duration 2.5 </dev/null >/dev/null 2>&1");
+    ::_exit(0);
+  }
+  Pause(1200);
+  Shell("xdotool mousemove 630 395");  // the button's middle
+  Pause(300);
+  HoldButton(1);
+  ::waitpid(recording, nullptr, 0);
+  const std::string recorded = ReadBytes("task.txt");
+  EXPECT_THAT(recorded, ::testing::ContainsRegex("LOOK:614:379:32:32:[0-9a-f]+\r\nPAUSE:[0-9]+"
+                                                 "\r\nLCLICK:630:395\r\n"));
+
+  target_with({"button", "160", "120"});  // moved 60,40
+  EXPECT_THAT(Tavilo("play task.txt"), ::testing::EndsWith("exit=0"));
+  ASSERT_TRUE(WaitFor([] { return TargetClicks().size() >= 2; }));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre("down 1 690:435", "up 1 690:435"));
+
+  target_with({});
+  const std::string out = Tavilo("play task.txt --look-timeout 1");
+  EXPECT_THAT(out, ::testing::HasSubstr("the screen did not show what was recorded near 630:395 "
+                                        "within 1 s"));
+  EXPECT_THAT(out, ::testing::EndsWith("exit=1"));
+  EXPECT_THAT(TargetClicks(), ::testing::ElementsAre());
 }
 
 // A minimised window is restored for its WINDOW line, and its click lands.

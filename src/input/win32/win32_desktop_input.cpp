@@ -52,6 +52,44 @@ bool Win32DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
   return width > 0 && height > 0;
 }
 
+bool Win32DesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height,
+                             RgbImage& pixels) {
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) return false;
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool read = false;
+  if (memory != nullptr && bitmap != nullptr) {
+    HGDIOBJ before = ::SelectObject(memory, bitmap);
+    read = ::BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY) != 0;
+    ::GdiFlush();
+    if (read) {
+      pixels.Resize(width, height);
+      const auto* in = static_cast<const uint8_t*>(bits);  // blue, green, red, unused
+      uint8_t* out = pixels.pixels.data();
+      for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        out[3 * i] = in[4 * i + 2];
+        out[3 * i + 1] = in[4 * i + 1];
+        out[3 * i + 2] = in[4 * i];
+      }
+    }
+    ::SelectObject(memory, before);
+  }
+  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  if (memory != nullptr) ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return read;
+}
+
 void Win32DesktopInput::FollowEvents(bool keys, bool wheel) {
   hooks_.reset();
   if (keys || wheel) hooks_ = std::make_unique<LowLevelHooks>(keys, wheel);

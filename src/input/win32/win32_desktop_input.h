@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "input/desktop_input.h"
+#include "input/desktop_screen.h"
 #include "input/input_events.h"
 #include "input/sleep_schedule.h"
 #include "input/win32/win32_desktop_windows.h"
@@ -13,7 +14,10 @@ namespace tavilo {
 class LowLevelHooks;
 
 // The desktop operations as Windows provides them.
-class Win32DesktopInput : public DesktopInput, public DesktopSensing, public InputEvents {
+class Win32DesktopInput : public DesktopInput,
+                          public DesktopSensing,
+                          public DesktopScreen,
+                          public InputEvents {
  public:
   // `console`: a console program, whose thread has no window input state:
   // key states come from the asynchronous state, and the presses are
@@ -38,6 +42,10 @@ class Win32DesktopInput : public DesktopInput, public DesktopSensing, public Inp
   InputEvents* Events() override { return this; }
   DesktopSensing* Sensing() override { return this; }
   DesktopWindows* Windows() override { return &windows_; }
+  // The primary screen's pixels, copied from the screen's device context
+  // (GDI), in physical pixels as the places are.
+  DesktopScreen* Screen() override { return this; }
+  bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
 
  private:
   bool console_;

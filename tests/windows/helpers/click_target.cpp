@@ -1,15 +1,46 @@
 // A small window for the Wine tests: it notes every mouse button press and
 // release it receives, with the screen position, in clicks.txt, and the
-// keys, characters, wheel turns and side buttons in desk.txt.
+// keys, characters, wheel turns and side buttons in desk.txt. With "button
+// BX BY" it draws a button of the looks' tests there (in its client area).
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "support/look_pictures.h"
 
 namespace {
 
 FILE* g_log = nullptr;
 FILE* g_desk = nullptr;
+bool g_button = false;
+int g_button_x = 0;
+int g_button_y = 0;
+
+// The white client area, and the button where asked.
+void Paint(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(window, &paint);
+  tavilo::RgbImage canvas = tavilo::Canvas(400, 300, 255);
+  if (g_button) tavilo::DrawButton(canvas, g_button_x, g_button_y, 0b101100111010);
+  std::vector<uint8_t> bgr(canvas.pixels.size() / 3 * 4);
+  for (size_t i = 0; i < canvas.pixels.size() / 3; ++i) {
+    bgr[4 * i] = canvas.pixels[3 * i + 2];
+    bgr[4 * i + 1] = canvas.pixels[3 * i + 1];
+    bgr[4 * i + 2] = canvas.pixels[3 * i];
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = canvas.width;
+  info.bmiHeader.biHeight = -canvas.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  ::SetDIBitsToDevice(dc, 0, 0, canvas.width, canvas.height, 0, 0, 0, canvas.height, bgr.data(),
+                      &info, DIB_RGB_COLORS);
+  ::EndPaint(window, &paint);
+}
 
 void NoteDesk(const char* what, long value) {
   std::fprintf(g_desk, "%s %ld\n", what, value);
@@ -61,6 +92,9 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_XBUTTONDOWN:
       NoteDesk("xdown", HIWORD(wparam));
       return TRUE;
+    case WM_PAINT:
+      Paint(window);
+      return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;
@@ -72,12 +106,13 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace
 
 // "X Y" on the command line places it elsewhere; "X Y minimised" starts it
-// minimised there.
+// minimised there; "X Y button BX BY" draws the button at BX,BY.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   int x = 500;
   int y = 300;
   char state[16] = {};
-  std::sscanf(command_line, "%d %d %15s", &x, &y, state);
+  std::sscanf(command_line, "%d %d %15s %d %d", &x, &y, state, &g_button_x, &g_button_y);
+  g_button = std::strcmp(state, "button") == 0;
   g_log = std::fopen("clicks.txt", "w");
   g_desk = std::fopen("desk.txt", "w");
   WNDCLASSW target{};
