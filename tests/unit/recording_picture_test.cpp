@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/png_image.h"
 #include "base/tavilo_error.h"
+#include "script/look_data.h"
 
 namespace tavilo {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string Picture(const std::vector<std::string>& lines, int32_t width = 0, int32_t height = 0) {
   EventList list;
@@ -68,6 +71,19 @@ TEST(RecordingPictureTest, TakesTheScreenOrTheSmallestAreaThatHoldsEveryPlace) {
   }
 }
 
+// A look is drawn beside its click, right of its place, as the PNG of its
+// pixels, so a person sees what the run will wait for.
+TEST(RecordingPictureTest, ALookIsShownBesideItsClick) {
+  RgbImage look;
+  look.Resize(16, 8);
+  for (size_t i = 0; i < look.pixels.size(); ++i) look.pixels[i] = static_cast<uint8_t>(i);
+  const std::string svg = Picture({LookLine(92, 96, look), "PAUSE:5", "LCLICK:100:100"}, 640, 480);
+  EXPECT_THAT(svg, HasSubstr("<image x=\""));
+  EXPECT_THAT(
+      svg, HasSubstr("\" y=\"96\" width=\"16\" height=\"8\" href=\"" + PngDataUri(look) + "\"/>"));
+  EXPECT_THAT(svg, Not(HasSubstr("<image x=\"92\""))) << "beside its place, not on its click";
+}
+
 TEST(RecordingPictureTest, FailsAtTheLineAPlaybackWouldFailAt) {
   const struct {
     std::vector<std::string> lines;
@@ -77,6 +93,9 @@ TEST(RecordingPictureTest, FailsAtTheLineAPlaybackWouldFailAt) {
       {{"MOVE:1:1", "MOVE:x:1"}, 2, "''X'' is not a valid integer value"},
       {{"MOVE:1:1", "PAUSE:5", "KEYDOWN:NoSuchKey"}, 3, "'NoSuchKey' is not the name of a key"},
       {{"WHEEL:1:1:20000"}, 1, "'20000' notches is more than 10000 in one line"},
+      {{"MOVE:1:1", "LOOK:1:1:2:2:abcd"},
+       2,
+       "a look's data does not hold the 2x2 pixels its line says"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
