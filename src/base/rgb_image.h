@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,16 @@ struct RgbImage {
   }
   uint8_t* At(int32_t x, int32_t y) {
     return pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 3;
+  }
+  // The `w` x `h` pixels at `x`,`y`, which lie within this picture.
+  RgbImage Part(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    RgbImage part;
+    part.Resize(w, h);
+    for (int32_t row = 0; row < h; ++row) {
+      const uint8_t* from = At(x, y + row);
+      std::copy(from, from + static_cast<size_t>(w) * 3, part.At(0, row));
+    }
+    return part;
   }
 };
 

@@ -37,13 +37,7 @@ void Recorder::WriteEventLine(const std::string& line, Target target, const Curs
     // smaller, around its press, until it fits.
     std::string look = LookLine(look_.x, look_.y, look_.pixels);
     while (look.size() > kMaxLookLineBytes && look_.pixels.width > 8 && look_.pixels.height > 8) {
-      RgbImage smaller;
-      smaller.Resize(look_.pixels.width - 8, look_.pixels.height - 8);
-      for (int32_t row = 0; row < smaller.height; ++row) {
-        std::copy(look_.pixels.At(4, row + 4), look_.pixels.At(4 + smaller.width, row + 4),
-                  smaller.At(0, row));
-      }
-      look_.pixels = std::move(smaller);
+      look_.pixels = look_.pixels.Part(4, 4, look_.pixels.width - 8, look_.pixels.height - 8);
       look_.x += 4;
       look_.y += 4;
       look = LookLine(look_.x, look_.y, look_.pixels);

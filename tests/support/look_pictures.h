@@ -46,12 +46,7 @@ inline void DrawButton(RgbImage& image, int32_t x, int32_t y, int label, int sha
 
 // The `w` x `h` pixels of `image` at `x`,`y`.
 inline RgbImage Cut(const RgbImage& image, int32_t x, int32_t y, int32_t w, int32_t h) {
-  RgbImage part;
-  part.Resize(w, h);
-  for (int32_t row = 0; row < h; ++row) {
-    std::copy(image.At(x, y + row), image.At(x + w, y + row), part.At(0, row));
-  }
-  return part;
+  return image.Part(x, y, w, h);
 }
 
 }  // namespace tavilo

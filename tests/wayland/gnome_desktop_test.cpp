@@ -85,13 +85,6 @@ class GnomeDesktopTest : public ::testing::Test {
   std::string Tavilo(const std::string& arguments) {
     return gnome->Run(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo exit=$?");
   }
-  static std::vector<std::string> Presses(const std::vector<std::string>& events) {
-    std::vector<std::string> presses;
-    for (const std::string& event : events) {
-      if (event.rfind("motion ", 0) != 0) presses.push_back(event);
-    }
-    return presses;
-  }
   // The places a window saw the pointer come to, less the first: each as
   // how far from the first (mutter tells a move to the same place again).
   static std::vector<std::string> MovesFromTheFirst(const std::vector<std::string>& events) {

@@ -181,4 +181,13 @@ class WevLog {
   std::string path_;
 };
 
+// The events that are not moves.
+inline std::vector<std::string> Presses(const std::vector<std::string>& events) {
+  std::vector<std::string> presses;
+  for (const std::string& event : events) {
+    if (event.rfind("motion ", 0) != 0) presses.push_back(event);
+  }
+  return presses;
+}
+
 }  // namespace tavilo

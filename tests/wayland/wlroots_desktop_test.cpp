@@ -66,14 +66,6 @@ class WlrootsDesktopTest : public ::testing::Test {
   std::string Tavilo(const std::string& arguments, const std::string& before = "") {
     return sway->Run(before + " " + TAVILO_BINARY + " " + arguments + " 2>&1; echo exit=$?");
   }
-  // Events that are not moves.
-  static std::vector<std::string> Presses(const std::vector<std::string>& events) {
-    std::vector<std::string> presses;
-    for (const std::string& event : events) {
-      if (event.rfind("motion ", 0) != 0) presses.push_back(event);
-    }
-    return presses;
-  }
 
   std::vector<pid_t> started_;
 };
