@@ -74,6 +74,34 @@ std::string NoWindowMessage(const std::string& title, const std::string& window_
   return "no window \"" + title + "\" (" + window_class + ") appeared within " + figure + " s";
 }
 
+// A wait for a window or a look, timed by the real clock and by the waits
+// counted, so that a desktop whose sleeps do not really wait (a test's)
+// still times out.
+class WaitDeadline {
+ public:
+  explicit WaitDeadline(double seconds)
+      : seconds_(std::max(0.0, seconds)),
+        milliseconds_(static_cast<uint64_t>(std::llround(seconds_ * 1000))),
+        start_(std::chrono::steady_clock::now()) {}
+  double Seconds() const { return seconds_; }
+  uint64_t Waited() const { return waited_; }
+  void Wait(uint64_t milliseconds) { waited_ += milliseconds; }
+  bool Passed() const {
+    return waited_ >= milliseconds_ ||
+           std::chrono::steady_clock::now() - start_ >= std::chrono::milliseconds(milliseconds_);
+  }
+  double SecondsLeft() const {
+    return seconds_ -
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  double seconds_;
+  uint64_t milliseconds_;
+  std::chrono::steady_clock::time_point start_;
+  uint64_t waited_ = 0;
+};
+
 }  // namespace
 
 void Player::ButtonTracker::InjectButton(int button, bool down) {
@@ -329,16 +357,11 @@ bool Player::CheckFollowedWindow() {
   return true;
 }
 
-// The window is looked for by the real clock and by the waits counted, so a
-// desktop whose sleeps do not really wait (a test's) still times out.
 bool Player::FindFollowedWindow() {
   DesktopWindows* windows = input_.Windows();
   const std::string& window_class = followed_.window_class;
   const std::string& title = followed_.title;
-  const double timeout = std::max(0.0, options_.window_timeout_seconds);
-  const auto start = std::chrono::steady_clock::now();
-  const auto timeout_ms = static_cast<uint64_t>(std::llround(timeout * 1000));
-  uint64_t waited = 0;
+  WaitDeadline deadline(options_.window_timeout_seconds);
   bool restore_asked = false;
   uint64_t asked_at = 0;  // waited, when it was last asked to come back
   DesktopWindow found;
@@ -348,24 +371,22 @@ bool Player::FindFollowedWindow() {
   for (;;) {
     const bool open = FindRecordedWindow(windows->OpenWindows(), window_class, title, found);
     if (open && !found.minimised) break;
-    if (open && (!restore_asked || waited - asked_at >= kActivationMilliseconds)) {
+    if (open && (!restore_asked || deadline.Waited() - asked_at >= kActivationMilliseconds)) {
       windows->Activate(found.id);
       restore_asked = true;
-      asked_at = waited;
+      asked_at = deadline.Waited();
     }
-    const auto real = std::chrono::steady_clock::now() - start;
-    if (waited >= timeout_ms || real >= std::chrono::milliseconds(timeout_ms)) {
-      throw TaviloError(NoWindowMessage(title, window_class, timeout), ErrorKind::Line);
+    if (deadline.Passed()) {
+      throw TaviloError(NoWindowMessage(title, window_class, deadline.Seconds()), ErrorKind::Line);
     }
-    report_.WindowAwaited(title, window_class,
-                          timeout - std::chrono::duration<double>(real).count());
+    report_.WindowAwaited(title, window_class, deadline.SecondsLeft());
     if (!WaitForWindow(kWindowLookMilliseconds)) return false;
-    waited += kWindowLookMilliseconds;
+    deadline.Wait(kWindowLookMilliseconds);
   }
   // A window that has just opened or come back is given a moment to draw
   // itself, and its place is taken once its manager has done moving it (a
   // restored window may glide there).
-  if (waited > 0) {
+  if (deadline.Waited() > 0) {
     if (!WaitForWindow(kFreshWindowMilliseconds)) return false;
     for (uint32_t t = 0; t < kActivationMilliseconds; t += kWindowLookMilliseconds) {
       DesktopWindow now = found;
@@ -385,7 +406,6 @@ bool Player::FindFollowedWindow() {
   return true;
 }
 
-// Looked for by the real clock and by the waits counted, as a window is.
 bool Player::AwaitLook(const LookStep& look) {
   look_shift_ = {};
   DesktopScreen* screen = input_.Screen();
@@ -419,10 +439,7 @@ bool Player::AwaitLook(const LookStep& look) {
   }
   const int32_t centre_x = Shifted(x, look.width / 2);
   const int32_t centre_y = Shifted(y, look.height / 2);
-  const double timeout = std::max(0.0, options_.look_timeout_seconds);
-  const auto timeout_ms = static_cast<uint64_t>(std::llround(timeout * 1000));
-  const auto start = std::chrono::steady_clock::now();
-  uint64_t waited = 0;
+  WaitDeadline deadline(options_.look_timeout_seconds);
   RgbImage area;
   for (;;) {
     const bool read =
@@ -437,10 +454,9 @@ bool Player::AwaitLook(const LookStep& look) {
         return true;
       }
     }
-    const auto real = std::chrono::steady_clock::now() - start;
-    if (waited >= timeout_ms || real >= std::chrono::milliseconds(timeout_ms)) {
+    if (deadline.Passed()) {
       char figure[32];
-      std::snprintf(figure, sizeof figure, "%g", timeout);
+      std::snprintf(figure, sizeof figure, "%g", deadline.Seconds());
       std::string message = "the screen did not show what was recorded near " +
                             std::to_string(centre_x) + ":" + std::to_string(centre_y) + " within " +
                             figure + " s";
@@ -456,9 +472,9 @@ bool Player::AwaitLook(const LookStep& look) {
       }
       throw TaviloError(message, ErrorKind::Line);
     }
-    report_.LookAwaited(centre_x, centre_y, timeout - std::chrono::duration<double>(real).count());
+    report_.LookAwaited(centre_x, centre_y, deadline.SecondsLeft());
     if (!WaitForWindow(kLookAgainMilliseconds)) return false;
-    waited += kLookAgainMilliseconds;
+    deadline.Wait(kLookAgainMilliseconds);
   }
 }
 

@@ -2,6 +2,8 @@
 
 // A headless GNOME compositor (mutter) of the tests' own, on a session bus
 // of its own, with PipeWire for its screen casts (HeadlessSession).
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,9 +25,9 @@ class GnomeSession : public HeadlessSession {
         << "mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 &\n"
         << "echo $! > " << folder_ << "/mutter.pid\nwait\n";
     // The session bus lives as long as mutter does.
-    Background("dbus-run-session -- sh " + folder_ + "/gnome.sh", folder_ + "/gnome.log");
-    if (pipewire) Adopt(folder_ + "/pipewire.pid");
-    Adopt(folder_ + "/mutter.pid");
+    runner_ = Background("dbus-run-session -- sh " + folder_ + "/gnome.sh", folder_ + "/gnome.log");
+    if (pipewire) pipewire_ = Adopt(folder_ + "/pipewire.pid");
+    mutter_ = Adopt(folder_ + "/mutter.pid");
     WaitFor([&] {
       std::ifstream(bus) >> bus_;
       return !bus_.empty();
@@ -39,6 +41,15 @@ class GnomeSession : public HeadlessSession {
              });
   }
 
+  // mutter and PipeWire go first; the session's runner then ends the bus
+  // it started and ends itself. Stopped before that, it would leave its bus
+  // running.
+  ~GnomeSession() override {
+    Stop(mutter_);
+    Stop(pipewire_);
+    WaitFor([this] { return runner_ <= 0 || ::kill(runner_, 0) != 0; }, 5000);
+  }
+
   bool Ready() const { return ready_; }
 
   std::string Environment() const override {
@@ -49,6 +60,7 @@ class GnomeSession : public HeadlessSession {
  private:
   std::string bus_;
   bool ready_ = false;
+  pid_t runner_ = 0, pipewire_ = 0, mutter_ = 0;
 };
 
 }  // namespace tavilo

@@ -34,6 +34,8 @@ class HeadlessSession {
   HeadlessSession& operator=(const HeadlessSession&) = delete;
 
   const std::string& Folder() const { return folder_; }
+  // Where its clients find the compositor's socket.
+  const std::string& Runtime() const { return runtime_; }
 
   // The environment of a client of this compositor.
   virtual std::string Environment() const = 0;

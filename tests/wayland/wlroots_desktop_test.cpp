@@ -2,6 +2,7 @@
 // reaches them, and tavilo run as a user runs it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/rgb_image.h"
+#include "input/wlroots/wlroots_desktop_input.h"
+#include "script/look_data.h"
 #include "support/desktop_driver.h"
 #include "support/temp_folder.h"
 #include "wayland/sway_session.h"
@@ -137,6 +141,47 @@ TEST_F(WlrootsDesktopTest, AWindowLineFollowsItsWindowWhereItIsNow) {
   Pause(300);
   EXPECT_THAT(wev.Events(), Contains("motion 50 60"));
   EXPECT_THAT(Presses(wev.Events()), ElementsAre("button 272 pressed", "button 272 released"));
+}
+
+// The screen is read through the compositor's screen copy: a look of a
+// window's corner, read from the tests' own process, is found where it was
+// taken, followed when the window moved, and waited for in vain once the
+// window is gone.
+TEST_F(WlrootsDesktopTest, ALookIsFoundOnTheScreenWhereItIsNow) {
+  const WevLog wev = OpenWev("look");
+  const auto place = [](int x, int y) {
+    sway->SwayMessage("\"[app_id=wev] floating enable, resize set 400 300, move position " +
+                      std::to_string(x) + " " + std::to_string(y) + "\"");
+    Pause(300);
+  };
+  place(200, 150);
+  ::setenv("XDG_RUNTIME_DIR", sway->Runtime().c_str(), 1);
+  ::setenv("WAYLAND_DISPLAY", (sway->Runtime() + "/wayland-1").c_str(), 1);
+  WlrootsDesktopInput desktop;
+  ASSERT_NE(desktop.Screen(), nullptr);
+  // Around a press 5,5 into the window: its corner and what lies behind it.
+  RgbImage look;
+  ASSERT_TRUE(desktop.Screen()->Read(205 - 16, 155 - 16, 32, 32, look));
+  ASSERT_EQ(look.width, 32);
+  EXPECT_FALSE(std::equal(look.At(2, 2), look.At(2, 2) + 3, look.At(29, 29)))
+      << "the window and the background look alike";
+  const std::string file =
+      Recording("look.txt", LookLine(205 - 16, 155 - 16, look) + "\nLCLICK:205:155\n");
+
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("exit=0"));
+  place(260, 190);
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("exit=0"));
+  Pause(300);
+  // Both presses came in 5,5 from the window's corner.
+  const std::vector<std::string> events = wev.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "motion 5 5"), 2);
+  EXPECT_THAT(Presses(events), ElementsAre("button 272 pressed", "button 272 released",
+                                           "button 272 pressed", "button 272 released"));
+
+  for (const pid_t pid : started_) sway->Stop(pid);
+  started_.clear();
+  EXPECT_THAT(Tavilo("play --look-timeout 1 " + file),
+              HasSubstr(file + ":1: the screen did not show what was recorded near 205:155"));
 }
 
 // However a run ends, nothing it put down stays held: Ctrl+C and tavilo

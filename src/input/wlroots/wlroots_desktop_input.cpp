@@ -18,6 +18,7 @@
 #include "input/evdev_buttons.h"
 #include "input/key_names.h"
 #include "input/new_devices.h"
+#include "screencopy-client-protocol.h"
 #include "virtual-keyboard-client-protocol.h"
 #include "virtual-pointer-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -165,6 +166,9 @@ WlrootsDesktopInput::WlrootsDesktopInput() {
                           " (a wlroots compositor, such as sway, has them)",
                       ErrorKind::Desktop);
   }
+  if (shm_ != nullptr && screencopy_manager_ != nullptr) {
+    screen_copy_ = std::make_unique<ScreenCopy>(display_, screencopy_manager_, shm_);
+  }
   auto sway = std::make_unique<SwayWindows>();
   if (sway->Connected()) windows_ = std::move(sway);
   const uint32_t before = seat_capabilities_;
@@ -189,6 +193,9 @@ void WlrootsDesktopInput::Close() {
   // The compositor lets go of what a destroyed keyboard holds.
   if (keyboard_ != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard_);
   if (pointer_ != nullptr) zwlr_virtual_pointer_v1_destroy(pointer_);
+  screen_copy_.reset();
+  if (screencopy_manager_ != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy_manager_);
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
   for (const auto& output : outputs_) {
     if (output->logical != nullptr) zxdg_output_v1_destroy(output->logical);
     wl_output_destroy(output->output);
@@ -231,6 +238,11 @@ void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, cons
   } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
     pointer_manager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+  } else if (is(wl_shm_interface) && shm_ == nullptr) {
+    shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  } else if (is(zwlr_screencopy_manager_v1_interface)) {
+    screencopy_manager_ = static_cast<zwlr_screencopy_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
   } else if (is(zwp_virtual_keyboard_manager_v1_interface)) {
     keyboard_manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
         wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -349,6 +361,31 @@ bool WlrootsDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
   if (layout.width <= 0 || layout.height <= 0) return false;
   width = layout.x + layout.width;
   height = layout.y + layout.height;
+  return true;
+}
+
+bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height,
+                               RgbImage& pixels) {
+  if (width <= 0 || height <= 0) return false;
+  Flush();
+  pixels.Resize(width, height);
+  // Each output gives the part of the rectangle it shows; a part that no
+  // output shows stays black.
+  for (const auto& output : outputs_) {
+    const int64_t left = std::max<int64_t>(x, output->x);
+    const int64_t top = std::max<int64_t>(y, output->y);
+    const int64_t right = std::min<int64_t>(int64_t{x} + width, int64_t{output->x} + output->width);
+    const int64_t bottom =
+        std::min<int64_t>(int64_t{y} + height, int64_t{output->y} + output->height);
+    if (left >= right || top >= bottom) continue;
+    const ScreenCopy::Result result =
+        screen_copy_->Copy(output->output, static_cast<int32_t>(left - output->x),
+                           static_cast<int32_t>(top - output->y),
+                           static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top),
+                           pixels, static_cast<int32_t>(left - x), static_cast<int32_t>(top - y));
+    if (result == ScreenCopy::Result::kLost) Lost();
+    if (result == ScreenCopy::Result::kFailed) return false;
+  }
   return true;
 }
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/desktop_screen.h"
 #include "input/sleep_schedule.h"
+#include "input/wlroots/screen_copy.h"
 #include "input/wlroots/sway_windows.h"
 #include "input/wlroots/virtual_keymap.h"
 
@@ -18,12 +20,14 @@ struct wl_display;
 struct wl_registry;
 struct wl_seat;
 struct wl_output;
+struct wl_shm;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct zwlr_virtual_pointer_manager_v1;
 struct zwlr_virtual_pointer_v1;
 struct zwp_virtual_keyboard_manager_v1;
 struct zwp_virtual_keyboard_v1;
+struct zwlr_screencopy_manager_v1;
 
 namespace tavilo {
 
@@ -40,8 +44,10 @@ namespace tavilo {
 // keymap of its own (VirtualKeymap) that grows as keys are met, and sends the
 // modifiers as they change, since the compositor takes them from the client.
 // Each event is followed by its frame. Events go out in small batches and
-// before every wait, as the X11 desktop's do; Settle is a round trip.
-class WlrootsDesktopInput : public DesktopInput {
+// before every wait, as the X11 desktop's do; Settle is a round trip. Where
+// the compositor offers its screen copy, the screen is read through it, a
+// region of each output the rectangle meets.
+class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
  public:
   // Connects to WAYLAND_DISPLAY. Throws TaviloError (ErrorKind::Desktop)
   // saying what is missing: the compositor, or one of the two protocols.
@@ -65,6 +71,8 @@ class WlrootsDesktopInput : public DesktopInput {
   }
   // On sway, its windows (through its IPC); elsewhere none.
   DesktopWindows* Windows() override { return windows_.get(); }
+  DesktopScreen* Screen() override { return screen_copy_ ? this : nullptr; }
+  bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
 
   // An output's logical place in the layout, as xdg-output (or, without
   // it, wl_output's position and current mode) tells it.
@@ -108,6 +116,9 @@ class WlrootsDesktopInput : public DesktopInput {
   zwp_virtual_keyboard_manager_v1* keyboard_manager_ = nullptr;
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  zwlr_screencopy_manager_v1* screencopy_manager_ = nullptr;
+  std::unique_ptr<ScreenCopy> screen_copy_;
   std::vector<std::unique_ptr<Output>> outputs_;
   VirtualKeymap keymap_;
   xkb_state* key_state_ = nullptr;

@@ -214,19 +214,19 @@ class PlaybackRun : private PlaybackReport {
   }
   void WindowAwaited(std::string_view title, std::string_view window_class,
                      double seconds_left) override {
-    awaited_ = true;
-    if (!status_.Due()) return;
-    status_.Show(status_prefix_ + "line " + std::to_string(line_) + ": waiting for the window \"" +
-                 std::string(title) + "\" (" + std::string(window_class) + "), " +
-                 Seconds(std::max(0.0, seconds_left)) + " left; " + stop_hint_);
+    Awaiting("the window \"" + std::string(title) + "\" (" + std::string(window_class) + ")",
+             seconds_left);
   }
   void LookAwaited(int32_t x, int32_t y, double seconds_left) override {
+    Awaiting("what was under the press at " + std::to_string(x) + ":" + std::to_string(y),
+             seconds_left);
+  }
+  // "line N: waiting for WHAT, S left; HINT", when the status line is due.
+  void Awaiting(const std::string& what, double seconds_left) {
     awaited_ = true;
     if (!status_.Due()) return;
-    status_.Show(status_prefix_ + "line " + std::to_string(line_) +
-                 ": waiting for what was under the press at " + std::to_string(x) + ":" +
-                 std::to_string(y) + ", " + Seconds(std::max(0.0, seconds_left)) + " left; " +
-                 stop_hint_);
+    status_.Show(status_prefix_ + "line " + std::to_string(line_) + ": waiting for " + what + ", " +
+                 Seconds(std::max(0.0, seconds_left)) + " left; " + stop_hint_);
   }
   void LooksNotAwaited() override { Complain(kLooksNotAwaitedText); }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {

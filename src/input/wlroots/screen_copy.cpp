@@ -1,0 +1,174 @@
+#include "input/wlroots/screen_copy.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+
+#include "screencopy-client-protocol.h"
+
+namespace tavilo {
+namespace {
+
+// Longer than any refresh; a compositor that has not copied by then is not
+// waited for.
+constexpr std::chrono::milliseconds kCopyTime{1000};
+
+void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width,
+              uint32_t height, uint32_t stride) {
+  static_cast<ScreenCopy*>(data)->Offered(format, width, height, stride);
+}
+void OnFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+  static_cast<ScreenCopy*>(data)->Flags(flags);
+}
+void OnReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
+  static_cast<ScreenCopy*>(data)->Ended(true);
+}
+void OnFailed(void* data, zwlr_screencopy_frame_v1*) {
+  static_cast<ScreenCopy*>(data)->Ended(false);
+}
+const zwlr_screencopy_frame_v1_listener kFrameListener = {OnBuffer, OnFlags, OnReady, OnFailed};
+
+// Where red, green and blue lie in a pixel's four bytes, for the formats
+// compositors copy into: those with 32 bits per pixel, little-endian as
+// wl_shm's formats are.
+struct ByteOrder {
+  int red = 2, green = 1, blue = 0;
+};
+bool ByteOrderOf(uint32_t format, ByteOrder& order) {
+  switch (format) {
+    case WL_SHM_FORMAT_ARGB8888:
+    case WL_SHM_FORMAT_XRGB8888:
+      order = {2, 1, 0};
+      return true;
+    case WL_SHM_FORMAT_ABGR8888:
+    case WL_SHM_FORMAT_XBGR8888:
+      order = {0, 1, 2};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ScreenCopy::~ScreenCopy() {
+  Release();
+}
+
+void ScreenCopy::Release() {
+  if (pool_ != nullptr) wl_shm_pool_destroy(pool_);
+  pool_ = nullptr;
+  if (memory_ != nullptr) ::munmap(memory_, size_);
+  memory_ = nullptr;
+  size_ = 0;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool ScreenCopy::Reserve(size_t bytes) {
+  if (bytes <= size_) return true;
+  Release();
+  fd_ = memfd_create("tavilo-screen", MFD_CLOEXEC);
+  if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) {
+    Release();
+    return false;
+  }
+  memory_ = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (memory_ == MAP_FAILED) {
+    memory_ = nullptr;
+    Release();
+    return false;
+  }
+  size_ = bytes;
+  pool_ = wl_shm_create_pool(shm_, fd_, static_cast<int32_t>(bytes));
+  return true;
+}
+
+void ScreenCopy::Offered(uint32_t format, uint32_t width, uint32_t height, uint32_t stride) {
+  ByteOrder order;
+  const size_t bytes = size_t{stride} * height;
+  if (!ByteOrderOf(format, order) || width == 0 || height == 0 || stride < width * 4 ||
+      bytes > INT32_MAX || !Reserve(bytes)) {
+    state_ = State::kFailed;
+    return;
+  }
+  format_ = format;
+  buffer_width_ = width;
+  buffer_height_ = height;
+  stride_ = stride;
+  buffer_ =
+      wl_shm_pool_create_buffer(pool_, 0, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                static_cast<int32_t>(stride), format);
+  zwlr_screencopy_frame_v1_copy(frame_, buffer_);
+}
+
+bool ScreenCopy::AwaitEnd() {
+  const auto deadline = std::chrono::steady_clock::now() + kCopyTime;
+  const int fd = wl_display_get_fd(display_);
+  while (state_ == State::kWaiting) {
+    while (wl_display_prepare_read(display_) != 0) {
+      if (wl_display_dispatch_pending(display_) < 0) return false;
+      if (state_ != State::kWaiting) return true;
+    }
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(display_);
+      return false;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable = {fd, POLLIN, 0};
+    const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+    if (ready <= 0) {
+      wl_display_cancel_read(display_);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return false;
+      state_ = State::kFailed;  // too long
+      return true;
+    }
+    if (wl_display_read_events(display_) < 0) return false;
+    if (wl_display_dispatch_pending(display_) < 0) return false;
+  }
+  return true;
+}
+
+ScreenCopy::Result ScreenCopy::Copy(wl_output* output, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, RgbImage& pixels, int32_t to_x, int32_t to_y) {
+  state_ = State::kWaiting;
+  y_invert_ = false;
+  frame_ =
+      zwlr_screencopy_manager_v1_capture_output_region(manager_, 0, output, x, y, width, height);
+  zwlr_screencopy_frame_v1_add_listener(frame_, &kFrameListener, this);
+  const bool connected = AwaitEnd();
+  zwlr_screencopy_frame_v1_destroy(frame_);
+  frame_ = nullptr;
+  if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
+  buffer_ = nullptr;
+  if (!connected) return Result::kLost;
+  if (state_ != State::kReady) return Result::kFailed;
+  ByteOrder order;
+  ByteOrderOf(format_, order);
+  // The buffer holds the region in the output's own pixels: more of them
+  // than logical ones on a scaled output, so each logical pixel takes the
+  // one under it.
+  const auto* from = static_cast<const uint8_t*>(memory_);
+  for (int32_t row = 0; row < height; ++row) {
+    uint32_t source_row = static_cast<uint32_t>(int64_t{row} * buffer_height_ / height);
+    if (y_invert_) source_row = buffer_height_ - 1 - source_row;
+    uint8_t* out = pixels.At(to_x, to_y + row);
+    for (int32_t column = 0; column < width; ++column, out += 3) {
+      const uint32_t source_column = static_cast<uint32_t>(int64_t{column} * buffer_width_ / width);
+      const uint8_t* pixel = from + size_t{source_row} * stride_ + size_t{source_column} * 4;
+      out[0] = pixel[order.red];
+      out[1] = pixel[order.green];
+      out[2] = pixel[order.blue];
+    }
+  }
+  return Result::kCopied;
+}
+
+}  // namespace tavilo
