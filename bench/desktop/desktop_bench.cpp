@@ -26,9 +26,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/rgb_image.h"
+#include "input/desktop_screen.h"
 #include "input/desktop_windows.h"
 #include "input/x11/x11_desktop_input.h"
 #include "player/window_match.h"
+#include "script/look_data.h"
 #include "support/desktop_driver.h"
 #include "support/temp_folder.h"
 #include "support/x_input_listener.h"
@@ -691,6 +694,32 @@ void IdleCost(double seconds, bool command_line, bool bind = false) {
 // windows, as a playback does at a WINDOW line (all of them listed and
 // described, then matched), the one sought at the bottom of the stack; and
 // the window under a place, as a recording asks at each click.
+// What a recording with looks pays for each: the pixels around the resting
+// pointer read from the screen at the tick it comes to rest, and, when a
+// press uses them, their compression into the LOOK line.
+void TakingLooks(int count) {
+  X11DesktopInput desktop(g_display.c_str());
+  DesktopScreen& screen = *desktop.Screen();
+  std::vector<double> takes;
+  std::vector<double> lines;
+  RgbImage look;
+  for (int i = 0; i < count; ++i) {
+    const auto start = Clock::now();
+    screen.Read(600 + i % 50, 500, kDefaultLookSize, kDefaultLookSize, look);
+    takes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const auto line = Clock::now();
+    const std::string text = LookLine(600, 500, look);
+    lines.push_back(std::chrono::duration<double, std::milli>(Clock::now() - line).count());
+  }
+  const double take = Percentile(takes, 0.5);
+  Row("looks: taking one while recording (32 x 32 read from the screen), median",
+      Format("%.3f ms", take), "at most 1 ms", take <= 1);
+  const double worst = Percentile(takes, 1.0);
+  Row("looks: the same, worst of " + std::to_string(count), Format("%.3f ms", worst), "", true);
+  Row("looks: its LOOK line (compressed, in hex), median",
+      Format("%.3f ms", Percentile(lines, 0.5)), "", true);
+}
+
 void FindingWindows(int count) {
   Display* display = XOpenDisplay(g_display.c_str());
   std::vector<Window> created;
@@ -895,6 +924,7 @@ int main(int argc, char** argv) {
   if (wanted("stop")) tavilo::StopLatencies();
   if (wanted("keys")) tavilo::KeyBurst();
   if (wanted("windows")) tavilo::FindingWindows(100);
+  if (wanted("looks")) tavilo::TakingLooks(200);
   XCloseDisplay(desk_display);
   tavilo::StopProgram(window_manager);
   return 0;

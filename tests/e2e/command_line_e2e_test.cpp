@@ -141,7 +141,9 @@ TEST_F(CommandLineWithoutDisplayTest, FilesAreReadWholeOrRefusedByName) {
   // Counted as playback reads it: a pause in lower case never waits.
   WriteBytes("lower.txt", "pause:2000\r\nPAUSE:40\r\n");
   EXPECT_THAT(Run("info lower.txt"),
-              HasSubstr("lines: 2\n  PAUSE: 1\n  without a keyword: 1\nplayback time: 50 ms\n"));
+              HasSubstr("lines: 2\n  PAUSE: 1\n  without a keyword: 1\n"
+                        "    line 1 plays as nothing: 'pause' is no line kind (did you mean "
+                        "PAUSE?)\nplayback time: 50 ms\n"));
 }
 
 // On a terminal (here a pseudo-terminal from script(1)) record and play

@@ -28,21 +28,64 @@ TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
   EXPECT_EQ(Run("info"),
             "file: events.txt\nencoding: UTF-8\nlines: 9\n  MOVE: 2\n  PAUSE: 3\n  RCLICK: 1\n"
             "  LDOWN: 1\n  LUP: 1\n  without a keyword: 1\nplayback time: 75 ms\n"
-            "positions: 90:180 to 320:250\nexit=0");
-  WriteBytes("bad.txt", "MOVE:1:1\r\nPAUSE:x\r\n");
-  EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: 'x' is not a valid integer value.\nexit=1");
+            "positions: within the bounding box 90:180 to 320:250\nexit=0");
   WriteBytes("desk.txt",
              "KEYDOWN:Pause\r\nPAUSE:20\r\nkeyup:PAUSE\r\nWHEEL:5:6:3\r\nHWHEEL:7:8:-1\r\n"
              "X1CLICK:9:9\r\nX2DOWN:1:1\r\nX2UP:2:2\r\n");
   EXPECT_EQ(Run("info desk.txt"),
-            "file: desk.txt\nencoding: ANSI (Windows-1252, no byte-order mark)\nlines: 8\n"
+            "file: desk.txt\nencoding: ASCII\nlines: 8\n"
             "  PAUSE: 1\n  KEYDOWN: 1\n  KEYUP: 1\n  WHEEL: 1\n  HWHEEL: 1\n  X1CLICK: 1\n"
-            "  X2DOWN: 1\n  X2UP: 1\nplayback time: 30 ms\npositions: 1:1 to 9:9\nexit=0")
+            "  X2DOWN: 1\n  X2UP: 1\nplayback time: 30 ms\n"
+            "positions: within the bounding box 1:1 to 9:9\nexit=0")
       << "a key named Pause is no pause";
-  WriteBytes("badkey.txt", "MOVE:1:1\r\nKEYDOWN:no_such_key\r\n");
-  EXPECT_EQ(Run("info badkey.txt"),
-            "tavilo: badkey.txt:2: 'no_such_key' is not the name of a key.\nexit=1");
+  // A byte beyond ASCII: the code page it is read in is named.
+  WriteBytes("ansi.txt", "MOVE:1:1\r\nWINDOW:1:1:9:9:Gedit:caf\xE9\r\n");
+  EXPECT_THAT(Run("info ansi.txt"),
+              HasSubstr("encoding: ANSI (Windows-1252, no byte-order mark)\n"));
   EXPECT_THAT(Run("info missing.txt"), HasSubstr("missing.txt: No such file or directory\nexit=1"));
+}
+
+// A line that cannot be played says what it should look like; a line with
+// no keyword plays as nothing, as stored files rely on, and info names the
+// first ten with the kind they were likely meant to be.
+TEST_F(CommandLineWithoutDisplayTest, BadLinesNameTheirForm) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"MOVE:5", "MOVE needs X:Y, got 'MOVE:5'"},
+      {"  lclick:1:x ", "LCLICK needs X:Y, got 'lclick:1:x'"},
+      {"REMOVE:1:2", "MOVE (inside the line) needs X:Y, got 'REMOVE:1:2'"},
+      {"PAUSE:soon", "PAUSE needs MILLISECONDS, got 'PAUSE:soon'"},
+      {"WHEEL:1:2", "WHEEL needs X:Y:NOTCHES, got 'WHEEL:1:2'"},
+      {"WINDOW:1:2:x:4:Gedit:Doc",
+       "WINDOW needs X:Y:W:H:CLASS:TITLE, got 'WINDOW:1:2:x:4:Gedit:Doc'"},
+      {"LOOK:1:2:a:4:00", "LOOK needs X:Y:W:H:DATA, got 'LOOK:1:2:a:4:00'"},
+      {"WINDOW:1:2:3", "'WINDOW:1:2:3' is not a window: WINDOW:X:Y:W:H:CLASS:TITLE."},
+      {"KEYDOWN:no_such_key", "'no_such_key' is not the name of a key."},
+  };
+  for (const auto& each : cases) {
+    WriteBytes("bad.txt", "MOVE:1:1\r\n" + std::string(each.line) + "\r\n");
+    EXPECT_EQ(Run("info bad.txt"), "tavilo: bad.txt:2: " + std::string(each.message) + "\nexit=1")
+        << each.line;
+  }
+  WriteBytes("long.txt", "MOVE:" + std::string(200, '7') + "\r\n");
+  EXPECT_EQ(Run("info long.txt"), "tavilo: long.txt:1: MOVE needs X:Y, got 'MOVE:" +
+                                      std::string(75, '7') + "\xE2\x80\xA6'\nexit=1");
+
+  WriteBytes("nothing.txt", "pause:10\r\nLCLIK:1:2\r\nMOVE:1:1\r\n\r\nhello\r\n");
+  EXPECT_THAT(Run("info nothing.txt"),
+              HasSubstr("  without a keyword: 4\n"
+                        "    line 1 plays as nothing: 'pause' is no line kind (did you mean "
+                        "PAUSE?)\n"
+                        "    line 2 plays as nothing: 'LCLIK' is no line kind (did you mean "
+                        "LCLICK?)\n"
+                        "    line 5 plays as nothing: 'hello' is no line kind\n"));
+  std::string many;
+  for (int i = 0; i < 12; ++i) many += "nothing\r\n";
+  WriteBytes("many.txt", many);
+  EXPECT_THAT(Run("info many.txt"), HasSubstr("    line 10 plays as nothing"));
+  EXPECT_THAT(Run("info many.txt"), Not(HasSubstr("    line 11 plays")));
 }
 
 // info and show read a file as a stream: a file far larger than the memory
@@ -71,7 +114,8 @@ TEST_F(CommandLineWithoutDisplayTest, InfoAndShowTellTheWindowsOfARecording) {
              "KEYDOWN:a\r\nKEYUP:a\r\n");
   EXPECT_THAT(Run("info windows.txt"),
               HasSubstr("  MOVE: 1\n  PAUSE: 2\n  LCLICK: 2\n  KEYDOWN: 1\n  KEYUP: 1\n"
-                        "  WINDOW: 3\nplayback time: 20 ms\npositions: -1500:10 to 300:300\n"
+                        "  WINDOW: 3\nplayback time: 20 ms\n"
+                        "positions: within the bounding box -1500:10 to 300:300\n"
                         "windows: 2\n  \"notes & MOVE:1:1\" (Gedit): 4 lines\n"
                         "  \"Ask\" (Zenity): 2 lines\nexit=0"));
   EXPECT_EQ(Run("show windows.txt"), "windows.svg\nexit=0");

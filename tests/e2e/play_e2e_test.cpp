@@ -51,8 +51,14 @@ TEST_F(CommandLineTest, PlayDeliversPressesAtTheirPlacesWithTheirGaps) {
 TEST_F(CommandLineTest, ABadLineFailsWithItsPlaceAndNothingAfterIt) {
   WriteBytes("events.txt", "LCLICK:300:300\r\nPAUSE:0\r\nMOVE:2:3:4\r\nLCLICK:500:500\r\n");
   listener.Collect();
-  EXPECT_EQ(Tavilo("play"), "tavilo: events.txt:3: '3:4' is not a valid integer value.\nexit=1");
+  EXPECT_EQ(Tavilo("play"), "tavilo: events.txt:3: MOVE needs X:Y, got 'MOVE:2:3:4'\nexit=1");
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1"));
+  // Lines with no keyword play as nothing, said once before the run.
+  WriteBytes("nothing.txt", "pause:10\r\nMOVE:5:5\r\n\r\nLCLIK:1:2\r\n");
+  EXPECT_EQ(Tavilo("play nothing.txt"),
+            "tavilo: 2 lines play as nothing (first at nothing.txt:1: 'pause' is no line kind "
+            "(did you mean PAUSE?))\ntavilo: played nothing.txt: 4 lines, 1 pass\nexit=0");
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre());
 }
 
 TEST_F(CommandLineTest, F6EndsACyclingPlayback) {
@@ -223,7 +229,7 @@ TEST_F(CommandLineTest, AStreamPlaysAsItComesInBoundedMemory) {
   listener.Collect();
   EXPECT_EQ(Shell("printf 'MOVE:5:5\\r\\nLCLICK:300:300\\r\\nMOVE:x\\r\\n' | " +
                   std::string(TAVILO_BINARY) + " play - 2>&1; echo exit=$?"),
-            "tavilo: -:3: '' is not a valid integer value.\nexit=1");
+            "tavilo: -:3: MOVE needs X:Y, got 'MOVE:x'\nexit=1");
   EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1"));
   EXPECT_EQ(Shell("printf '' | " + std::string(TAVILO_BINARY) + " play - 2>&1; echo exit=$?"),
             "tavilo: nothing to play in -\nexit=0");

@@ -228,7 +228,7 @@ TEST_F(WineConsoleTest, HelpVersionAndInfo) {
   EXPECT_THAT(Tavilo("info good.txt"), ::testing::HasSubstr("  KEYDOWN: 1\n"));
   EXPECT_THAT(Tavilo("info good.txt"), ::testing::EndsWith("exit=0"));
   WriteBytes("bad.txt", "MOVE:1:2\r\nMOVE:x:2\r\n");
-  EXPECT_EQ(Tavilo("info bad.txt"), "tavilo: bad.txt:2: 'X' is not a valid integer value.\nexit=1");
+  EXPECT_EQ(Tavilo("info bad.txt"), "tavilo: bad.txt:2: MOVE needs X:Y, got 'MOVE:x:2'\nexit=1");
   EXPECT_THAT(Tavilo("frob"), ::testing::EndsWith("exit=2"));
 }
 

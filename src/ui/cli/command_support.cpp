@@ -14,6 +14,7 @@
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
 #include "script/integer_conversion.h"
+#include "script/line_problem.h"
 #include "script/text_codec.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
@@ -86,14 +87,32 @@ std::unique_ptr<DesktopInput> OpenDesktop(const DesktopOpener& open_desktop, con
   }
 }
 
-void LineFailure::Note(PlaybackEnd why, uint64_t line, std::string_view message) {
+void LineFailure::Note(PlaybackEnd why, uint64_t line, std::string_view message,
+                       std::string_view text) {
   if (why != PlaybackEnd::Failed) return;
   line_ = line;
   message_ = std::string(message);
+  text_ = std::string(text);
 }
 
 std::string LineFailure::Text(const std::string& file) const {
-  return file + ":" + std::to_string(line_) + ": " + ErrorReportText(QuotedOnce(message_));
+  return file + ":" + std::to_string(line_) + ": " +
+         ErrorReportText(LineProblemText(text_, message_));
+}
+
+void LinesOfNoKind::Note(const ReadLine& line, uint64_t number) {
+  if (!line.steps.empty() || TrimmedLine(line.text).empty()) return;
+  if (count_++ == 0) {
+    first_ = number;
+    first_text_ = NoLineKindText(line.text);
+  }
+}
+
+void LinesOfNoKind::Say(const std::string& file) const {
+  if (count_ == 0) return;
+  Complain(std::to_string(count_) + (count_ == 1 ? " line plays" : " lines play") +
+           " as nothing (first at " + file + ":" + std::to_string(first_) + ": " + first_text_ +
+           ")");
 }
 
 bool ReadNumber(const std::string& text, double& value) {
@@ -211,7 +230,7 @@ bool CheckLines(const std::string& file, const EventList& list, StepSkips skips)
       PlayEventLine(desktop, list, i, skips);
     } catch (const TaviloError& error) {
       LineFailure failure;
-      failure.Note(PlaybackEnd::Failed, static_cast<uint64_t>(i) + 1, error.what());
+      failure.Note(PlaybackEnd::Failed, static_cast<uint64_t>(i) + 1, error.what(), list.Get(i));
       Complain(failure.Text(file));
       return false;
     }
@@ -234,7 +253,7 @@ bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& en
     try {
       each({line, {steps.data(), steps.data() + steps.size()}, &details});
     } catch (const TaviloError& error) {
-      failure.Note(PlaybackEnd::Failed, lines, error.what());
+      failure.Note(PlaybackEnd::Failed, lines, error.what(), line);
       line_failed = true;
       throw;
     }

@@ -46,15 +46,31 @@ int ExitStatusOf(ErrorKind kind);
 int Fail(const TaviloError& error, const char* command);
 
 // The line that stopped a playback, as the player reports it, told as
-// "FILE:LINE: MESSAGE".
+// "FILE:LINE: MESSAGE"; with the line's `text`, a number not read says what
+// the line should look like (LineProblemText).
 class LineFailure {
  public:
-  void Note(PlaybackEnd why, uint64_t line, std::string_view message);
+  void Note(PlaybackEnd why, uint64_t line, std::string_view message, std::string_view text = {});
   std::string Text(const std::string& file) const;
 
  private:
   uint64_t line_ = 0;  // a stream's may pass 2^31
   std::string message_;
+  std::string text_;
+};
+
+// The lines that play as nothing (no keyword in them; blank ones aside),
+// said once: "3 lines play as nothing (first at FILE:LINE: 'LCLIK' is no
+// line kind (did you mean LCLICK?))".
+class LinesOfNoKind {
+ public:
+  void Note(const ReadLine& line, uint64_t number);
+  void Say(const std::string& file) const;
+
+ private:
+  uint64_t count_ = 0;
+  uint64_t first_ = 0;
+  std::string first_text_;
 };
 
 // Checks of numbers for CLI11, each the reason it is not one, or nothing:

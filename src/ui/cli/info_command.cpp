@@ -9,6 +9,7 @@
 #include "script/ansi_code_page.h"
 #include "script/event_file.h"
 #include "script/event_line.h"
+#include "script/line_problem.h"
 #include "script/text_codec.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
@@ -23,9 +24,12 @@ size_t LookKindIndex(const std::vector<LineKind>& kinds) {
   return index;
 }
 
-std::string EncodingName(TextEncoding encoding) {
+// A file read as ANSI whose every byte is ASCII is the same in every code
+// page, so it is named ASCII.
+std::string EncodingName(TextEncoding encoding, bool ascii) {
   switch (encoding) {
     case TextEncoding::Ansi:
+      if (ascii) return "ASCII";
       return "ANSI (" + AnsiCodePageName() + ", no byte-order mark)";
     case TextEncoding::Utf8:
       return "UTF-8";
@@ -69,10 +73,21 @@ class InfoCommand : public Command {
     uint64_t presses = 0;
     uint64_t guarded = 0;
     bool look_pending = false;
+    bool ascii = true;
+    // The first lines that play as nothing (no keyword, blank ones aside),
+    // each with what it lacks.
+    constexpr size_t kNoKindShown = 10;
+    std::vector<std::string> no_kind;
     const bool read = ReadLinesOf(
         file_,
         [&](const ReadLine& line) {
           const LineSteps& steps = line.steps;
+          for (const char c : line.text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+          if (steps.empty() && no_kind.size() < kNoKindShown) {
+            const std::string what = NoLineKindText(line.text);
+            if (!what.empty())
+              no_kind.push_back("line " + std::to_string(lines) + " plays as nothing: " + what);
+          }
           for (const LineStep& step : steps) {
             if (step.action == StepAction::Look) look_pending = true;
             if (step.action == StepAction::Click || step.action == StepAction::Press) {
@@ -96,7 +111,7 @@ class InfoCommand : public Command {
     if (!read) return 1;
 
     std::printf("file: %s\n", EscapedControls(file_).c_str());
-    std::printf("encoding: %s\n", EncodingName(encoding).c_str());
+    std::printf("encoding: %s\n", EncodingName(encoding, ascii).c_str());
     std::printf("lines: %llu\n", static_cast<unsigned long long>(lines));
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
       if (counts[kind] > 0) {
@@ -106,6 +121,9 @@ class InfoCommand : public Command {
     }
     if (counts.back() > 0) {
       std::printf("  without a keyword: %llu\n", static_cast<unsigned long long>(counts.back()));
+      for (const std::string& each : no_kind) {
+        std::printf("    %s\n", EscapedControls(each).c_str());
+      }
     }
     if (counts[LookKindIndex(kinds)] > 0) {
       std::printf("presses without a look: %llu\n",
@@ -113,8 +131,8 @@ class InfoCommand : public Command {
     }
     std::printf("playback time: %llu ms\n", static_cast<unsigned long long>(desktop.waited));
     if (desktop.places.any) {
-      std::printf("positions: %d:%d to %d:%d\n", desktop.places.left, desktop.places.top,
-                  desktop.places.right, desktop.places.bottom);
+      std::printf("positions: within the bounding box %d:%d to %d:%d\n", desktop.places.left,
+                  desktop.places.top, desktop.places.right, desktop.places.bottom);
     } else {
       std::printf("positions: none\n");
     }

@@ -19,6 +19,11 @@
 namespace tavilo {
 namespace {
 
+// The text of the 1-based `line` of `list`; nothing beyond it.
+std::string_view TextOf(const EventList& list, int line) {
+  return line >= 1 && line <= list.Count() ? list.Get(line - 1) : std::string_view();
+}
+
 // The desktop as a command-line run sees it: waits are divided by the speed
 // and taken in short slices, and after each slice it looks for a stop: the
 // stop key held or pressed since the run began (however short the press),
@@ -166,6 +171,10 @@ class PlaybackRun : private PlaybackReport {
       Complain("nothing to play in " + file_);
       return 0;
     }
+    LinesOfNoKind no_kind;
+    for (int i = 0; i < list_.Count(); ++i)
+      no_kind.Note(list_.Line(i), static_cast<uint64_t>(i) + 1);
+    no_kind.Say(file_);
     if (input_.Sensing() != nullptr && TypesKey(list_, *settings_.options.stop_key)) {
       Complain(file_ + " types the stop key " + settings_.stop_key_name +
                " itself; its own presses do not stop the playback");
@@ -230,7 +239,7 @@ class PlaybackRun : private PlaybackReport {
   }
   void LooksNotAwaited() override { Complain(kLooksNotAwaitedText); }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
-    failure_.Note(why, static_cast<uint64_t>(line), message);
+    failure_.Note(why, static_cast<uint64_t>(line), message, TextOf(list_, line));
     // The line the run was in: the last one taken (all of them in the gap
     // after a pass).
     if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
@@ -307,6 +316,7 @@ class StreamRun : private PlaybackReport {
     struct Ended {};  // a stop in a part: nothing more is read
     EventTextReader reader([&](std::string_view line) {
       part_.Add(line);
+      no_kind_.Note(part_.Line(part_.Count() - 1), offset_ + static_cast<uint64_t>(part_.Count()));
       plays_ = plays_ || !part_.Steps(part_.Count() - 1).empty();
       if (part_.Count() >= kPartLines && !PlayPart(false)) throw Ended();
     });
@@ -323,6 +333,7 @@ class StreamRun : private PlaybackReport {
       return 1;
     }
     status_.Clear();
+    no_kind_.Say(file_);
     Complain(stopped_  ? StoppedText(line_, "", settings_)
              : !plays_ ? "nothing to play in " + file_
                        : PlayedText(file_, offset_, 1));
@@ -355,7 +366,7 @@ class StreamRun : private PlaybackReport {
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     if (why == PlaybackEnd::Failed) {
       failed_ = true;
-      failure_.Note(why, offset_ + static_cast<uint64_t>(line), message);
+      failure_.Note(why, offset_ + static_cast<uint64_t>(line), message, TextOf(part_, line));
     }
     if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
   }
@@ -374,6 +385,7 @@ class StreamRun : private PlaybackReport {
   bool stopped_ = false;
   bool failed_ = false;
   LineFailure failure_;
+  LinesOfNoKind no_kind_;
 };
 
 }  // namespace
