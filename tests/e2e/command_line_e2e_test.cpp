@@ -21,13 +21,50 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// Each command's help is its own page: its options with plain value names,
+// the notes that apply to it and its examples.
+TEST_F(CommandLineWithoutDisplayTest, EachCommandsHelpIsItsOwnPage) {
+  EXPECT_EQ(Run("help"), Run("--help"));
+  EXPECT_THAT(Run("--help"),
+              HasSubstr("Commands:\n  play                        Play a recording\n"));
+  EXPECT_THAT(Run("--help"), HasSubstr("\nExamples:\n  tavilo record task.txt "));
+  EXPECT_EQ(Run("help record"), Run("record --help"));
+  const struct {
+    const char* command;
+    std::vector<const char*> holds;
+    std::vector<const char*> lacks;
+  } pages[] = {
+      {"play",
+       {"Usage: tavilo play [OPTIONS] [FILE]\n", "\n  FILE    ", "\n  --repeat N    ",
+        "(not with --cycle, --for)", "\n  --seed N    ", "(needs --jitter)",
+        "\n  --stop-key NAME    ", "- is the standard input", "Examples:\n  tavilo play "},
+       {"minimises", "F9"}},
+      {"record",
+       {"Usage: tavilo record [OPTIONS] [FILE]\n", "\n  --look-size N    ",
+        "A tap of F9 ends the recording", "readable by you only", "Examples:\n  tavilo record "},
+       {"- is the standard input"}},
+      {"info", {"- is the standard input", "Examples:\n  tavilo info "}, {"F9", "minimises"}},
+      {"show", {"\n  -o,--output OUT    ", "Examples:\n  tavilo show "}, {}},
+      {"bind", {"\n  KEY=FILE    ", "'tavilo keys' lists the key names", "tavilo bind F7="}, {}},
+      {"stop", {"Examples:\n  tavilo stop "}, {"FILE"}},
+      {"keys", {"Examples:\n  tavilo keys "}, {}},
+  };
+  for (const auto& page : pages) {
+    const std::string help = Run(std::string(page.command) + " --help");
+    for (const char* text : page.holds) EXPECT_THAT(help, HasSubstr(text)) << page.command;
+    for (const char* text : page.lacks) EXPECT_THAT(help, Not(HasSubstr(text))) << page.command;
+    // No parser leftovers: a value's name stands alone.
+    EXPECT_THAT(help, Not(::testing::ContainsRegex("[A-Z]:[A-Za-z]|TEXT|Excludes|Needs:")))
+        << page.command;
+    EXPECT_THAT(help, ::testing::EndsWith("exit=0"));
+  }
+  EXPECT_THAT(Run("keys"), HasSubstr("F9  F10"));
+  EXPECT_THAT(Run("keys"), HasSubstr("BackSpace"));
+}
+
 TEST_F(CommandLineWithoutDisplayTest, HelpVersionAndUsageErrors) {
-  EXPECT_THAT(Run("--help"), HasSubstr("play"));
-  EXPECT_THAT(Run("--help"), HasSubstr("exit=0"));
-  EXPECT_THAT(Run("play --help"), HasSubstr("--speed"));
   EXPECT_EQ(Run("--version"),
             std::string(TAVILO_VERSION) + "\ndesktops: " TAVILO_BUILT_DESKTOP_NAMES "\nexit=0");
-  EXPECT_EQ(Run("frob"), "tavilo: unknown command 'frob'\nRun 'tavilo --help' for usage.\nexit=2");
   EXPECT_THAT(Run("play --speed 0"), HasSubstr("exit=2"));
   EXPECT_THAT(Run("play --repeat 2 --cycle"), HasSubstr("exit=2"));
   EXPECT_THAT(Run("record --frob"), HasSubstr("exit=2"));
@@ -83,16 +120,37 @@ TEST_F(CommandLineWithoutDisplayTest, TheCommandLineIsToolkitFreeAndFindsTheWind
   EXPECT_EQ(Shell("./tavilo; echo \"exit=$?\""), "window, 0 arguments\nexit=7");
 }
 
+// A usage error names the bad word, suggests the nearest good one, and
+// points to the help of the command it was given to.
 TEST_F(CommandLineWithoutDisplayTest, UsageErrorsNameTheBadWord) {
-  EXPECT_EQ(Run("--bogus"),
-            "tavilo: unknown option '--bogus'\nRun 'tavilo --help' for usage.\nexit=2");
-  EXPECT_EQ(Run("play --repeat 0"),
-            "tavilo: --repeat: '0' is not a number of passes (1, 2, 3, ...)\n"
-            "Run 'tavilo --help' for usage.\nexit=2");
+  const std::string general = "\nRun 'tavilo --help' for usage.\nexit=2";
+  const auto of = [](const std::string& command) {
+    return "\nRun 'tavilo " + command + " --help' for its options and examples.\nexit=2";
+  };
+  const struct {
+    std::string arguments;
+    std::string output;
+  } cases[] = {
+      {"frob", "tavilo: unknown command 'frob'" + general},
+      {"pley", "tavilo: unknown command 'pley' (did you mean 'play'?)" + general},
+      {"help pley", "tavilo: unknown command 'pley' (did you mean 'play'?)" + general},
+      {"Record", "tavilo: unknown command 'Record' (did you mean 'record'?)" + general},
+      {"--bogus", "tavilo: unknown option '--bogus'" + general},
+      {"play --repat 2",
+       "tavilo: play has no option '--repat' (did you mean --repeat?)" + of("play")},
+      {"record --look-sise=20",
+       "tavilo: record has no option '--look-sise' (did you mean --look-size?)" + of("record")},
+      {"show --zzz", "tavilo: show has no option '--zzz'" + of("show")},
+      {"record -",
+       "tavilo: FILE: record saves a file: give its name (- is no file)" + of("record")},
+      {"play --repeat 0",
+       "tavilo: --repeat: '0' is not a number of passes (1, 2, 3, ...)" + of("play")},
+  };
+  for (const auto& each : cases) EXPECT_EQ(Run(each.arguments), each.output) << each.arguments;
   for (const char* speed : {"nan", "inf", "0"}) {
-    EXPECT_EQ(Run(std::string("play --speed ") + speed),
-              std::string("tavilo: --speed: '") + speed +
-                  "' is not a speed from 0.1 to 100\nRun 'tavilo --help' for usage.\nexit=2");
+    EXPECT_EQ(Run(std::string("play --speed ") + speed), std::string("tavilo: --speed: '") + speed +
+                                                             "' is not a speed from 0.1 to 100" +
+                                                             of("play"));
   }
   EXPECT_THAT(Run("record --duration 9300000000"),
               HasSubstr("tavilo: --duration: '9300000000' is not a number of seconds"));

@@ -235,9 +235,10 @@ TEST_F(CommandLineTest, AStreamPlaysAsItComesInBoundedMemory) {
             "tavilo: nothing to play in -\nexit=0");
   Shell("mkfifo pipe.txt");
   for (const char* passes : {"--repeat 2", "--cycle", "--for 1m"}) {
-    EXPECT_THAT(Tavilo(std::string("play pipe.txt ") + passes),
-                HasSubstr(" plays the recording again, and pipe.txt is read once, as it comes; "
-                          "give a file\nRun 'tavilo --help' for usage.\nexit=2"));
+    EXPECT_THAT(
+        Tavilo(std::string("play pipe.txt ") + passes),
+        HasSubstr(" plays the recording again, and pipe.txt is read once, as it comes; "
+                  "give a file\nRun 'tavilo play --help' for its options and examples.\nexit=2"));
   }
 }
 

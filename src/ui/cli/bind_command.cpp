@@ -9,6 +9,7 @@
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
+#include "ui/cli/help_text.h"
 #include "ui/cli/key_chord.h"
 #include "ui/cli/playback_run.h"
 
@@ -48,6 +49,13 @@ class BindCommand : public Command {
         ->required()
         ->check(BindingProblem, "KEY=FILE");
     AddPlaybackOptions(*bind, settings_);
+    bind->footer(HelpFooter(
+        {"Give KEY=FILE once for each key; 'tavilo keys' lists the key names.",
+         "On Wayland, bind keys in the compositor's own settings instead (sway: bindsym F7 exec "
+         "tavilo play FILE).",
+         kExitStatusNote},
+        {{"tavilo bind F7=task.txt", "F7 plays task.txt until Ctrl+C"},
+         {"tavilo bind ctrl+F7=a.txt shift+F8=b.txt", "two keys, two recordings"}}));
     return bind;
   }
 
@@ -61,11 +69,12 @@ class BindCommand : public Command {
       files_.push_back(binding.substr(equals + 1));
       for (const KeyChord& other : keys) {
         if (other.key == chord.key && other.modifiers == chord.modifiers) {
-          return UsageError("'" + chord.text + "' is bound twice");
+          return UsageError("'" + chord.text + "' is bound twice", "bind");
         }
       }
       if (chord.key == settings_.options.stop_key && chord.modifiers == 0) {
-        return UsageError("'" + chord.text + "' is the stop key; give another key or --stop-key");
+        return UsageError("'" + chord.text + "' is the stop key; give another key or --stop-key",
+                          "bind");
       }
       keys.push_back(chord);
     }

@@ -24,5 +24,6 @@ std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeBindCommand(const HotKeysOpener& open_hot_keys);
 std::unique_ptr<Command> MakeStopCommand();
+std::unique_ptr<Command> MakeKeysCommand();
 
 }  // namespace tavilo

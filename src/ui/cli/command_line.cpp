@@ -12,6 +12,7 @@
 #include "ui/cli/command_support.h"
 #include "ui/cli/completion.h"
 #include "ui/cli/console.h"
+#include "ui/cli/help_text.h"
 
 namespace tavilo {
 
@@ -38,18 +39,24 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
   CLI::App app(
       "Records what you do with the mouse (and, with record --keys or --all, the keyboard, the "
       "wheels, the side buttons and the windows) as lines of text and plays them back.\n"
-      "Without a command, tavilo opens its window.",
+      "Without a command, tavilo opens its window, which minimises itself to record and to play.",
       "tavilo");
-  app.set_version_flag("--version", std::string(TAVILO_VERSION) +
-                                        (desktops.empty() ? "" : "\ndesktops: " + desktops));
+  app.set_version_flag(
+      "--version",
+      std::string(TAVILO_VERSION) + (desktops.empty() ? "" : "\ndesktops: " + desktops),
+      "show the version and the desktops it can drive");
+  app.set_help_flag("-h,--help", "show this help");
+  // The commands made below take these as they are added.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.require_subcommand(1, 1);
-  app.footer(
-      "FILE is events.txt in the current folder unless given; - is the standard input.\n"
-      "Keywords match regardless of case, except PAUSE. A file is read whole or refused: "
-      "without a byte-order mark it is UTF-16 when its NUL bytes fall in every other byte, "
-      "and any other NUL byte refuses it.\n"
-      "The window (tavilo alone) minimises itself to record and to play.\n"
-      "Exit status: 0 done, 1 the job failed, 2 a usage error.");
+  app.footer(HelpFooter(
+      {"Run 'tavilo COMMAND --help' (or 'tavilo help COMMAND') for a command's options and "
+       "examples.",
+       kExitStatusNote},
+      {{"tavilo record task.txt", "record the mouse into task.txt; tap F9 to end"},
+       {"tavilo info task.txt", "what it holds and how long it plays"},
+       {"tavilo show --open task.txt", "see it drawn"},
+       {"tavilo play task.txt", "play it; F6 stops it"}}));
 
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(MakePlayCommand());
@@ -76,9 +83,11 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
       open_hot_keys ? HotKeysOpener([&] { return open_hot_keys(chosen()); }) : nullptr;
   commands.push_back(MakeBindCommand(open_chosen_hot_keys));
   commands.push_back(MakeStopCommand());
+  commands.push_back(MakeKeysCommand());
   std::vector<CLI::App*> subcommands;
   for (const auto& command : commands) {
     CLI::App* added = command->Add(app);
+    added->group("Commands");
     subcommands.push_back(added);
     const std::string name = added->get_name();
     if (name != "play" && name != "record" && name != "bind" && name != "show") continue;
@@ -96,6 +105,13 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
             "DESKTOP");
   }
 
+  // tavilo help [COMMAND]: the help of tavilo or of a command.
+  std::string topic;
+  CLI::App* help = app.add_subcommand("help", "Show the help of tavilo, or of COMMAND.");
+  help->group("Commands");
+  help->add_option("COMMAND", topic, "the command whose help to show");
+  help->footer(HelpFooter({kExitStatusNote}, {{"tavilo help play", "the options of play"}}));
+
   // The shells' completion, made from the table above (not in --help: the
   // build and the package use it).
   if (argc == 3 && std::string(argv[1]) == "--completion") {
@@ -107,18 +123,38 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
+  } catch (const CLI::CallForHelp& asked) {
+    return app.exit(asked);
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-      return UsageError(std::string("unknown command '") + argv[1] + "'");
+    const std::vector<CLI::App*> chosen_commands = app.get_subcommands();
+    if (argc > 1 && argv[1][0] != '-' && chosen_commands.empty()) {
+      return UsageError(UnknownCommandText(app, argv[1]));
     }
-    if (argc > 1 && argv[1][0] == '-' && app.get_subcommands().empty()) {
+    if (argc > 1 && argv[1][0] == '-' && chosen_commands.empty()) {
       return UsageError(std::string("unknown option '") + argv[1] + "'");
     }
-    return UsageError(error.what());
+    if (chosen_commands.empty()) return UsageError(error.what());
+    const CLI::App& command = *chosen_commands.front();
+    const std::string unknown =
+        UnknownOptionText(command, std::vector<std::string>(argv + 2, argv + argc));
+    return UsageError(unknown.empty() ? std::string(error.what()) : unknown, command.get_name());
+  }
+
+  if (*help) {
+    if (topic.empty()) {
+      // app.help() would give the help of the command chosen: help's own.
+      std::fputs(app.get_formatter()->make_help(&app, "tavilo", CLI::AppFormatMode::Normal).c_str(),
+                 stdout);
+      return 0;
+    }
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+      if (command->get_name() != topic) continue;
+      std::fputs(command->help("tavilo").c_str(), stdout);
+      return 0;
+    }
+    return UsageError(UnknownCommandText(app, topic));
   }
 
   CatchStopSignals();

@@ -49,7 +49,7 @@ int ExitStatusOf(ErrorKind kind) {
 }
 
 int Fail(const TaviloError& error, const char* command) {
-  if (error.Kind() == ErrorKind::Usage) return UsageError(error.what());
+  if (error.Kind() == ErrorKind::Usage) return UsageError(error.what(), command);
   Complain(ErrorText(error, command));
   return ExitStatusOf(error.Kind());
 }
@@ -217,9 +217,13 @@ std::string SeedProblem(const std::string& text) {
   return "'" + text + "' is not a seed (a whole number from 0 to 18446744073709551615)";
 }
 
-int UsageError(const std::string& message) {
+int UsageError(const std::string& message, const std::string& command) {
   Complain(message);
-  std::fprintf(stderr, "Run 'tavilo --help' for usage.\n");
+  if (command.empty()) {
+    std::fprintf(stderr, "Run 'tavilo --help' for usage.\n");
+  } else {
+    std::fprintf(stderr, "Run 'tavilo %s --help' for its options and examples.\n", command.c_str());
+  }
   return 2;
 }
 

@@ -94,9 +94,9 @@ bool ReadNumber(const std::string& text, double& value);
 // Seconds of a duration ForDurationProblem accepts; false for anything else.
 bool ReadDuration(const std::string& text, double& seconds);
 
-// Says `message` and how to get help; returns the exit status of a usage
-// error, 2.
-int UsageError(const std::string& message);
+// Says `message` and how to get help (of `command`, when it is known);
+// returns the exit status of a usage error, 2.
+int UsageError(const std::string& message, const std::string& command = "");
 inline constexpr double kLongestDurationSeconds = 9e9;
 
 // Reads FILE as a stream, a line at a time, in bounded memory: each line,

@@ -13,6 +13,7 @@
 #include "script/text_codec.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
+#include "ui/cli/help_text.h"
 
 namespace tavilo {
 namespace {
@@ -49,6 +50,9 @@ class InfoCommand : public Command {
         "Describe a recording without playing it: its encoding, its lines of each kind, its "
         "playback time and where the pointer goes; fails on a line that would stop a playback.");
     info->add_option("FILE", file_, "the recording to describe")->check(NonEmptyName);
+    info->footer(HelpFooter({kFileNote, kReadingNote, kExitStatusNote},
+                            {{"tavilo info task.txt", "its lines, playback time and places"},
+                             {"cat task.txt | tavilo info -", "from the standard input"}}));
     return info;
   }
 

@@ -4,6 +4,7 @@
 #include "script/file_access.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
+#include "ui/cli/help_text.h"
 #include "ui/cli/playback_run.h"
 
 namespace tavilo {
@@ -43,6 +44,15 @@ class PlayCommand : public Command {
         ->type_name("SECONDS")
         ->check(WaitProblem, "SECONDS");
     AddPlaybackOptions(*play, settings_);
+    play->footer(
+        HelpFooter({kFileNote, kReadingNote,
+                    std::string(PlaybackStopKey().name) +
+                        ", Ctrl+C or tavilo stop end a run at once, and whatever it "
+                        "held is let go.",
+                    kExitStatusNote},
+                   {{"tavilo play", "play events.txt once"},
+                    {"tavilo play --repeat 3 --speed 2 task.txt", "three times, twice as fast"},
+                    {"tavilo play --cycle --gap 60 task.txt", "once a minute until stopped"}}));
     return play;
   }
 
@@ -55,7 +65,8 @@ class PlayCommand : public Command {
                                                 : nullptr;
     if (stream && again != nullptr) {
       return UsageError(std::string(again) + " plays the recording again, and " + file_ +
-                        " is read once, as it comes; give a file");
+                            " is read once, as it comes; give a file",
+                        "play");
     }
     SettlePlaybackSettings(settings_);
     if (stream) {

@@ -12,6 +12,7 @@
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
+#include "ui/cli/help_text.h"
 
 namespace tavilo {
 namespace {
@@ -77,6 +78,18 @@ class RecordCommand : public Command, private RecordingReport {
     record->add_option("--duration", duration_, "stop after this many seconds")
         ->type_name("SECONDS")
         ->check(DurationProblem, "SECONDS");
+    record->footer(HelpFooter(
+        {"FILE is events.txt in the current folder unless given. It is replaced safely: a save "
+         "cut short leaves the old file whole.",
+         "A tap of " + std::string(RecordingStopKey().name) +
+             " ends the recording, as Ctrl+C and --duration do.",
+         "With --keys (or --all) the file holds whatever is typed, passwords too; with --windows "
+         "or --looks, window titles and what the screen showed. It is made readable by you "
+         "only.",
+         kExitStatusNote},
+        {{"tavilo record", "the mouse, into events.txt"},
+         {"tavilo record --all task.txt", "keys, wheels, windows and looks too"},
+         {"tavilo record --duration 30 --drags short.txt", "30 seconds, drags kept as drags"}}));
     return record;
   }
 

@@ -11,6 +11,7 @@
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
+#include "ui/cli/help_text.h"
 
 namespace tavilo {
 namespace {
@@ -39,6 +40,10 @@ class ShowCommand : public Command {
         ->type_name("OUT")
         ->check(NonEmptyName);
     show->add_flag("--open", open_, "hand the picture to the desktop's viewer");
+    show->footer(HelpFooter({kFileNote, kReadingNote, kExitStatusNote},
+                            {{"tavilo show task.txt", "write task.svg beside it"},
+                             {"tavilo show --open task.txt", "and open it in your viewer"},
+                             {"tavilo show - < task.txt > task.svg", "as a filter"}}));
     return show;
   }
 

@@ -3,6 +3,7 @@
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
+#include "ui/cli/help_text.h"
 
 namespace tavilo {
 namespace {
@@ -13,10 +14,13 @@ namespace {
 class StopCommand : public Command {
  public:
   CLI::App* Add(CLI::App& app) override {
-    return app.add_subcommand(
+    CLI::App* stop = app.add_subcommand(
         "stop",
         "End every playback of yours that runs now (tavilo play, a key of tavilo bind), at "
         "once and with nothing left held, as its stop key would; each says where it stopped.");
+    stop->footer(HelpFooter({kExitStatusNote},
+                            {{"tavilo stop", "from another terminal, or a key of the desktop's"}}));
+    return stop;
   }
 
   int Run(const DesktopOpener&) override {
