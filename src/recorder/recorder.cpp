@@ -24,6 +24,7 @@ void Recorder::Record() {
   screen_ = options_.looks ? input_.Screen() : nullptr;
   look_.taken = false;
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
+  stop_presses_ = sensing_.KeyState(*options_.stop_key).presses;
   list_.Clear();
   report_.RecordingStarted();
 }
@@ -250,7 +251,8 @@ bool Recorder::Tick() {
 
   // The tick that sees the stop key still samples below, so a last move is
   // not lost.
-  const bool stop = sensing_.KeyState(*options_.stop_key).held;
+  const PressState stop_key = sensing_.KeyState(*options_.stop_key);
+  const bool stop = stop_key.held || (options_.stop_on_tap && stop_key.presses != stop_presses_);
   if (stop) report_.RecordingStopped();
 
   CursorPoint point;  // a failed query reads as 0:0

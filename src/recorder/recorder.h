@@ -46,6 +46,10 @@ struct RecordOptions {
   int32_t look_size = kDefaultLookSize;
   // Held at a tick, it stops the recording; its presses are never written.
   const KeyName* stop_key = &RecordingStopKey();
+  // Whether a press of the stop key that came and went between two ticks
+  // stops it too (counted from the key's events, so a tap of any length
+  // does); the window's recording stops on the key held at a tick.
+  bool stop_on_tap = false;
   // The time one tick stands for.
   int tick_milliseconds = kRecordingTickMilliseconds;
 };
@@ -93,6 +97,8 @@ class Recorder {
   const RecorderState& State() const { return state_; }
 
  private:
+  // The stop key's presses when the recording began.
+  uint32_t stop_presses_ = 0;
   // Appends a pause line for the time waited since the last written line.
   void WritePauseLine();
   // Reports the lines written since `first`.

@@ -211,7 +211,7 @@ TEST_F(CommandLineTest, AStatusLineOnATerminal) {
   const std::string recorded = Shell(std::string("script -qec '") + TAVILO_BINARY +
                                      " record status.txt --duration 0.5' /dev/null");
   EXPECT_THAT(recorded, HasSubstr("\rrecording 0."));
-  EXPECT_THAT(recorded, HasSubstr("lines; hold F9 to stop\x1b[K"));
+  EXPECT_THAT(recorded, HasSubstr("lines; tap F9 to stop\x1b[K"));
   EXPECT_THAT(recorded,
               ::testing::MatchesRegex(
                   ".*\r\x1b\\[Ktavilo: saved status.txt: [0-9]+ lines, [0-9.]+ s recorded\r?\n?"));

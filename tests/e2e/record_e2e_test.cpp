@@ -30,6 +30,21 @@ TEST_F(CommandLineTest, ATapOfF9OrAHangUpEndsARecordingAndSavesIt) {
   TapKey("F9");
   EXPECT_EQ(WaitForExit(pid, 1000), 0);
   EXPECT_THAT(ReadBytes("tap.txt"), HasSubstr("MOVE:120:130\r\n"));
+  // A tap of no length at all, between two samples, ends it too: the
+  // presses are counted from the key's events. Once awake (the pointer just
+  // moved), once asleep.
+  for (const int still : {0, 1500}) {
+    pid = StartTavilo({"record", "zero.txt"});
+    Pause(300);
+    Shell("xdotool mousemove 140 150");
+    Pause(still);
+    XTestUser user(X11TestEnvironment::DisplayName());
+    user.Key("F9", true);
+    user.Key("F9", false);
+    user.Sync();
+    EXPECT_EQ(WaitForExit(pid, 1000), 0) << "still for " << still << " ms";
+  }
+  Shell("xdotool mousemove 120 130");
 
   pid = StartTavilo({"record", "hangup.txt"});
   Pause(500);

@@ -89,6 +89,38 @@ TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
   EXPECT_THAT(Lines(), ElementsAre("MOVE:3:4", "PAUSE:0"));
 }
 
+// A tap of the stop key that comes and goes between two ticks stops a
+// recording that asks for taps (the command line's), counted from the
+// key's presses; the window's stops on the key held at a tick. A press
+// made before the recording began stops nothing.
+TEST_F(RecorderTest, ATapBetweenTicksStopsWhereTapsAreAsked) {
+  struct Report : RecordingReport {
+    void RecordingStarted() override {}
+    void LinesWritten(const EventList&, int) override {}
+    void RecordingStopped() override {}
+  } report;
+  const auto tap = [this] {
+    input.PressKey("F9");
+    input.ReleaseKey("F9");
+  };
+  tap();  // before any recording
+  for (const bool taps : {false, true}) {
+    EventList recording;
+    Recorder recorder(recording, input, report);
+    RecordOptions options;
+    options.stop_on_tap = taps;
+    recorder.SetOptions(options);
+    recorder.Record();
+    EXPECT_TRUE(recorder.Tick());
+    tap();
+    EXPECT_EQ(recorder.Tick(), !taps) << (taps ? "asked" : "not asked");
+  }
+  window.StartRecording();
+  tap();
+  window.RecordingTick();
+  EXPECT_TRUE(host.sampling_timer_enabled) << "the window's recording goes on";
+}
+
 // Each button's own press counts: buttons pressed on one tick are each
 // written, in the table's order.
 TEST_F(RecorderTest, EveryButtonPressedOnOneTickIsWritten) {

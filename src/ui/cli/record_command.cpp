@@ -116,6 +116,7 @@ class RecordCommand : public Command, private RecordingReport {
       options_.drags = options_.keys = options_.wheel = options_.windows = options_.looks = true;
     }
     options_.stop_key = FindKeyName(stop_key_name_);
+    options_.stop_on_tap = true;
     KeepEncodingOfTheFileThere();
     const std::unique_ptr<DesktopInput> desktop =
         OpenDesktop(open_desktop, "record", DesktopNeed::Sensing);
@@ -156,7 +157,7 @@ class RecordCommand : public Command, private RecordingReport {
       clock.Advance(now);
       if (status_.Due()) {
         status_.Show("recording " + Seconds(std::chrono::duration<double>(now - start).count()) +
-                     ", " + std::to_string(list_.Count()) + " lines; hold " + stop_key_name_ +
+                     ", " + std::to_string(list_.Count()) + " lines; tap " + stop_key_name_ +
                      " to stop");
       }
     }
