@@ -62,7 +62,16 @@ tavilo_read_constant(LOOK_SIZE script/look_data.h "kDefaultLookSize = ([0-9]+)")
 tavilo_read_constant(PAUSE_EXTRA_MS script/event_lines.h "kPauseLineExtraMilliseconds = ([0-9]+)")
 
 # The man page and the changelog are installed compressed, as Debian wants.
-configure_file(${PROJECT_SOURCE_DIR}/docs/tavilo.1.in ${PROJECT_BINARY_DIR}/tavilo.1 @ONLY)
+# The page's options are written by the program from its command table, as
+# its help is.
+configure_file(${PROJECT_SOURCE_DIR}/docs/tavilo.1.in ${PROJECT_BINARY_DIR}/tavilo.1.template
+               @ONLY)
+add_custom_command(OUTPUT tavilo.1
+  COMMAND tavilo --man-options > man-options.roff
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=tavilo.1.template -DOPTIONS=man-options.roff -DOUT=tavilo.1
+          -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+  DEPENDS tavilo ${PROJECT_BINARY_DIR}/tavilo.1.template ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
 add_custom_command(OUTPUT tavilo.1.gz changelog.gz
   COMMAND gzip -9n -c tavilo.1 > tavilo.1.gz

@@ -121,6 +121,13 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
     return 0;
   }
 
+  // The man page's options, from the same table (for the build).
+  if (argc == 2 && std::string(argv[1]) == "--man-options") {
+    const std::string page = ManOptions(app);
+    std::fwrite(page.data(), 1, page.size(), stdout);
+    return 0;
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& asked) {

@@ -44,7 +44,8 @@ std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
   if (option->get_positional() || option->get_type_size() == 0) return "";
   // A check's words follow the value's name after a colon: the name alone.
   const std::string type = option->get_type_name();
-  return " " + type.substr(0, type.find(':'));
+  const std::string name = type.substr(0, type.find(':'));
+  return name.empty() ? "" : " " + name;
 }
 
 std::string HelpFormatter::make_option_desc(const CLI::Option* option) const {
@@ -87,6 +88,50 @@ std::string HelpFooter(const std::vector<std::string>& notes,
     }
   }
   return text;
+}
+
+namespace {
+
+// Text as roff reads it: backslashes and hyphens escaped, and no line that
+// starts with a control character.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
+}  // namespace
+
+std::string ManOptions(const CLI::App& app) {
+  const HelpFormatter formatter;
+  std::string page;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    std::string options;
+    for (const CLI::Option* option : command->get_options()) {
+      if (option == command->get_help_ptr() || option->get_positional()) continue;
+      std::string names;
+      for (const std::string& name : option->get_snames()) {
+        names += (names.empty() ? "" : ", ") + std::string("\\fB\\-") + name + "\\fR";
+      }
+      for (const std::string& name : option->get_lnames()) {
+        names += (names.empty() ? "" : ", ") + std::string("\\fB") + Roff("--" + name) + "\\fR";
+      }
+      const std::string value = formatter.make_option_opts(option);
+      if (!value.empty()) names += " \\fI" + Roff(value.substr(1)) + "\\fR";
+      options += ".TP\n" + names + "\n" + Roff(formatter.make_option_desc(option)) + "\n";
+    }
+    if (!options.empty()) page += ".SS " + command->get_name() + "\n" + options;
+  }
+  return page;
 }
 
 std::string UnknownCommandText(const CLI::App& app, const std::string& word) {

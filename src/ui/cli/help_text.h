@@ -33,6 +33,11 @@ extern const char* const kFileNote;        // FILE's default, - for the standard
 extern const char* const kReadingNote;     // how a file is read
 extern const char* const kExitStatusNote;  // 0, 1 and 2
 
+// The man page's OPTIONS, in roff, made from the same table: a
+// subsection for each command with options, each option a tagged
+// paragraph. The build writes it with `tavilo --man-options`.
+std::string ManOptions(const CLI::App& app);
+
 // "unknown command 'pley' (did you mean 'play'?)"; a usage error for an
 // option a command does not have, with the nearest it has; empty when
 // `words` (the words after the command's name) hold none.
