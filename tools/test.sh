@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 tools/install-deps.sh test
 
-# The folders depend downward only, in the order the README states.
+# The folders depend downward only, in the order docs/HACKING.md states.
 tools/check-includes.sh
 # Every file the map names for a newcomer exists.
 tools/check-map.sh

@@ -153,6 +153,50 @@ std::string RampColour(double fraction) {
   return text;
 }
 
+// A click's mark: its button's shape in its colour, centred at x, y.
+std::string ClickShape(int button, double x, double y, double r) {
+  const std::string colour = kMouseButtons[button].colour;
+  switch (kMouseButtons[button].mark) {
+    case ButtonMark::Disc:
+      return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(r) +
+             "\" fill=\"" + colour + "\"/>";
+    case ButtonMark::Square:
+      return "<rect x=\"" + Number(x - r) + "\" y=\"" + Number(y - r) + "\" width=\"" +
+             Number(2 * r) + "\" height=\"" + Number(2 * r) + "\" fill=\"" + colour + "\"/>";
+    case ButtonMark::Diamond:
+      return "<path d=\"M" + Number(x) + " " + Number(y - 1.3 * r) + "L" + Number(x + 1.3 * r) +
+             " " + Number(y) + "L" + Number(x) + " " + Number(y + 1.3 * r) + "L" +
+             Number(x - 1.3 * r) + " " + Number(y) + "Z\" fill=\"" + colour + "\"/>";
+    case ButtonMark::TriangleBack:
+    case ButtonMark::TriangleForward: {
+      const double tip =
+          kMouseButtons[button].mark == ButtonMark::TriangleBack ? -1.3 * r : 1.3 * r;
+      return "<path d=\"M" + Number(x + tip) + " " + Number(y) + "L" + Number(x - tip) + " " +
+             Number(y - 1.2 * r) + "L" + Number(x - tip) + " " + Number(y + 1.2 * r) +
+             "Z\" fill=\"" + colour + "\"/>";
+    }
+  }
+  return "";
+}
+
+// The start of the path, a white disc ringed in black, and its end, a black
+// square.
+std::string StartMark(double x, double y, double u) {
+  return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(5 * u) +
+         "\" fill=\"white\" stroke=\"#111111\" stroke-width=\"" + Number(2 * u) + "\"/>";
+}
+std::string EndMark(double x, double y, double u) {
+  return "<rect x=\"" + Number(x - 4 * u) + "\" y=\"" + Number(y - 4 * u) + "\" width=\"" +
+         Number(8 * u) + "\" height=\"" + Number(8 * u) + "\" fill=\"#111111\"/>";
+}
+
+// The width of `text` at `font` units, a little more than it takes.
+double TextWidth(const std::string& text, double font) {
+  size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return static_cast<double>(characters) * font * 0.62;
+}
+
 // "1 drag", "2 drags".
 std::string Count(size_t n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -406,7 +450,9 @@ double RecordingPicture::RingRadius(const Ring& ring, const Frame& frame) const 
 // need a strip below the screen's area: the size is written last.
 std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width,
                                   int32_t screen_height) const {
-  const Frame frame = FrameFor(screen_width, screen_height);
+  Frame frame = FrameFor(screen_width, screen_height);
+  const std::vector<PlacedLabel> placed = PlaceLabels(frame);
+  HoldEveryMark(frame, placed, screen_width <= 0 || screen_height <= 0);
   std::string layers;
   layers.reserve(64 * 1024 + path_.size() * 8);
   DrawWindows(layers, frame);
@@ -415,8 +461,9 @@ std::string RecordingPicture::Svg(const std::string& title, int32_t screen_width
   DrawDrags(layers, frame);
   DrawWheels(layers, frame);
   DrawClicks(layers, frame);
+  DrawEnds(layers, frame);
   DrawLooks(layers, frame);
-  DrawLabels(layers, frame);
+  DrawLabels(layers, frame, placed);
   int64_t extra_height = 0;
   DrawLegend(layers, frame, title, extra_height);
 
@@ -465,9 +512,14 @@ void RecordingPicture::DrawPath(std::string& svg, const Frame& frame) const {
          "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
   for (size_t start = 0; start + 1 < path_.size(); start += per_piece) {
     const size_t end = std::min(path_.size() - 1, start + per_piece);
+    // The colours run over the path's own time, as the legend's bar does.
+    const uint64_t span = path_.back().time - path_.front().time;
+    // Each piece takes the colour of its middle.
+    const double middle =
+        static_cast<double>(path_[start].time + path_[end].time) / 2 - path_.front().time;
     const double fraction =
-        time_ > 0 ? static_cast<double>(path_[start].time) / static_cast<double>(time_)
-                  : static_cast<double>(start) / static_cast<double>(path_.size());
+        span > 0 ? middle / static_cast<double>(span)
+                 : static_cast<double>(start + end) / 2 / static_cast<double>(path_.size());
     svg += "<path stroke=\"" + RampColour(fraction) + "\" d=\"M" +
            std::to_string(path_[start].at.x) + " " + std::to_string(path_[start].at.y);
     int64_t step_x = 0;
@@ -509,9 +561,16 @@ void RecordingPicture::DrawRings(std::string& svg, const Frame& frame) const {
     const double radius = RingRadius(ring, frame) * 0.72;
     const double left = static_cast<double>(frame.left);
     const double top = static_cast<double>(frame.top);
-    svg += "<text x=\"" + Number(std::clamp(ring.at.x + radius, left, left + width - 30 * u)) +
-           "\" y=\"" + Number(std::clamp(ring.at.y - radius, top + 10 * u, top + height)) + "\">" +
-           Duration(ring.milliseconds) + "</text>\n";
+    // Above right of its place, or above left where a wheel's count is.
+    const bool wheel_there = WheelNear(ring.at, 24 * u);
+    const double y = std::clamp(ring.at.y - radius, top + 10 * u, top + height);
+    if (wheel_there) {
+      svg += "<text x=\"" + Number(std::max(ring.at.x - radius, left + 30 * u)) + "\" y=\"" +
+             Number(y) + "\" text-anchor=\"end\">" + Duration(ring.milliseconds) + "</text>\n";
+    } else {
+      svg += "<text x=\"" + Number(std::clamp(ring.at.x + radius, left, left + width - 30 * u)) +
+             "\" y=\"" + Number(y) + "\">" + Duration(ring.milliseconds) + "</text>\n";
+    }
   }
   svg += "</g>\n";
 }
@@ -576,30 +635,7 @@ void RecordingPicture::DrawClicks(std::string& svg, const Frame& frame) const {
     const double x = inside(click.at.x, frame.left, static_cast<double>(width), 1.4 * r);
     const double y = inside(click.at.y, frame.top, static_cast<double>(height), 1.4 * r);
     const std::string colour = kMouseButtons[click.button].colour;
-    switch (kMouseButtons[click.button].mark) {
-      case ButtonMark::Disc:
-        svg += "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(r) +
-               "\" fill=\"" + colour + "\"/>";
-        break;
-      case ButtonMark::Square:
-        svg += "<rect x=\"" + Number(x - r) + "\" y=\"" + Number(y - r) + "\" width=\"" +
-               Number(2 * r) + "\" height=\"" + Number(2 * r) + "\" fill=\"" + colour + "\"/>";
-        break;
-      case ButtonMark::Diamond:
-        svg += "<path d=\"M" + Number(x) + " " + Number(y - 1.3 * r) + "L" + Number(x + 1.3 * r) +
-               " " + Number(y) + "L" + Number(x) + " " + Number(y + 1.3 * r) + "L" +
-               Number(x - 1.3 * r) + " " + Number(y) + "Z\" fill=\"" + colour + "\"/>";
-        break;
-      case ButtonMark::TriangleBack:
-      case ButtonMark::TriangleForward: {
-        const bool back = kMouseButtons[click.button].mark == ButtonMark::TriangleBack;
-        const double tip = back ? -1.3 * r : 1.3 * r;
-        svg += "<path d=\"M" + Number(x + tip) + " " + Number(y) + "L" + Number(x - tip) + " " +
-               Number(y - 1.2 * r) + "L" + Number(x - tip) + " " + Number(y + 1.2 * r) +
-               "Z\" fill=\"" + colour + "\"/>";
-        break;
-      }
-    }
+    svg += ClickShape(click.button, x, y, r);
     svg += "<text x=\"" + Number(x + 1.4 * r) + "\" y=\"" + Number(y - 1.2 * r) +
            "\" font-size=\"" + Number(10 * u) + "\" font-weight=\"bold\" fill=\"" + colour +
            "\" paint-order=\"stroke\">" + std::to_string(i + 1) + "</text>\n";
@@ -607,23 +643,154 @@ void RecordingPicture::DrawClicks(std::string& svg, const Frame& frame) const {
   svg += "</g>\n";
 }
 
-void RecordingPicture::DrawLabels(std::string& svg, const Frame& frame) const {
+std::vector<RecordingPicture::PlacedLabel> RecordingPicture::PlaceLabels(const Frame& frame) const {
   const double u = frame.u;
-  const int64_t width = frame.width;
-  const int64_t height = frame.height;
+  const double font = 13 * u;
+  const double r = kClickRadius * u;
+  // What a label must not cover: the click and wheel marks, and the labels
+  // placed before it.
+  std::vector<PlacedLabel> taken;
+  for (const Mark& click : clicks_) {
+    taken.push_back({0, 0, click.at.x - 1.4 * r, click.at.y - 1.2 * r - 10 * u,
+                     click.at.x + 1.4 * r + 16 * u, click.at.y + 1.4 * r});
+  }
+  for (const WheelMark& wheel : wheels_) {
+    taken.push_back(
+        {0, 0, wheel.at.x - 20 * u, wheel.at.y - 20 * u, wheel.at.x + 32 * u, wheel.at.y + 20 * u});
+  }
+  const auto overlaps = [](const PlacedLabel& a, const PlacedLabel& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  std::vector<PlacedLabel> placed;
+  for (const Label& label : labels_) {
+    const double w = TextWidth(label.text, font);
+    // Below right of its place, then above right, below left, above left,
+    // then further down; the first that covers nothing.
+    const double offsets[][2] = {{10, 18}, {10, -10}, {-10, 18}, {-10, -10}, {10, 36}, {10, -28}};
+    PlacedLabel best{};
+    bool found = false;
+    for (const auto& offset : offsets) {
+      const double x = offset[0] > 0 ? label.at.x + offset[0] * u : label.at.x + offset[0] * u - w;
+      const double y = label.at.y + offset[1] * u;
+      const PlacedLabel candidate{x, y, x, y - font, x + w, y + 0.3 * font};
+      if (!found) best = candidate;
+      found = true;
+      bool free = true;
+      for (const PlacedLabel& other : taken) free = free && !overlaps(candidate, other);
+      if (free) {
+        best = candidate;
+        break;
+      }
+    }
+    taken.push_back(best);
+    placed.push_back(best);
+  }
+  return placed;
+}
+
+bool RecordingPicture::WheelNear(Point at, double room) const {
+  for (const WheelMark& wheel : wheels_) {
+    if (std::abs(wheel.at.x - at.x) < room && std::abs(wheel.at.y - at.y) < room) return true;
+  }
+  return false;
+}
+
+void RecordingPicture::HoldEveryMark(Frame& frame, const std::vector<PlacedLabel>& labels,
+                                     bool keep_shape) const {
+  const double u = frame.u;
+  const double r = kClickRadius * u;
+  double left = static_cast<double>(frame.left);
+  double top = static_cast<double>(frame.top);
+  double right = left + static_cast<double>(frame.width);
+  double bottom = top + static_cast<double>(frame.height);
+  const auto hold = [&](double x0, double y0, double x1, double y1) {
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  };
+  for (const Mark& click : clicks_) {
+    hold(click.at.x - 1.4 * r, click.at.y - 1.2 * r - 12 * u, click.at.x + 1.4 * r + 24 * u,
+         click.at.y + 1.4 * r);
+  }
+  for (const Ring& ring : rings_) {
+    const double radius = RingRadius(ring, frame);
+    // Its time is above right of it, or above left where a wheel's count is.
+    const double label_left = WheelNear(ring.at, 24 * u) ? 0.72 * radius + 36 * u : 0;
+    hold(ring.at.x - std::max(radius, label_left), ring.at.y - radius - 10 * u,
+         ring.at.x + radius + 36 * u, ring.at.y + radius);
+  }
+  for (const WheelMark& wheel : wheels_) {
+    hold(wheel.at.x - 20 * u, wheel.at.y - 20 * u, wheel.at.x + 40 * u, wheel.at.y + 20 * u);
+  }
+  for (const PlacedLabel& label : labels) hold(label.left, label.top, label.right, label.bottom);
+  for (const LookMark& look : looks_) {
+    hold(look.at.x, look.at.y, look.at.x + 2 * look.width + 6 * u, look.at.y + look.height + u);
+  }
+  for (const Drag& drag : drags_) {
+    hold(std::min(drag.from.x, drag.to.x) - 5 * u, std::min(drag.from.y, drag.to.y) - 5 * u,
+         std::max(drag.from.x, drag.to.x) + 5 * u, std::max(drag.from.y, drag.to.y) + 5 * u);
+  }
+  for (const WindowMark& window : windows_) {
+    const double title = TextWidth(window.title + " (" + window.window_class + ")", 11 * u);
+    hold(window.at.x - u, window.at.y - 16 * u, window.at.x + std::max<double>(window.width, title),
+         window.at.y + window.height + u);
+  }
+  if (!path_.empty()) {
+    for (const PathPoint* end : {&path_.front(), &path_.back()}) {
+      hold(end->at.x - 6 * u, end->at.y - 6 * u, end->at.x + 56 * u, end->at.y + 20 * u);
+    }
+  }
+  const int64_t new_left = static_cast<int64_t>(std::floor(left));
+  const int64_t new_top = static_cast<int64_t>(std::floor(top));
+  const int64_t need_x = static_cast<int64_t>(std::ceil(right)) - new_left;
+  const int64_t need_y = static_cast<int64_t>(std::ceil(bottom)) - new_top;
+  if (new_left == frame.left && new_top == frame.top && need_x <= frame.width &&
+      need_y <= frame.height) {
+    return;
+  }
+  frame.left = new_left;
+  frame.top = new_top;
+  if (!keep_shape) {
+    frame.width = need_x;
+    frame.height = need_y;
+    return;
+  }
+  // A picture of its own size keeps to 16:9 or 4:3, the smaller.
+  int64_t wide_w, wide_h, square_w, square_h;
+  SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
+  SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
+  const bool wide = wide_w * wide_h <= square_w * square_h;
+  frame.width = wide ? wide_w : square_w;
+  frame.height = wide ? wide_h : square_h;
+}
+
+void RecordingPicture::DrawLabels(std::string& svg, const Frame& frame,
+                                  const std::vector<PlacedLabel>& placed) const {
+  const double u = frame.u;
   // Typed keys: a label where they were typed.
   svg += "<g font-size=\"" + Number(13 * u) +
          "\" fill=\"#111111\" stroke=\"white\" stroke-width=\"" + Number(3 * u) +
          "\" paint-order=\"stroke\">\n";
-  for (const Label& label : labels_) {
-    // Below and right of the place, or left and above it near the far edges.
-    const bool left = label.at.x > frame.left + width * 0.75;
-    const bool above = label.at.y > frame.top + height - 30 * u;
-    svg += "<text x=\"" + Number(label.at.x + (left ? -10 : 10) * u) + "\" y=\"" +
-           Number(label.at.y + (above ? -10 : 18) * u) + "\"" +
-           (left ? " text-anchor=\"end\"" : "") + " xml:space=\"preserve\">" + XmlText(label.text) +
-           "</text>\n";
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    svg += "<text x=\"" + Number(placed[i].x) + "\" y=\"" + Number(placed[i].y) +
+           "\" xml:space=\"preserve\">" + XmlText(labels_[i].text) + "</text>\n";
   }
+  svg += "</g>\n";
+}
+
+void RecordingPicture::DrawEnds(std::string& svg, const Frame& frame) const {
+  if (path_.empty()) return;
+  const double u = frame.u;
+  const Point start = path_.front().at;
+  const Point end = path_.back().at;
+  svg += "<g font-size=\"" + Number(10 * u) + "\" fill=\"#111111\">\n";
+  svg += StartMark(start.x, start.y, u) + "<text x=\"" + Number(start.x + 8 * u) + "\" y=\"" +
+         Number(start.y + 16 * u) + "\">start</text>\n";
+  // Below it, as the start's; where the path ends where it began, beside it.
+  const bool same = end.x == start.x && end.y == start.y;
+  svg += EndMark(end.x, end.y, u) + "<text x=\"" + Number(end.x + (same ? 34 : 8) * u) + "\" y=\"" +
+         Number(end.y + 16 * u) + "\">end</text>\n";
   svg += "</g>\n";
 }
 
@@ -653,6 +820,10 @@ size_t RecordingPicture::LegendCover(const Frame& frame, double left, double top
     }
   }
   for (const WheelMark& wheel : wheels_) marks += near(wheel.at, 24 * u) ? 1 : 0;
+  if (!path_.empty()) {
+    marks += near(path_.front().at, 20 * u) ? 1 : 0;
+    marks += near(path_.back().at, 20 * u) ? 1 : 0;
+  }
   for (const Ring& ring : rings_) marks += near(ring.at, RingRadius(ring, frame) + 28 * u) ? 1 : 0;
   for (const Label& label : labels_) {
     const double text_width = static_cast<double>(label.text.size()) * 7 * u + 10 * u;
@@ -686,8 +857,68 @@ void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const st
           (windows_.empty() ? "" : ", " + Count(windows_.size(), "window", "windows")),
   };
   const double font = 10 * u;
+  const double row = font * 1.35;
+  // The key: each kind of mark the picture holds, drawn as it is drawn
+  // there, with what it means. `icon` draws it centred at x, y.
+  struct KeyRow {
+    std::string icon_at_origin;  // drawn with its centre at 0,0
+    std::string text;
+  };
+  std::vector<KeyRow> key;
+  if (!path_.empty()) {
+    key.push_back({StartMark(0, 0, u) + EndMark(50 * u, 0, u) + "<text x=\"" + Number(58 * u) +
+                       "\" y=\"" + Number(3.5 * u) + "\">end of the path</text>",
+                   "start"});
+  }
+  bool clicked[kMouseButtonCount] = {};
+  for (const Mark& click : clicks_) clicked[click.button] = true;
+  for (int b = 0; b < kMouseButtonCount; ++b) {
+    if (clicked[b]) {
+      key.push_back({ClickShape(b, 0, 0, 4.5 * u),
+                     std::string(kMouseButtons[b].name) + " click (numbered in playing order)"});
+    }
+  }
+  if (!drags_.empty()) {
+    key.push_back({"<line x1=\"" + Number(-8 * u) + "\" y1=\"0\" x2=\"" + Number(8 * u) +
+                       "\" y2=\"0\" stroke-width=\"" + Number(6 * u) +
+                       "\" stroke-linecap=\"round\" stroke-opacity=\"0.55\" stroke=\"" +
+                       kMouseButtons[drags_.front().button].colour + "\"/>",
+                   "drag: pressed, moved, let go"});
+  }
+  if (!rings_.empty()) {
+    key.push_back({"<circle r=\"" + Number(6 * u) +
+                       "\" fill=\"none\" stroke=\"#555555\" stroke-width=\"" + Number(1.5 * u) +
+                       "\" stroke-dasharray=\"" + Number(4 * u) + " " + Number(3 * u) + "\"/>",
+                   "pause of 1 s or more, its time beside it"});
+  }
+  if (!wheels_.empty()) {
+    key.push_back({"<line x1=\"0\" y1=\"" + Number(-6 * u) + "\" x2=\"0\" y2=\"" + Number(3 * u) +
+                       "\" stroke=\"#333333\" stroke-width=\"" + Number(1.5 * u) +
+                       "\"/><path fill=\"#333333\" d=\"M0 " + Number(7 * u) + "L" + Number(-4 * u) +
+                       " " + Number(2 * u) + "L" + Number(4 * u) + " " + Number(2 * u) + "Z\"/>",
+                   "wheel, the way the page moves (\u00D7 notches)"});
+  }
+  if (!labels_.empty()) {
+    key.push_back({"<text x=\"" + Number(-8 * u) + "\" y=\"" + Number(4 * u) + "\" font-size=\"" +
+                       Number(11 * u) + "\">Ab</text>",
+                   "typed text, where it was typed"});
+  }
+  if (!looks_.empty()) {
+    key.push_back({"<rect x=\"" + Number(-6 * u) + "\" y=\"" + Number(-6 * u) + "\" width=\"" +
+                       Number(12 * u) + "\" height=\"" + Number(12 * u) +
+                       "\" fill=\"#dddddd\" stroke=\"#333333\" stroke-width=\"" + Number(u) +
+                       "\"/>",
+                   "what the screen showed before a press"});
+  }
+  if (!windows_.empty()) {
+    key.push_back({"<rect x=\"" + Number(-8 * u) + "\" y=\"" + Number(-5 * u) + "\" width=\"" +
+                       Number(16 * u) + "\" height=\"" + Number(10 * u) +
+                       "\" fill=\"none\" stroke=\"#6b6b6b\" stroke-width=\"" + Number(1.5 * u) +
+                       "\"/>",
+                   "a window of the recording"});
+  }
   const double box_w = 260 * u;
-  const double box_h = (std::size(lines) + 2.2) * font * 1.35;
+  const double box_h = (std::size(lines) + key.size() + 2.2) * row;
   // In the corner where it hides the fewest places of the recording and no
   // mark or typed text; where every corner would hide one, in a strip added
   // below the screen's area.
@@ -720,18 +951,24 @@ void RecordingPicture::DrawLegend(std::string& svg, const Frame& frame, const st
          "\" fill=\"white\" fill-opacity=\"0.88\" stroke=\"#999999\" stroke-width=\"" + Number(u) +
          "\"/>\n";
   for (size_t i = 0; i < std::size(lines); ++i) {
-    svg += "<text x=\"" + Number(left + 8 * u) + "\" y=\"" + Number(top + font * 1.35 * (i + 1)) +
-           "\"" + (i == 0 ? " font-weight=\"bold\"" : "") + ">" + lines[i] + "</text>\n";
+    svg += "<text x=\"" + Number(left + 8 * u) + "\" y=\"" + Number(top + row * (i + 1)) + "\"" +
+           (i == 0 ? " font-weight=\"bold\"" : "") + ">" + lines[i] + "</text>\n";
   }
-  // The ramp: from the first moment to the last.
-  const double ramp_y = top + font * 1.35 * (std::size(lines) + 0.6);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const double y = top + row * (std::size(lines) + i + 1);
+    svg += "<g transform=\"translate(" + Number(left + 16 * u) + " " + Number(y - 3.5 * u) +
+           ")\">" + key[i].icon_at_origin + "</g><text x=\"" + Number(left + 30 * u) + "\" y=\"" +
+           Number(y) + "\">" + XmlText(key[i].text) + "</text>\n";
+  }
+  // The ramp: the path's colours from its first move to its last.
+  const double ramp_y = top + row * (std::size(lines) + key.size() + 0.6);
   for (int step = 0; step < 20; ++step) {
     svg += "<rect x=\"" + Number(left + 8 * u + step * 5 * u) + "\" y=\"" + Number(ramp_y) +
            "\" width=\"" + Number(5.2 * u) + "\" height=\"" + Number(5 * u) + "\" fill=\"" +
            RampColour(step / 19.0) + "\"/>";
   }
   svg += "<text x=\"" + Number(left + 8 * u + 106 * u) + "\" y=\"" + Number(ramp_y + 5 * u) +
-         "\" font-size=\"" + Number(9 * u) + "\">first \u2192 last</text>\n";
+         "\" font-size=\"" + Number(9 * u) + "\">path: first move \u2192 last</text>\n";
   svg += "</g>\n";
 }
 

@@ -20,9 +20,12 @@ class RecordingPicture : private StepVisitor {
   // The picture as SVG in screen coordinates: its viewBox is 0 0 W H with W
   // x H the screen's size when given (both > 0), else the smallest 16:9 or
   // 4:3 area from 0:0 that holds every place and kSmallestWidth x
-  // kSmallestHeight; taller by a strip for the legend when every corner
-  // would hide a mark or typed text. Places left of or above 0:0 (a screen
-  // left of the main one) move its origin there.
+  // kSmallestHeight; grown where a mark or its label would reach past it,
+  // and taller by a strip for the legend when every corner would hide a
+  // mark or typed text. Places left of or above 0:0 (a screen left of the
+  // main one) move its origin there. The legend counts what the recording
+  // holds and shows a key of the marks it uses, each drawn as in the
+  // picture.
   std::string Svg(const std::string& title, int32_t screen_width, int32_t screen_height) const;
 
   // Draws a recording from its lines' steps, clicks and drags as the lines
@@ -93,7 +96,19 @@ class RecordingPicture : private StepVisitor {
     double u;
   };
   Frame FrameFor(int32_t screen_width, int32_t screen_height) const;
+  // Typed text where it goes: its baseline's start and its box, placed
+  // beside its place where it covers no other label, click or wheel mark.
+  struct PlacedLabel {
+    double x, y;
+    double left, top, right, bottom;
+  };
+  std::vector<PlacedLabel> PlaceLabels(const Frame& frame) const;
+  // Grows the frame to hold every mark and label; `keep_shape`: as a
+  // picture of its own size, to 16:9 or 4:3.
+  void HoldEveryMark(Frame& frame, const std::vector<PlacedLabel>& labels, bool keep_shape) const;
   double RingRadius(const Ring& ring, const Frame& frame) const;
+  // Whether a wheel mark is within `room` of `at` either way.
+  bool WheelNear(Point at, double room) const;
   void DrawWindows(std::string& svg, const Frame& frame) const;
   void DrawPath(std::string& svg, const Frame& frame) const;
   void DrawRings(std::string& svg, const Frame& frame) const;
@@ -101,7 +116,10 @@ class RecordingPicture : private StepVisitor {
   void DrawWheels(std::string& svg, const Frame& frame) const;
   void DrawClicks(std::string& svg, const Frame& frame) const;
   void DrawLooks(std::string& svg, const Frame& frame) const;
-  void DrawLabels(std::string& svg, const Frame& frame) const;
+  void DrawLabels(std::string& svg, const Frame& frame,
+                  const std::vector<PlacedLabel>& labels) const;
+  // The path's first place and its last.
+  void DrawEnds(std::string& svg, const Frame& frame) const;
   size_t LegendCover(const Frame& frame, double left, double top, double box_w, double box_h) const;
   // Where no corner is free, `extra_height` is the strip it adds below.
   void DrawLegend(std::string& svg, const Frame& frame, const std::string& title,

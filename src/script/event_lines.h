@@ -67,13 +67,17 @@ struct MouseButton {
   const char* up;      // of its release line
   const char* colour;  // of its marks in the picture
   ButtonMark mark;
+  const char* name;  // in words, in the picture's key
 };
 inline constexpr MouseButton kMouseButtons[] = {
-    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, "#1f5fd6", ButtonMark::Disc},
-    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, "#1b8a3a", ButtonMark::Square},
-    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, "#c62828", ButtonMark::Diamond},
-    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, "#8d5a00", ButtonMark::TriangleBack},
-    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, "#00838f", ButtonMark::TriangleForward},
+    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, "#1f5fd6", ButtonMark::Disc, "left"},
+    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, "#1b8a3a", ButtonMark::Square,
+     "middle"},
+    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, "#c62828", ButtonMark::Diamond,
+     "right"},
+    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, "#8d5a00", ButtonMark::TriangleBack, "back"},
+    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, "#00838f", ButtonMark::TriangleForward,
+     "forward"},
 };
 static_assert(std::size(kMouseButtons) == kMouseButtonCount, "a row for every button");
 

@@ -120,7 +120,8 @@ TEST_F(CommandLineWithoutDisplayTest, InfoAndShowTellTheWindowsOfARecording) {
                         "  \"Ask\" (Zenity): 2 lines\nexit=0"));
   EXPECT_EQ(Run("show windows.txt"), "windows.svg\nexit=0");
   const std::string svg = ReadBytes("windows.svg");
-  EXPECT_THAT(svg, HasSubstr("viewBox=\"-1920 0 "));
+  EXPECT_THAT(svg, ::testing::ContainsRegex("viewBox=\"-19[2-9][0-9] "))
+      << "left of the window at -1920";
   EXPECT_THAT(svg, HasSubstr("<rect x=\"-1920\" y=\"100\" width=\"800\" height=\"600\"/>"));
   EXPECT_THAT(svg, HasSubstr(">notes &amp; MOVE:1:1 (Gedit)</text>"));
   EXPECT_THAT(svg, HasSubstr(">Ask (Zenity)</text>"));

@@ -23,7 +23,8 @@ using ::testing::Not;
 
 // A small recording drawn and rendered: the path, a click and a drag cover
 // their places, an empty place stays empty, and the picture is in screen
-// coordinates, the smallest 16:9 or 4:3 area from 0:0 holding every place.
+// coordinates, the smallest 16:9 or 4:3 area from 0:0 holding every place
+// and mark (below it, a strip for the legend when no corner is free).
 TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) {
   WriteBytes("small.txt",
              "MOVE:40:200\r\nPAUSE:0\r\nMOVE:200:200\r\nPAUSE:1500\r\nLCLICK:300:60\r\n"
@@ -32,11 +33,11 @@ TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) 
              "KEYUP:i\r\nKEYDOWN:Return\r\nKEYUP:Return\r\n");
   EXPECT_EQ(Run("show small.txt"), "small.svg\nexit=0");
   const std::string svg = ReadBytes("small.svg");
-  EXPECT_THAT(svg, HasSubstr("viewBox=\"0 0 392 294\"")) << "4:3 holding 390:290";
+  EXPECT_THAT(svg, HasSubstr("viewBox=\"0 0 448 ")) << "4:3 holding 390:290 and its wheel's arrow";
   EXPECT_THAT(svg, HasSubstr(">Hi\u23CE</text>"));
   const RenderedPicture picture("small.svg");
-  ASSERT_EQ(picture.Width(), 392);
-  ASSERT_EQ(picture.Height(), 294);
+  ASSERT_EQ(picture.Width(), 448);
+  ASSERT_GE(picture.Height(), 336);
   EXPECT_TRUE(picture.Covered(120, 200)) << "the path";
   EXPECT_TRUE(picture.Covered(300, 60)) << "the click";
   EXPECT_TRUE(picture.Covered(240, 260)) << "the drag";
@@ -138,8 +139,11 @@ TEST_F(CommandLineWithoutDisplayTest, ThePictureStaysReadable) {
   EXPECT_LE(number_after(day, "<circle cx=\"100\" cy=\"100\" r=\""), 45);
   EXPECT_THAT(day, HasSubstr(">24 h</text>"));
 
+  // A click at the corner is drawn at its place, the picture widened to
+  // hold it whole.
   const std::string edge = picture("LCLICK:0:0\r\nPAUSE:0\r\nLCLICK:5:7\r\n");
-  EXPECT_THAT(edge, HasSubstr("<circle cx=\"8.4\" cy=\"8.4\" r=\"6\""));
+  EXPECT_THAT(edge, HasSubstr("<circle cx=\"0\" cy=\"0\" r=\"6\""));
+  EXPECT_THAT(edge, ::testing::ContainsRegex("viewBox=\"-[0-9]+ -[0-9]+ "));
   EXPECT_THAT(edge, HasSubstr(">2 places, 2 clicks, 0 drags, 0 wheel marks<"));
   EXPECT_THAT(edge, HasSubstr(">0 key lines, 0 pauses of 1 s or more<"));
   EXPECT_THAT(picture("LDOWN:10:10\r\nLUP:90:10\r\nPAUSE:1500\r\n"),
@@ -154,8 +158,10 @@ TEST_F(CommandLineWithoutDisplayTest, ThePictureStaysReadable) {
   // A click near every corner: the legend goes below, in a strip of its own.
   const std::string corners = picture(
       "LCLICK:20:20\r\nLCLICK:300:20\r\nLCLICK:20:170\r\nLCLICK:300:170\r\nMOVE:310:175\r\n");
-  const double height = number_after(corners, "viewBox=\"0 0 320 ");
-  EXPECT_GT(height, 180);
+  const double width = number_after(corners, "viewBox=\"0 0 ");
+  const double height =
+      number_after(corners, "viewBox=\"0 0 " + std::to_string(static_cast<int>(width)) + " ");
+  EXPECT_GT(height, width * 9 / 16) << "taller than the picture's own shape";
   const size_t legend = corners.find("rx=\"4\"");
   ASSERT_NE(legend, std::string::npos);
   const size_t y = corners.rfind(" y=\"", legend);
