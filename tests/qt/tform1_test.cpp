@@ -7,9 +7,12 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "input/fake/fake_desktop_input.h"
 #include "modal_box_watcher.h"
+#include "script/look_data.h"
 #include "support/temp_folder.h"
 #include "tform1_fixture.h"
 #include "ui/qt/memo_view.h"
@@ -164,6 +167,33 @@ TEST_F(TForm1Test, AFailedPlayIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(form.isMinimized());
   Click("btnClear");
   EXPECT_EQ(form.Commands().List()->Count(), 0);
+}
+
+// A press whose look never shows stops the run at its LOOK line, nothing
+// pressed, with the error report naming the picture of what was expected
+// beside what the screen showed.
+TEST_F(TForm1Test, ALookThatNeverShowsIsReportedInTheErrorBox) {
+  input.screen.Resize(200, 150);  // a plain grey screen
+  std::fill(input.screen.pixels.begin(), input.screen.pixels.end(), uint8_t{128});
+  RgbImage look;
+  look.Resize(16, 16);
+  for (size_t i = 0; i < look.pixels.size(); ++i) look.pixels[i] = (i / 24) % 2 != 0 ? 250 : 10;
+  WriteBytes("events.txt", LookLine(92, 92, look) + "\r\nPAUSE:0\r\nLCLICK:100:100\r\n");
+  Click("btnLoad");
+  ModalBoxWatcher watcher;
+  Click("Button2");
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  const std::string text = watcher.boxes[0].text.toStdString();
+  EXPECT_THAT(text, ::testing::StartsWith("the screen did not show what was recorded near 100:100 "
+                                          "within 10 s (recorded, then shown: "));
+  EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+  for (const FakeDesktopInput::Call& call : input.Calls()) {
+    EXPECT_NE(call.kind, FakeDesktopInput::Call::Button) << "nothing pressed";
+  }
+  // The picture it names is the test's to remove.
+  const size_t path = text.find(": /");
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_TRUE(std::filesystem::remove(text.substr(path + 2, text.rfind(')') - path - 2)));
 }
 
 TEST_F(TForm1Test, AHugeNumberIsReportedCut) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -180,8 +181,14 @@ TEST_F(WlrootsDesktopTest, ALookIsFoundOnTheScreenWhereItIsNow) {
 
   for (const pid_t pid : started_) sway->Stop(pid);
   started_.clear();
-  EXPECT_THAT(Tavilo("play --look-timeout 1 " + file),
+  const std::string missed = Tavilo("play --look-timeout 1 " + file);
+  EXPECT_THAT(missed,
               HasSubstr(file + ":1: the screen did not show what was recorded near 205:155"));
+  // The picture it names is the test's to remove.
+  const size_t path = missed.find("shown: /");
+  if (path != std::string::npos) {
+    std::filesystem::remove(missed.substr(path + 7, missed.find(')', path) - path - 7));
+  }
 }
 
 // However a run ends, nothing it put down stays held: Ctrl+C and tavilo
