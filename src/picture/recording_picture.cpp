@@ -218,6 +218,17 @@ void SmallestArea(int64_t need_x, int64_t need_y, int a, int b, int64_t& width, 
   height = std::max<int64_t>(1, steps) * b;
 }
 
+// The size of a picture of its own that holds need_x x need_y: the
+// smaller of the smallest 16:9 and 4:3 areas.
+void OwnShape(int64_t need_x, int64_t need_y, int64_t& width, int64_t& height) {
+  int64_t wide_w, wide_h, square_w, square_h;
+  SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
+  SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
+  const bool wide = wide_w * wide_h <= square_w * square_h;
+  width = wide ? wide_w : square_w;
+  height = wide ? wide_h : square_h;
+}
+
 }  // namespace
 
 void RecordingPicture::Extend(Point at) {
@@ -428,12 +439,7 @@ RecordingPicture::Frame RecordingPicture::FrameFor(int32_t screen_width,
         std::max<int64_t>(bounds_.any ? bounds_.right - left : 0, kSmallestWidth);
     const int64_t need_y =
         std::max<int64_t>(bounds_.any ? bounds_.bottom - top : 0, kSmallestHeight);
-    int64_t wide_w, wide_h, square_w, square_h;
-    SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
-    SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
-    const bool wide = wide_w * wide_h <= square_w * square_h;
-    frame.width = wide ? wide_w : square_w;
-    frame.height = wide ? wide_h : square_h;
+    OwnShape(need_x, need_y, frame.width, frame.height);
   }
   // Sizes follow the picture, so a mark looks alike on any screen.
   frame.u = std::max<double>(std::max(frame.width, frame.height), 1000) / 1000.0;
@@ -756,13 +762,7 @@ void RecordingPicture::HoldEveryMark(Frame& frame, const std::vector<PlacedLabel
     frame.height = need_y;
     return;
   }
-  // A picture of its own size keeps to 16:9 or 4:3, the smaller.
-  int64_t wide_w, wide_h, square_w, square_h;
-  SmallestArea(need_x, need_y, 16, 9, wide_w, wide_h);
-  SmallestArea(need_x, need_y, 4, 3, square_w, square_h);
-  const bool wide = wide_w * wide_h <= square_w * square_h;
-  frame.width = wide ? wide_w : square_w;
-  frame.height = wide ? wide_h : square_h;
+  OwnShape(need_x, need_y, frame.width, frame.height);
 }
 
 void RecordingPicture::DrawLabels(std::string& svg, const Frame& frame,
