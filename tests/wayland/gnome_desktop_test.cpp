@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/rgb_image.h"
 #include "input/gnome/mutter_session.h"
+#include "script/look_data.h"
 #include "support/desktop_driver.h"
 #include "wayland/gnome_session.h"
 
@@ -204,6 +206,16 @@ TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
                                    "WINDOW line cannot be followed (--ignore-windows plays the "
                                    "places as recorded)\nexit=1"));
   EXPECT_THAT(Tavilo("play --ignore-windows " + windowed), HasSubstr("exit=0"));
+  // GNOME lends no program its screen: a LOOK line is said once and passed.
+  RgbImage look;
+  look.Resize(16, 16);
+  const std::string looked = Recording(
+      "look.txt", LookLine(2, 2, look) + "\nLCLICK:10:10\n" + LookLine(2, 2, look) + "\n");
+  EXPECT_THAT(Tavilo("play " + looked),
+              ::testing::EndsWith(
+                  "\ntavilo: this desktop cannot read the screen: LOOK lines are not waited for\n"
+                  "tavilo: played " +
+                  looked + ": 3 lines, 1 pass\nexit=0"));
   // Forced where it is not there: what was looked for.
   EXPECT_THAT(Shell("(env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR " +
                     std::string(TAVILO_BINARY) + " play --desktop gnome " + file + " 2>&1)"),
