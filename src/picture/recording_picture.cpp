@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include "base/ascii_text.h"
 #include "base/png_image.h"
@@ -228,6 +229,59 @@ void OwnShape(int64_t need_x, int64_t need_y, int64_t& width, int64_t& height) {
   width = wide ? wide_w : square_w;
   height = wide ? wide_h : square_h;
 }
+
+// Boxes filed by the cells of a coarse grid they cover, so that a new box
+// is checked against its neighbours only: a picture of many clicks and
+// much typed text places its labels in linear time.
+class BoxGrid {
+ public:
+  struct Box {
+    double left, top, right, bottom;
+  };
+  explicit BoxGrid(double cell) : cell_(cell) {}
+
+  void Add(const Box& box) {
+    const size_t index = boxes_.size();
+    boxes_.push_back(box);
+    ForCells(box, [&](int64_t key) {
+      cells_[key].push_back(index);
+      return true;
+    });
+  }
+  // Whether `box` overlaps none of the boxes added.
+  bool Free(const Box& box) const {
+    return ForCells(box, [&](int64_t key) {
+      const auto cell = cells_.find(key);
+      if (cell == cells_.end()) return true;
+      for (const size_t index : cell->second) {
+        const Box& other = boxes_[index];
+        if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
+            other.top < box.bottom) {
+          return false;
+        }
+      }
+      return true;
+    });
+  }
+
+ private:
+  // Calls `each` with the key of every cell `box` covers while it returns
+  // true; false when one returned false.
+  template <typename Each>
+  bool ForCells(const Box& box, Each each) const {
+    const auto cell = [this](double at) { return static_cast<int64_t>(std::floor(at / cell_)); };
+    for (int64_t x = cell(box.left); x <= cell(box.right); ++x) {
+      for (int64_t y = cell(box.top); y <= cell(box.bottom); ++y) {
+        if (!each(x * 0x100000 + y)) return false;
+      }
+    }
+    return true;
+  }
+
+  double cell_;
+  std::vector<Box> boxes_;
+  std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
 
 }  // namespace
 
@@ -655,18 +709,14 @@ std::vector<RecordingPicture::PlacedLabel> RecordingPicture::PlaceLabels(const F
   const double r = kClickRadius * u;
   // What a label must not cover: the click and wheel marks, and the labels
   // placed before it.
-  std::vector<PlacedLabel> taken;
+  BoxGrid taken(100 * u);
   for (const Mark& click : clicks_) {
-    taken.push_back({0, 0, click.at.x - 1.4 * r, click.at.y - 1.2 * r - 10 * u,
-                     click.at.x + 1.4 * r + 16 * u, click.at.y + 1.4 * r});
+    taken.Add({click.at.x - 1.4 * r, click.at.y - 1.2 * r - 10 * u, click.at.x + 1.4 * r + 16 * u,
+               click.at.y + 1.4 * r});
   }
   for (const WheelMark& wheel : wheels_) {
-    taken.push_back(
-        {0, 0, wheel.at.x - 20 * u, wheel.at.y - 20 * u, wheel.at.x + 32 * u, wheel.at.y + 20 * u});
+    taken.Add({wheel.at.x - 20 * u, wheel.at.y - 20 * u, wheel.at.x + 32 * u, wheel.at.y + 20 * u});
   }
-  const auto overlaps = [](const PlacedLabel& a, const PlacedLabel& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-  };
   std::vector<PlacedLabel> placed;
   for (const Label& label : labels_) {
     const double w = TextWidth(label.text, font);
@@ -674,21 +724,18 @@ std::vector<RecordingPicture::PlacedLabel> RecordingPicture::PlaceLabels(const F
     // then further down; the first that covers nothing.
     const double offsets[][2] = {{10, 18}, {10, -10}, {-10, 18}, {-10, -10}, {10, 36}, {10, -28}};
     PlacedLabel best{};
-    bool found = false;
-    for (const auto& offset : offsets) {
-      const double x = offset[0] > 0 ? label.at.x + offset[0] * u : label.at.x + offset[0] * u - w;
-      const double y = label.at.y + offset[1] * u;
+    for (size_t i = 0; i < std::size(offsets); ++i) {
+      const double x =
+          offsets[i][0] > 0 ? label.at.x + offsets[i][0] * u : label.at.x + offsets[i][0] * u - w;
+      const double y = label.at.y + offsets[i][1] * u;
       const PlacedLabel candidate{x, y, x, y - font, x + w, y + 0.3 * font};
-      if (!found) best = candidate;
-      found = true;
-      bool free = true;
-      for (const PlacedLabel& other : taken) free = free && !overlaps(candidate, other);
-      if (free) {
+      if (i == 0) best = candidate;
+      if (taken.Free({candidate.left, candidate.top, candidate.right, candidate.bottom})) {
         best = candidate;
         break;
       }
     }
-    taken.push_back(best);
+    taken.Add({best.left, best.top, best.right, best.bottom});
     placed.push_back(best);
   }
   return placed;

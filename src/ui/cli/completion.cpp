@@ -5,6 +5,7 @@
 
 #include "input/desktop_factory.h"
 #include "input/key_names.h"
+#include "ui/cli/help_text.h"
 
 namespace tavilo {
 namespace {
@@ -37,19 +38,16 @@ Value ValueOfType(std::string type_name) {
   return Value::Anything;
 }
 
-// The first sentence, without what a shell would read as its own.
-std::string Short(std::string text) {
-  const size_t end = text.find_first_of(".:;(");
-  if (end != std::string::npos) text = text.substr(0, end);
+// A command's first words, without what a shell would read as its own.
+std::string Short(const std::string& description) {
   std::string clean;
-  for (const char c : text) {
+  for (const char c : CommandSummary(description)) {
     if (c == '\'' || c == '"' || c == '[' || c == ']' || c == '\\' || c == '`' || c == '$' ||
         c == '\n') {
       continue;
     }
     clean += c;
   }
-  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
   return clean;
 }
 

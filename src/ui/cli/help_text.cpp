@@ -61,12 +61,16 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
          "                  (the window)\n";
 }
 
+std::string CommandSummary(const std::string& description) {
+  std::string text = description.substr(0, description.find_first_of(".:;("));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 std::string HelpFormatter::make_subcommand(const CLI::App* command) const {
-  const std::string& description = command->get_description();
-  size_t end = description.size();
-  for (const char* stop : {":", ";", " (", ". "}) end = std::min(end, description.find(stop));
   std::stringstream out;
-  CLI::detail::format_help(out, command->get_name(), description.substr(0, end), column_width_);
+  CLI::detail::format_help(out, command->get_name(), CommandSummary(command->get_description()),
+                           column_width_);
   return out.str();
 }
 

@@ -21,6 +21,10 @@ class HelpFormatter : public CLI::Formatter {
   std::string make_subcommand(const CLI::App* command) const override;
 };
 
+// What a command does in its first words: its description up to the first
+// '.', ':', ';' or '(' (the list of commands, each shell's completion).
+std::string CommandSummary(const std::string& description);
+
 // One example of a command: the command, what it does.
 using HelpExample = std::pair<std::string, std::string>;
 

@@ -86,7 +86,10 @@ class InfoCommand : public Command {
         file_,
         [&](const ReadLine& line) {
           const LineSteps& steps = line.steps;
-          for (const char c : line.text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+          if (ascii) {
+            ascii = std::none_of(line.text.begin(), line.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+          }
           if (steps.empty() && no_kind.size() < kNoKindShown) {
             const std::string what = NoLineKindText(line.text);
             if (!what.empty())
