@@ -283,6 +283,16 @@ class BoxGrid {
   std::unordered_map<int64_t, std::vector<size_t>> cells_;
 };
 
+// The room a click's mark (of radius r) and its number take around its
+// place, and a wheel's arrow and count: what typed text does not cover and
+// what the canvas holds.
+BoxGrid::Box ClickRoom(double x, double y, double r, double u) {
+  return {x - 1.4 * r, y - 1.2 * r - 12 * u, x + 1.4 * r + 24 * u, y + 1.4 * r};
+}
+BoxGrid::Box WheelRoom(double x, double y, double u) {
+  return {x - 20 * u, y - 20 * u, x + 40 * u, y + 20 * u};
+}
+
 }  // namespace
 
 void RecordingPicture::Extend(Point at) {
@@ -710,13 +720,8 @@ std::vector<RecordingPicture::PlacedLabel> RecordingPicture::PlaceLabels(const F
   // What a label must not cover: the click and wheel marks, and the labels
   // placed before it.
   BoxGrid taken(100 * u);
-  for (const Mark& click : clicks_) {
-    taken.Add({click.at.x - 1.4 * r, click.at.y - 1.2 * r - 10 * u, click.at.x + 1.4 * r + 16 * u,
-               click.at.y + 1.4 * r});
-  }
-  for (const WheelMark& wheel : wheels_) {
-    taken.Add({wheel.at.x - 20 * u, wheel.at.y - 20 * u, wheel.at.x + 32 * u, wheel.at.y + 20 * u});
-  }
+  for (const Mark& click : clicks_) taken.Add(ClickRoom(click.at.x, click.at.y, r, u));
+  for (const WheelMark& wheel : wheels_) taken.Add(WheelRoom(wheel.at.x, wheel.at.y, u));
   std::vector<PlacedLabel> placed;
   for (const Label& label : labels_) {
     const double w = TextWidth(label.text, font);
@@ -762,10 +767,10 @@ void RecordingPicture::HoldEveryMark(Frame& frame, const std::vector<PlacedLabel
     right = std::max(right, x1);
     bottom = std::max(bottom, y1);
   };
-  for (const Mark& click : clicks_) {
-    hold(click.at.x - 1.4 * r, click.at.y - 1.2 * r - 12 * u, click.at.x + 1.4 * r + 24 * u,
-         click.at.y + 1.4 * r);
-  }
+  const auto hold_room = [&](const BoxGrid::Box& room) {
+    hold(room.left, room.top, room.right, room.bottom);
+  };
+  for (const Mark& click : clicks_) hold_room(ClickRoom(click.at.x, click.at.y, r, u));
   for (const Ring& ring : rings_) {
     const double radius = RingRadius(ring, frame);
     // Its time is above right of it, or above left where a wheel's count is.
@@ -773,9 +778,7 @@ void RecordingPicture::HoldEveryMark(Frame& frame, const std::vector<PlacedLabel
     hold(ring.at.x - std::max(radius, label_left), ring.at.y - radius - 10 * u,
          ring.at.x + radius + 36 * u, ring.at.y + radius);
   }
-  for (const WheelMark& wheel : wheels_) {
-    hold(wheel.at.x - 20 * u, wheel.at.y - 20 * u, wheel.at.x + 40 * u, wheel.at.y + 20 * u);
-  }
+  for (const WheelMark& wheel : wheels_) hold_room(WheelRoom(wheel.at.x, wheel.at.y, u));
   for (const PlacedLabel& label : labels) hold(label.left, label.top, label.right, label.bottom);
   for (const LookMark& look : looks_) {
     hold(look.at.x, look.at.y, look.at.x + 2 * look.width + 6 * u, look.at.y + look.height + u);

@@ -7,6 +7,7 @@
 #include "input/fake/fake_desktop_input.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
+#include "support/null_recording_report.h"
 #include "ui/main_window_commands.h"
 
 namespace tavilo {
@@ -43,11 +44,7 @@ class DragRecordingTest : public ::testing::Test {
   }
 
   // Drags are the command line's; nothing here looks at the reports.
-  struct : RecordingReport {
-    void RecordingStarted() override {}
-    void LinesWritten(const EventList&, int) override {}
-    void RecordingStopped() override {}
-  } report;
+  NullRecordingReport report;
   FakeDesktopInput input;
   std::unique_ptr<EventList> list;
 };

@@ -10,6 +10,7 @@
 #include "script/event_line.h"
 #include "script/look_data.h"
 #include "support/look_pictures.h"
+#include "support/null_recording_report.h"
 
 namespace tavilo {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 
-class LookRecordingTest : public ::testing::Test, public RecordingReport {
+class LookRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     input.screen = Canvas(400, 300);
@@ -27,9 +28,6 @@ class LookRecordingTest : public ::testing::Test, public RecordingReport {
     recorder.SetOptions(options);
     recorder.Record();
   }
-  void RecordingStarted() override {}
-  void LinesWritten(const EventList&, int) override {}
-  void RecordingStopped() override {}
 
   void TickAt(int32_t x, int32_t y) {
     input.MovePointer(x, y);
@@ -68,7 +66,8 @@ class LookRecordingTest : public ::testing::Test, public RecordingReport {
 
   FakeDesktopInput input;
   EventList list;
-  Recorder recorder{list, input, *this};
+  NullRecordingReport report;
+  Recorder recorder{list, input, report};
 };
 
 // The look is what the screen showed when the pointer came to rest, not

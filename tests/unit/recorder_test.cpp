@@ -8,6 +8,7 @@
 
 #include "host/fake/fake_window_host.h"
 #include "input/fake/fake_desktop_input.h"
+#include "support/null_recording_report.h"
 #include "ui/main_window_commands.h"
 
 namespace tavilo {
@@ -94,11 +95,7 @@ TEST_F(RecorderTest, TickThatSeesF9StopsAndStillSamples) {
 // key's presses; the window's stops on the key held at a tick. A press
 // made before the recording began stops nothing.
 TEST_F(RecorderTest, ATapBetweenTicksStopsWhereTapsAreAsked) {
-  struct Report : RecordingReport {
-    void RecordingStarted() override {}
-    void LinesWritten(const EventList&, int) override {}
-    void RecordingStopped() override {}
-  } report;
+  NullRecordingReport report;
   const auto tap = [this] {
     input.PressKey("F9");
     input.ReleaseKey("F9");

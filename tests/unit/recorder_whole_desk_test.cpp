@@ -9,6 +9,7 @@
 #include "player/play_event_line.h"
 #include "player/player.h"
 #include "recorder/recorder.h"
+#include "support/null_recording_report.h"
 #include "ui/main_window_commands.h"
 
 namespace tavilo {
@@ -17,12 +18,8 @@ namespace {
 using ::testing::ElementsAre;
 using Kind = InputEvent::Kind;
 
-class WholeDeskRecordingTest : public ::testing::Test, public RecordingReport {
+class WholeDeskRecordingTest : public ::testing::Test {
  protected:
-  void RecordingStarted() override {}
-  void LinesWritten(const EventList&, int) override {}
-  void RecordingStopped() override {}
-
   void Start(bool keys, bool wheel, bool drags = false) {
     RecordOptions options;
     options.keys = keys;
@@ -39,7 +36,8 @@ class WholeDeskRecordingTest : public ::testing::Test, public RecordingReport {
 
   FakeDesktopInput input;
   std::unique_ptr<EventList> list = std::make_unique<EventList>();
-  Recorder recorder{*list, input, *this};
+  NullRecordingReport report;
+  Recorder recorder{*list, input, report};
 };
 
 // Overlapping keys within one tick keep their order; a held key's repeats,

@@ -13,6 +13,7 @@
 #include "script/event_lines.h"
 #include "support/desktop_window_maker.h"
 #include "support/fake_command_line.h"
+#include "support/null_recording_report.h"
 #include "support/temp_folder.h"
 #include "ui/main_window_commands.h"
 
@@ -22,12 +23,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class WindowRecordingTest : public ::testing::Test, public RecordingReport {
+class WindowRecordingTest : public ::testing::Test {
  protected:
-  void RecordingStarted() override {}
-  void LinesWritten(const EventList&, int) override {}
-  void RecordingStopped() override {}
-
   void Start(bool windows_too) {
     RecordOptions options;
     options.keys = true;
@@ -59,7 +56,8 @@ class WindowRecordingTest : public ::testing::Test, public RecordingReport {
   FakeDesktopInput input;
   FakeDesktopWindows& windows = input.windows;
   EventList list;
-  Recorder recorder{list, input, *this};
+  NullRecordingReport report;
+  Recorder recorder{list, input, report};
 };
 
 TEST_F(WindowRecordingTest, AWindowLineWhenTheTargetChanges) {

@@ -102,17 +102,23 @@ std::string LineFailure::Text(const std::string& file) const {
 
 void LinesOfNoKind::Note(const ReadLine& line, uint64_t number) {
   if (!line.steps.empty() || TrimmedLine(line.text).empty()) return;
-  if (count_++ == 0) {
-    first_ = number;
-    first_text_ = NoLineKindText(line.text);
-  }
+  ++count_;
+  if (first_.size() < kKept) first_.emplace_back(number, NoLineKindText(line.text));
 }
 
 void LinesOfNoKind::Say(const std::string& file) const {
   if (count_ == 0) return;
   Complain(std::to_string(count_) + (count_ == 1 ? " line plays" : " lines play") +
-           " as nothing (first at " + file + ":" + std::to_string(first_) + ": " + first_text_ +
-           ")");
+           " as nothing (first at " + file + ":" + std::to_string(first_.front().first) + ": " +
+           first_.front().second + ")");
+}
+
+std::vector<std::string> LinesOfNoKind::Listed() const {
+  std::vector<std::string> listed;
+  for (const auto& [number, lacks] : first_) {
+    listed.push_back("line " + std::to_string(number) + " plays as nothing: " + lacks);
+  }
+  return listed;
 }
 
 bool ReadNumber(const std::string& text, double& value) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/place_bounds.h"
@@ -60,17 +61,20 @@ class LineFailure {
 };
 
 // The lines that play as nothing (no keyword in them; blank ones aside),
-// said once: "3 lines play as nothing (first at FILE:LINE: 'LCLIK' is no
-// line kind (did you mean LCLICK?))".
+// counted, the first ten kept with what each lacks ("'LCLIK' is no line
+// kind (did you mean LCLICK?)").
 class LinesOfNoKind {
  public:
+  static constexpr size_t kKept = 10;
   void Note(const ReadLine& line, uint64_t number);
+  // Said once by play: "3 lines play as nothing (first at FILE:LINE: ...)".
   void Say(const std::string& file) const;
+  // Listed by info: "line 2 plays as nothing: ...", the first kKept.
+  std::vector<std::string> Listed() const;
 
  private:
   uint64_t count_ = 0;
-  uint64_t first_ = 0;
-  std::string first_text_;
+  std::vector<std::pair<uint64_t, std::string>> first_;  // its number, what it lacks
 };
 
 // Checks of numbers for CLI11, each the reason it is not one, or nothing:

@@ -9,7 +9,6 @@
 #include "script/ansi_code_page.h"
 #include "script/event_file.h"
 #include "script/event_line.h"
-#include "script/line_problem.h"
 #include "script/text_codec.h"
 #include "ui/cli/command.h"
 #include "ui/cli/command_support.h"
@@ -78,10 +77,7 @@ class InfoCommand : public Command {
     uint64_t guarded = 0;
     bool look_pending = false;
     bool ascii = true;
-    // The first lines that play as nothing (no keyword, blank ones aside),
-    // each with what it lacks.
-    constexpr size_t kNoKindShown = 10;
-    std::vector<std::string> no_kind;
+    LinesOfNoKind no_kind;
     const bool read = ReadLinesOf(
         file_,
         [&](const ReadLine& line) {
@@ -90,11 +86,7 @@ class InfoCommand : public Command {
             ascii = std::none_of(line.text.begin(), line.text.end(),
                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
           }
-          if (steps.empty() && no_kind.size() < kNoKindShown) {
-            const std::string what = NoLineKindText(line.text);
-            if (!what.empty())
-              no_kind.push_back("line " + std::to_string(lines) + " plays as nothing: " + what);
-          }
+          no_kind.Note(line, lines);
           for (const LineStep& step : steps) {
             if (step.action == StepAction::Look) look_pending = true;
             if (step.action == StepAction::Click || step.action == StepAction::Press) {
@@ -128,7 +120,7 @@ class InfoCommand : public Command {
     }
     if (counts.back() > 0) {
       std::printf("  without a keyword: %llu\n", static_cast<unsigned long long>(counts.back()));
-      for (const std::string& each : no_kind) {
+      for (const std::string& each : no_kind.Listed()) {
         std::printf("    %s\n", EscapedControls(each).c_str());
       }
     }
