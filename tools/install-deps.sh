@@ -31,7 +31,10 @@ fi
 install_missing() {
   local missing=()
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+    # Captured, not piped: under pipefail a grep -q that stops early fails the pipe.
+    local status
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    if [[ "$status" != *"ok installed"* ]]; then
       missing+=("$package")
     fi
   done

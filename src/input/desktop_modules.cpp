@@ -53,26 +53,46 @@ std::string ProgramFolder() {
 }
 
 // The desktop of module `name`, loaded once; null (and `why` says it) when
-// it cannot be loaded, as where this system lacks its libraries.
+// it cannot be loaded, as where this system lacks its libraries. Modules
+// come from the program's own folder only: without it, a relative place
+// would load whatever the current folder or the library path holds.
 const DesktopKind* Load(const std::string& name, std::string& why) {
-  static std::map<std::string, const DesktopKind*> loaded;
+  struct Loaded {
+    const DesktopKind* kind;
+    std::string why;
+  };
+  static std::map<std::string, Loaded> loaded;
   const auto known = loaded.find(name);
-  if (known != loaded.end()) return known->second;
+  if (known != loaded.end()) {
+    why = known->second.why;
+    return known->second.kind;
+  }
+  const auto remember = [&](const DesktopKind* kind, const std::string& reason) {
+    why = reason;
+    return (loaded[name] = {kind, reason}).kind;
+  };
   const std::string folder = ProgramFolder();
+  if (folder.empty()) {
+    return remember(nullptr, "the program's own folder is unknown (/proc/self/exe cannot be read)");
+  }
   const std::string file = "tavilo-desktop-" + name + ".so";
-  void* module = nullptr;
+  std::string reasons;
   for (const std::string& place : {folder + file, folder + TAVILO_MODULES_FROM_BINDIR "/" + file}) {
     // Functions are bound when first called, as the program's own are:
     // binding every one at once costs a short command a twentieth of its
     // start.
-    module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (module != nullptr) break;
-    why = ::dlerror();
+    void* module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (module == nullptr) {
+      const char* error = ::dlerror();
+      reasons += (reasons.empty() ? "" : "; ") + std::string(error != nullptr ? error : place);
+      continue;
+    }
+    using Entry = const DesktopKind* (*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(module, "tavilo_desktop"));
+    if (entry == nullptr) return remember(nullptr, place + " is not a desktop of Tavilo's");
+    return remember(entry(), "");
   }
-  using Entry = const DesktopKind* (*)();
-  const auto entry =
-      module != nullptr ? reinterpret_cast<Entry>(::dlsym(module, "tavilo_desktop")) : nullptr;
-  return loaded[name] = entry != nullptr ? entry() : nullptr;
+  return remember(nullptr, reasons);
 }
 
 bool Set(const std::string& variable) {

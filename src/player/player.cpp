@@ -294,10 +294,25 @@ Player::PassEnd Player::RunPass(int pass) {
 bool Player::PlayLine(int index) {
   buttons_.SetStopKey(options_.stop_key);
   report_.LineTaken(index, list_.Get(index));
-  // Decided before the wait: the frontend may put another list in place
-  // while the run waits for the window, and the steps read here with it.
+  // Decided before any wait: the frontend may put another list in place,
+  // or empty it, while the run waits for a window or a look.
   const StepSkips skips = SkipsOf(options_);
-  const ReadLine line = list_.Line(index);
+  const ReadLine listed = list_.Line(index);
+  const auto may_wait = [&](const LineStep& step) {
+    return step.action == StepAction::Window || step.action == StepAction::Look ||
+           (options_.follow_windows && PressesIntoAWindow(step.action));
+  };
+  // A line that may wait is played from a copy of its own, read anew, so
+  // nothing it plays afterwards points into a list that is gone.
+  std::string text;
+  std::vector<LineStep> steps;
+  StepDetails details;
+  ReadLine line = listed;
+  if (std::any_of(listed.steps.begin(), listed.steps.end(), may_wait)) {
+    text = listed.text;
+    ReadEventLine(text, steps, details);
+    line = {text, {steps.data(), steps.data() + steps.size()}, &details};
+  }
   bool names_window = false;
   WindowStep window;
   bool presses = false;
@@ -324,7 +339,7 @@ bool Player::PlayLine(int index) {
     look_shift_ = {};
   }
   // A bad WINDOW or LOOK line fails here, unless they are not followed.
-  PlayEventLine(buttons_, list_, index, skips, shift);
+  PlayEventLine(buttons_, line, skips, shift);
   return true;
 }
 

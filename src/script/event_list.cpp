@@ -76,6 +76,13 @@ void EventList::Assign(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) Add(line);
 }
 
+bool EventList::HoldsPersonal() const {
+  for (const LineStep& step : steps_) {
+    if (IsPersonal(step)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> EventList::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(lines_.Count());

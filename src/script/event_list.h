@@ -50,6 +50,10 @@ class EventList {
   // The lines as they are kept, for a copy made at once.
   const PackedLines& Packed() const { return lines_; }
 
+  // Whether any line holds what a person keeps to themselves (IsPersonal):
+  // such a list is saved for its owner only.
+  bool HoldsPersonal() const;
+
   TextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
 

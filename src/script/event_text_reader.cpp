@@ -1,5 +1,6 @@
 #include "script/event_text_reader.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "base/tavilo_error.h"
@@ -129,10 +130,12 @@ void EventTextReader::Split(std::string_view text) {
     size_t end = start;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     if (end == text.size()) {
+      CheckLength(line_.size() + (end - start));
       line_.append(text.substr(start));
       return;
     }
     const std::string_view piece = text.substr(start, end - start);
+    CheckLength(line_.size() + piece.size());
     Emit(line_.empty() ? piece : std::string_view(line_.append(piece)));
     line_.clear();
     start = end + 1;
@@ -146,9 +149,18 @@ void EventTextReader::Split(std::string_view text) {
   }
 }
 
+void EventTextReader::CheckLength(size_t size) const {
+  if (size <= longest_line_) return;
+  throw TaviloError("line " + std::to_string(lines_ + 1) + " is longer than " +
+                        std::to_string(longest_line_) +
+                        " bytes, far longer than any line of a recording",
+                    ErrorKind::File);
+}
+
 // The file's own bytes (ANSI, UTF-8) are checked and made UTF-8 a line at a
 // time: no multi-byte character of either holds a line break.
 void EventTextReader::Emit(std::string_view line) {
+  ++lines_;
   const bool own_bytes = encoding_ == TextEncoding::Ansi || encoding_ == TextEncoding::Utf8;
   if (!own_bytes || IsAscii(line)) {
     on_line_(line);

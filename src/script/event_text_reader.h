@@ -26,6 +26,11 @@ class EventTextReader {
                            size_t head_size = kDefaultHeadSize)
       : on_line_(std::move(on_line)), head_size_(head_size) {}
 
+  // From now on a line longer than `bytes` is refused at its number, when
+  // that much of it has come and no more of it is kept: a stream then
+  // takes bounded memory whatever it holds.
+  void LimitLines(size_t bytes) { longest_line_ = bytes; }
+
   void Feed(std::string_view bytes);
   // The bytes ended: the last line, and the checks that need the end.
   void Finish();
@@ -33,6 +38,9 @@ class EventTextReader {
   TextEncoding Encoding() const { return encoding_; }
 
   static constexpr size_t kDefaultHeadSize = 1 << 16;
+  // Ten times the longest line Tavilo writes (a LOOK line of 64 x 64
+  // pixels that do not compress, about 25 KB).
+  static constexpr size_t kLongestStreamedLine = 256 * 1024;
 
  private:
   // Decides the encoding by the file's first bytes, then reads them.
@@ -41,6 +49,8 @@ class EventTextReader {
   // Cuts text into lines, keeping a line that goes on in the next piece.
   void Split(std::string_view text);
   void Emit(std::string_view line);
+  // Refuses the line being read when it holds more than `size` bytes.
+  void CheckLength(size_t size) const;
 
   std::function<void(std::string_view)> on_line_;
   size_t head_size_;
@@ -51,6 +61,8 @@ class EventTextReader {
   std::string line_;       // a line not yet ended
   bool after_cr_ = false;  // the last byte was a CR: an LF next is its pair
   uint64_t offset_ = 0;    // in the file, of the next byte decoded, for messages
+  uint64_t lines_ = 0;     // handed on so far
+  size_t longest_line_ = SIZE_MAX;
 };
 
 }  // namespace tavilo

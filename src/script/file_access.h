@@ -13,8 +13,8 @@ namespace tavilo {
 std::string ReadWholeFile(const std::string& path);
 // Reads the file as ReadWholeFile does, handing on its bytes a piece at a
 // time, so a file of any size takes bounded memory. `give_up`, when given,
-// is asked when a signal interrupts a wait for bytes: true ends the reading
-// there, as at the end of the file.
+// is asked after each piece and when a signal interrupts a wait for bytes:
+// true ends the reading there, as at the end of the file.
 void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each,
                       const std::function<bool()>& give_up = {});
 // Whether `path` can be read only once, as it comes: the standard input

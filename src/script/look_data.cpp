@@ -51,12 +51,23 @@ bool DecodeLookData(std::string_view data, int32_t width, int32_t height, RgbIma
     packed[i] = static_cast<char>(high * 16 + low);
   }
   look.Resize(width, height);
-  // One byte more than the picture: data that holds more does not fit.
+  // One byte more than the picture: data that holds more does not fit. The
+  // stream must end with the data, too: bytes after it are not a look's.
   std::vector<uint8_t> out(look.pixels.size() + 1);
-  uLongf size = static_cast<uLongf>(out.size());
-  const int result = uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                                static_cast<uLong>(packed.size()));
-  if (result != Z_OK || size != look.pixels.size()) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    why = "no memory to read a look";
+    return false;
+  }
+  stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&stream, Z_FINISH);
+  const size_t size = out.size() - stream.avail_out;
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (!whole || size != look.pixels.size()) {
     why = "a look's data does not hold the " + std::to_string(width) + "x" +
           std::to_string(height) + " pixels its line says";
     return false;

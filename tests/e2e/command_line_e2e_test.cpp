@@ -120,6 +120,37 @@ TEST_F(CommandLineWithoutDisplayTest, TheCommandLineIsToolkitFreeAndFindsTheWind
   EXPECT_EQ(Shell("./tavilo; echo \"exit=$?\""), "window, 0 arguments\nexit=7");
 }
 
+// Desktop modules come from the program's own folder only: where that is
+// unknown (no /proc), none is loaded, neither from the library path nor
+// from a place relative to the current folder, and the error says why.
+TEST_F(CommandLineWithoutDisplayTest, ModulesComeFromTheProgramsFolderOnly) {
+  if (Shell("unshare -m true 2>/dev/null; echo $?") != "0") {
+    GTEST_SKIP() << "a mount namespace needs root";
+  }
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::create_directories("bin");
+  std::filesystem::create_directories(here / "bin" / TAVILO_MODULES_FROM_BINDIR);
+  std::filesystem::copy_file(PLANTED_MODULE, "bin/tavilo-desktop-x11.so");
+  std::filesystem::copy_file(PLANTED_MODULE,
+                             here / "bin" / TAVILO_MODULES_FROM_BINDIR / "tavilo-desktop-x11.so");
+  WriteBytes("move.txt", "MOVE:1:1\r\n");
+  const std::string said = Shell(
+      "cd bin && unshare -m sh -c 'mount -t tmpfs none /proc && exec env DISPLAY=:99 "
+      "LD_LIBRARY_PATH=. PLANTED_MARK=" +
+      (here / "mark").string() + " " + TAVILO_BINARY +
+      " play --desktop x11 ../move.txt' 2>&1; echo \"exit=$?\"");
+  EXPECT_EQ(said,
+            "tavilo: play needs the desktop: the x11 desktop cannot be loaded: the program's own "
+            "folder is unknown (/proc/self/exe cannot be read)\nexit=1");
+  EXPECT_FALSE(std::filesystem::exists("mark")) << "a planted module ran";
+  // With /proc, a module that is not one of Tavilo's is named.
+  std::filesystem::copy(TAVILO_BINARY, "bin/tavilo");
+  EXPECT_THAT(Shell("env DISPLAY=:99 PLANTED_MARK=" + (here / "mark").string() +
+                    " bin/tavilo play --desktop x11 move.txt 2>&1; echo \"exit=$?\""),
+              HasSubstr("the x11 desktop cannot be loaded: " + (here / "bin").string() +
+                        "/tavilo-desktop-x11.so is not a desktop of Tavilo's\nexit=1"));
+}
+
 // A usage error names the bad word, suggests the nearest good one, and
 // points to the help of the command it was given to.
 TEST_F(CommandLineWithoutDisplayTest, UsageErrorsNameTheBadWord) {

@@ -60,6 +60,24 @@ inline std::vector<std::string> EventLines(const std::string& file) {
   return events;
 }
 
+// Waits for a process that is not the caller's child (started by a shell
+// in the background): true once /proc shows it no more, or as a zombie.
+inline bool WaitForGone(pid_t pid, int milliseconds) {
+  return WaitFor(
+      [&] {
+        const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+        const size_t state = stat.rfind(") ");
+        return state == std::string::npos || stat[state + 2] == 'Z';
+      },
+      milliseconds);
+}
+
+// Starts a shell command in the background; the process id of its last
+// part.
+inline pid_t StartInBackground(const std::string& command) {
+  return static_cast<pid_t>(std::stol(Shell(command + " & echo $!")));
+}
+
 class CommandLineWithoutDisplayTest : public ::testing::Test {
  protected:
   static std::string Run(const std::string& arguments) {

@@ -104,6 +104,59 @@ TEST_F(CommandLineWithoutDisplayTest, InfoStreamsAndOutOfMemoryIsAMessage) {
             "tavilo: out of memory\nexit=1");
 }
 
+// A line of 100 MB is refused at its number in little memory, as a
+// stream or a file, by each command that reads one as it comes.
+TEST_F(CommandLineTest, AnEndlessLineIsRefusedInLittleMemory) {
+  if (std::getenv("ASAN_OPTIONS") != nullptr) {
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
+  }
+  const std::string line = "yes MOVE:1:1 | tr -d '\\n' | head -c 100000000";
+  Shell("(echo MOVE:1:1; " + line + ") > long.txt");
+  const std::string limited = "ulimit -v 65536; " + std::string(TAVILO_BINARY);
+  for (const std::string command : {"info", "show -o long.svg", "play"}) {
+    SCOPED_TRACE(command);
+    const std::string refused =
+        ": line 2 is longer than 262144 bytes, far longer than any line of a recording\nexit=1";
+    EXPECT_THAT(Shell(line + " | (" + limited + " " + command + " -) 2>&1; echo exit=$?"),
+                ::testing::EndsWith("tavilo: -: line 1 is longer than 262144 bytes, far longer "
+                                    "than any line of a recording\nexit=1"));
+    if (command != "play") {
+      EXPECT_THAT(Shell(limited + " " + command + " long.txt 2>&1; echo exit=$?"),
+                  ::testing::EndsWith("tavilo: long.txt" + refused));
+    }
+  }
+}
+
+// A stream that says nothing, or never ends, is left at once on a stop
+// signal, which the reading says; nothing is described as if it were whole.
+TEST_F(CommandLineWithoutDisplayTest, AStreamThatNeverEndsIsLeftOnAStopSignal) {
+  Shell("mkfifo silent.txt");
+  const pid_t writer = StartInBackground("sleep 120 > silent.txt");
+  const std::string tavilo = TAVILO_BINARY;
+  const struct {
+    std::string command;
+    std::string file;
+  } sources[] = {{tavilo + " info silent.txt", "silent.txt"},
+                 {tavilo + " show silent.txt -o silent.svg", "silent.txt"},
+                 {"yes MOVE:1:1 | " + tavilo + " info -", "-"},
+                 {"yes MOVE:1:1 | " + tavilo + " show - -o endless.svg", "-"}};
+  for (const auto& source : sources) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGINT, "Ctrl+C"}, std::pair{SIGTERM, "SIGTERM"}}) {
+      SCOPED_TRACE(source.command + ", " + name);
+      const pid_t pid = StartInBackground(source.command + " > said.txt 2>&1");
+      Pause(300);
+      ::kill(pid, signal);
+      EXPECT_TRUE(WaitForGone(pid, 1000));
+      EXPECT_EQ(ReadBytes("said.txt"),
+                "tavilo: " + source.file + ": the reading was stopped (" + name + ")\n");
+      ::kill(pid, SIGKILL);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("silent.svg") || std::filesystem::exists("endless.svg"));
+  ::kill(writer, SIGKILL);
+}
+
 // A recording's windows: info counts the lines made in each, show outlines
 // each at its place, a screen left of the main one included.
 TEST_F(CommandLineWithoutDisplayTest, InfoAndShowTellTheWindowsOfARecording) {

@@ -206,23 +206,15 @@ TEST_F(CommandLineTest, PassesEndOnAStopAndOnTime) {
 // A stream plays as it comes, once, in bounded memory; passes would need it
 // again.
 TEST_F(CommandLineTest, AStreamPlaysAsItComesInBoundedMemory) {
-  const pid_t pid =
-      static_cast<pid_t>(std::stol(Shell("yes MOVE:1:1 | " + std::string(TAVILO_BINARY) +
-                                         " play - >/dev/null 2>stream.log & echo $!")));
+  const pid_t pid = StartInBackground("yes MOVE:1:1 | " + std::string(TAVILO_BINARY) +
+                                      " play - >/dev/null 2>stream.log");
   Pause(3000);
   const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
   const size_t peak = status.find("VmHWM:");
   ASSERT_NE(peak, std::string::npos);
   EXPECT_LT(std::stol(status.substr(peak + 6)), 300L * 1024) << "kB at most, after 3 s";
   ::kill(pid, SIGINT);
-  // Not this test's child: gone once /proc shows it no more, or as a zombie.
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
-        const size_t state = stat.rfind(") ");
-        return state == std::string::npos || stat[state + 2] == 'Z';
-      },
-      10000));
+  EXPECT_TRUE(WaitForGone(pid, 10000));
   EXPECT_THAT(ReadBytes("stream.log"),
               ::testing::MatchesRegex("tavilo: stopped at line [0-9]+ \\(Ctrl\\+C\\)\n"));
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,6 +244,32 @@ TEST_F(CommandLineTest, RecordingOverAFileNeitherWidensItNorRaces) {
             "tavilo: ./shared.txt is being recorded by another tavilo; give another file\nexit=1");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   EXPECT_EQ(WaitForExit(first, 6000), 0);
+}
+
+// What the screen showed is the owner's only, whatever else is recorded
+// with it; a recording of the mouse alone stays as the umask makes it.
+TEST_F(CommandLineTest, ARecordingOfTheScreenIsTheOwnersOnly) {
+  const struct {
+    const char* options;
+    const char* mode;
+  } cases[] = {{"--looks", "600"}, {"--looks --drags --wheel", "600"}, {"--drags --wheel", "644"}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.options);
+    Shell("xdotool mousemove 200 150");
+    std::vector<std::string> arguments{"record", "seen.txt", "--duration", "1.2"};
+    std::istringstream options(each.options);
+    for (std::string option; options >> option;) arguments.push_back(option);
+    const mode_t umask_before = ::umask(022);
+    const pid_t pid = StartTavilo(arguments);
+    ::umask(umask_before);
+    Pause(500);
+    HoldButton(1);
+    ASSERT_EQ(WaitForExit(pid, 4000), 0);
+    const bool looked = ReadBytes("seen.txt").find("LOOK:") != std::string::npos;
+    EXPECT_EQ(looked, std::string(each.mode) == "600");
+    EXPECT_EQ(Shell("stat -c %a seen.txt"), each.mode);
+    std::filesystem::remove("seen.txt");
+  }
 }
 
 // Without a runtime folder, claims on files being recorded are kept in a

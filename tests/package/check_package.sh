@@ -33,8 +33,11 @@ for size in 16 24 32 48 64 128 256; do
   grep -qx "/usr/share/icons/hicolor/${size}x${size}/apps/org.tavilo.Tavilo.png" "$work/files" ||
     fail "the package lacks the ${size} pixel icon"
 done
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on Qt 6 Widgets"
-dpkg-deb -f "$deb" Depends | grep -q 'libxtst6' || fail "no dependency on XTest"
+# Each check greps captured output: under pipefail, a grep -q that stops at
+# its match would fail the pipe by the writer's SIGPIPE.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6widgets6' <<< "$depends" || fail "no dependency on Qt 6 Widgets"
+grep -q 'libxtst6' <<< "$depends" || fail "no dependency on XTest"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.tavilo.Tavilo.desktop"
@@ -53,17 +56,22 @@ echo "MOVE:1:1" > "$work/move.txt"
 said=$(env -i "$work/root/usr/bin/tavilo" play "$work/move.txt" 2>&1 || true)
 grep -q 'cannot open the X11 display' <<< "$said" || fail "the installed tavilo opens no desktop: $said"
 # The command line is free of Qt; the window program it starts is not.
-if ldd "$work/root/usr/bin/tavilo" | grep -q libQt; then fail "tavilo loads Qt"; fi
-ldd "$work/root/usr/libexec/tavilo/tavilo-window" | grep -q libQt6Widgets || fail "no Qt window"
-zcat "$work/root/usr/share/man/man1/tavilo.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "man page"
+cli_libraries=$(ldd "$work/root/usr/bin/tavilo")
+if grep -q libQt <<< "$cli_libraries"; then fail "tavilo loads Qt"; fi
+window_libraries=$(ldd "$work/root/usr/libexec/tavilo/tavilo-window")
+grep -q libQt6Widgets <<< "$window_libraries" || fail "no Qt window"
+man_page=$(zcat "$work/root/usr/share/man/man1/tavilo.1.gz")
+grep -q '^\.SH EXIT STATUS' <<< "$man_page" || fail "man page"
 
 "$source_dir/tools/make-zip.sh" "$exe" "$work/tavilo-win32.zip"
 unzip -q "$work/tavilo-win32.zip" -d "$work/zip"
 [ "$(cd "$work/zip" && ls | tr '\n' ' ')" = "README.txt Tavilo.exe tavilo.com " ] || fail "zip content"
-file "$work/zip/tavilo.com" | grep -q 'PE32 executable (console) Intel 80386' ||
+com_kind=$(file "$work/zip/tavilo.com")
+grep -q 'PE32 executable (console) Intel 80386' <<< "$com_kind" ||
   fail "tavilo.com is not a 32-bit console program"
-file "$work/zip/Tavilo.exe" | grep -q 'PE32 executable' || fail "the exe is not PE32"
-file "$work/zip/Tavilo.exe" | grep -q 'PE32+' && fail "the exe is 64-bit"
+exe_kind=$(file "$work/zip/Tavilo.exe")
+grep -q 'PE32 executable' <<< "$exe_kind" || fail "the exe is not PE32"
+if grep -q 'PE32+' <<< "$exe_kind"; then fail "the exe is 64-bit"; fi
 [ "$(grep -c $'\r$' "$work/zip/README.txt")" = "$(wc -l < "$work/zip/README.txt")" ] ||
   fail "README.txt lines do not all end with CR LF"
 echo "package checks passed"

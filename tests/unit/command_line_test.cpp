@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/fake_command_line.h"
 #include "support/temp_folder.h"
 
@@ -35,6 +37,53 @@ TEST(CommandLineLibraryTest, TheWaitForAWindowIsNeverScaled) {
   EXPECT_EQ(std::count(calls.begin() + 1, calls.end(), "Sleep(20)"), 10)
       << "five looks, 40 ms apart, in slices of 20 ms";
   EXPECT_EQ(calls.size(), 11u) << "nothing clicked";
+}
+
+// Every number option takes any decimal form and judges the value; one
+// CLI11 turns into an int gets it as plain digits ("010" is ten, not the
+// octal eight), and a refusal names the option in Tavilo's words.
+TEST(CommandLineLibraryTest, NumbersAreReadAlikeInEveryOption) {
+  TempFolder folder;
+  WriteBytes("task.txt", "LCLICK:7:8\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    int presses;
+  } cases[] = {
+      {{"--repeat", "2e0"}, 0, 2},      {{"--repeat", "3.0"}, 0, 3},
+      {{"--repeat", "010"}, 0, 10},     {{"--repeat", "0x3"}, 2, 0},
+      {{"--repeat", "2.5"}, 2, 0},      {{"--look-radius", "5e1"}, 0, 1},
+      {{"--look-radius", "5e4"}, 2, 0}, {{"--look-timeout", "1e1"}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    FakeDesktopInput fake;
+    std::vector<std::string> arguments{"play", "task.txt"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTavilo(arguments, fake), c.status);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<std::string> calls = CallsOf(fake);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "LeftDown"), c.presses);
+    if (c.status == 2) {
+      EXPECT_THAT(said, ::testing::HasSubstr(c.arguments[0]));
+      EXPECT_THAT(said, ::testing::HasSubstr("'" + c.arguments[1] + "' is not a"));
+      EXPECT_THAT(said, ::testing::Not(::testing::HasSubstr("Could not convert")));
+    }
+  }
+  for (const char* size : {"2e1", "20.0"}) {
+    SCOPED_TRACE(size);
+    FakeDesktopInput fake;
+    ::testing::internal::CaptureStderr();
+    RunTavilo({"record", "--look-size", size, "--duration", "0.05", "out.txt"}, fake);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                ::testing::Not(::testing::HasSubstr("--look-size")));
+  }
+  FakeDesktopInput fake;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTavilo({"record", "--look-size", "65", "out.txt"}, fake), 2);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("--look-size: '65' is not a look's size from 16 to 64 pixels"));
 }
 
 }  // namespace

@@ -189,6 +189,41 @@ TEST(EventTextTest, PiecesReadAsTheWhole) {
   }
 }
 
+// A limited reader takes lines up to its limit and refuses a longer one
+// at its number, however the pieces cut it, before its end has come.
+TEST(EventTextTest, ALimitedReaderRefusesALongLineAtItsNumber) {
+  std::mt19937 random(11);
+  const struct {
+    std::string text;
+    const char* error;  // null: read whole
+  } cases[] = {
+      {"12345678\r\n12345678\n12345678", nullptr},
+      {"1\r\n\r\n123456789\r\nA\r\n", "line 3 is longer than 8 bytes"},
+      {"1234\r\n" + std::string(1000, 'x'), "line 2 is longer than 8 bytes"},
+      {"\xEF\xBB\xBF" + std::string(9, 'x') + "\n", "line 1 is longer than 8 bytes"},
+  };
+  for (const auto& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(::testing::PrintToString(c.text));
+      size_t lines = 0;
+      EventTextReader reader([&lines](std::string_view) { ++lines; }, 4);
+      reader.LimitLines(8);
+      try {
+        for (size_t at = 0; at < c.text.size();) {
+          const size_t size = round == 0 ? c.text.size() : 1 + random() % 7;
+          reader.Feed(std::string_view(c.text).substr(at, size));
+          at += size;
+        }
+        reader.Finish();
+        EXPECT_EQ(c.error, nullptr);
+      } catch (const TaviloError& error) {
+        ASSERT_NE(c.error, nullptr) << error.what();
+        EXPECT_THAT(error.what(), ::testing::StartsWith(c.error));
+      }
+    }
+  }
+}
+
 // A whole file's lines are written back into its own bytes: a line converted
 // from the code page, a line longer than the ones before, a last line
 // without a break, and UTF-16 give what the reader gives line by line.

@@ -65,6 +65,8 @@ TEST(LookDataTest, BadLinesFailAtTheirLine) {
       {"LOOK:1:2:16:16:" + data.substr(0, 8) + "G" + data.substr(9),
        "even number of lowercase hex digits"},
       {"LOOK:1:2:16:16:abcd", "does not hold the 16x16 pixels"},
+      {"LOOK:1:2:16:16:" + data + "00", "does not hold the 16x16 pixels"},
+      {"LOOK:1:2:16:16:" + data + data, "does not hold the 16x16 pixels"},
   };
   for (const auto& c : cases) {
     EventList list;

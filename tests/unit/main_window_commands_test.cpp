@@ -72,7 +72,9 @@ TEST(WindowFollowingWindowTest, TheWindowsPlayFollowsAndTimesOut) {
 }
 
 // A Load clicked while Play waits for a window puts another list in place;
-// the line being played is not read from the old one after the wait.
+// the line being played is not read from the old one after the wait, nor
+// taken from the new one: it plays as it was read, and the next line is
+// the loaded list's.
 TEST(WindowFollowingWindowTest, ALoadDuringAWindowWaitReadsNoFreedLine) {
   TempFolder folder;
   std::string file;
@@ -92,7 +94,10 @@ TEST(WindowFollowingWindowTest, ALoadDuringAWindowWaitReadsNoFreedLine) {
   };
   window.StartPlayback();
   EXPECT_EQ(window.List()->Count(), 2000);
-  EXPECT_EQ(CallsOf(input).back(), "SetCursorPos(301,251)") << "the loaded list's line 2";
+  const std::vector<std::string> calls = CallsOf(input);
+  EXPECT_THAT(calls, ::testing::Not(::testing::Contains("SetCursorPos(301,251)")))
+      << "the loaded list's first line is not played in the WINDOW line's place";
+  EXPECT_EQ(input.windows.described, 1) << "the loaded list's line 2, a WINDOW line, is followed";
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ class LookPlaybackTest : public ::testing::Test, public PlaybackReport {
   }
   void PassStarted(int) override {}
   void LineTaken(int, std::string_view) override {}
-  void BetweenLines() override {}
+  void BetweenLines() override {
+    if (between_lines) between_lines();
+  }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view) override {
     ends.push_back(std::to_string(static_cast<int>(why)) + "@" + std::to_string(line));
   }
@@ -74,6 +76,8 @@ class LookPlaybackTest : public ::testing::Test, public PlaybackReport {
   std::vector<std::string> ends;
   std::vector<std::string> awaited;
   int not_awaited = 0;
+  // The frontend's turn, between lines and in each slice of a wait.
+  std::function<void()> between_lines;
 };
 
 // Found where it was recorded, or moved: the press it guards moves with it,
@@ -88,6 +92,62 @@ TEST_F(LookPlaybackTest, ThePressLandsWhereItsLookIsFound) {
   EXPECT_EQ(Play(), "");
   EXPECT_THAT(Clicks(), ElementsAre("SetCursorPos(190,155)", "SetCursorPos(10,10)"));
   EXPECT_THAT(awaited, ElementsAre());
+}
+
+// The frontend may load another list, or empty it, while a LOOK line
+// waits for its window or its look: the line plays as it was read, and the
+// run then meets the list as it is now (a line gone is the list's error).
+TEST_F(LookPlaybackTest, AListChangedInAWaitIsNotReadFromTheOldOne) {
+  const DesktopWindow editor{7, 0, 0, 400, 300, "Gedit", "Doc"};
+  const std::vector<std::string> loaded(300, "MOVE:1:1");
+  const struct {
+    const char* name;
+    bool window_goes;
+    bool empties;
+    const char* message;
+  } cases[] = {{"its window, another list", true, false, ""},
+               {"its look, the list emptied", false, true, "List index out of bounds (2)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    input.ClearCalls();
+    input.screen = Canvas(400, 300);
+    input.windows.shown = {editor};
+    input.windows.on_look = nullptr;
+    DrawButton(input.screen, 100, 100, kLabel);
+    list.Assign({"WINDOW:0:0:400:300:Gedit:Doc", look_line, "PAUSE:0", "LCLICK:130:115"});
+    bool changed = false;
+    int lines = 0;
+    between_lines = [&] {
+      // In the LOOK line's wait: after its line's turn, before the next.
+      if (++lines <= 2 || changed) return;
+      changed = true;
+      if (c.empties) {
+        list.Clear();
+      } else {
+        list.Assign(loaded);
+      }
+      if (c.window_goes) input.windows.shown = {editor};
+      DrawButton(input.screen, 100, 100, kLabel);
+    };
+    if (c.window_goes) {
+      input.windows.on_look = [&](int) {
+        if (lines == 2 && !changed) input.windows.shown.clear();
+      };
+    } else {
+      input.screen = Canvas(400, 300);
+    }
+    Player player(list, input, *this);
+    std::string message;
+    try {
+      player.Play();
+    } catch (const TaviloError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(changed) << "the wait let the frontend in";
+    EXPECT_THAT(Clicks(), ElementsAre()) << "the old list's click is not played";
+  }
+  between_lines = nullptr;
 }
 
 // A button that comes late is waited for, and its press lands on it.

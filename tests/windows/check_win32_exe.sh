@@ -12,7 +12,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 headers=$(i686-w64-mingw32-objdump -p "$exe") || { echo "FAIL: not a PE file: $exe"; exit 1; }
 
 grep -qE '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)' <<<"$headers" || fail "not PE32"
-grep -qE '^Magic[[:space:]]+010b' <<<"$headers" && i686-w64-mingw32-objdump -f "$exe" | grep -q 'i386' ||
+# Captured first: under pipefail a grep -q that stops at its match would
+# fail the pipe by objdump's SIGPIPE.
+file_headers=$(i686-w64-mingw32-objdump -f "$exe")
+grep -qE '^Magic[[:space:]]+010b' <<<"$headers" && grep -q 'i386' <<<"$file_headers" ||
   fail "not for i386"
 if [ "$kind" = console ]; then
   grep -qE '^Subsystem[[:space:]]+00000003' <<<"$headers" || fail "not the Windows console subsystem"

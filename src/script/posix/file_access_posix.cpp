@@ -112,6 +112,7 @@ void ReadFileInPieces(const std::string& path, const std::function<void(std::str
     }
     if (got == 0) break;
     each(std::string_view(buffer, static_cast<size_t>(got)));
+    if (give_up && give_up()) break;
   }
 }
 

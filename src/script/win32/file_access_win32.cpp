@@ -88,7 +88,7 @@ class FileHandle {
 // Opened for reading only, sharing it every way: an editor may hold the
 // recording open for writing. "-" reads the standard input to its end.
 void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& each,
-                      const std::function<bool()>&) {
+                      const std::function<bool()>& give_up) {
   const bool standard_input = path == "-";
   HANDLE input = INVALID_HANDLE_VALUE;
   if (standard_input) {
@@ -110,6 +110,7 @@ void ReadFileInPieces(const std::string& path, const std::function<void(std::str
     }
     if (got == 0) break;
     each(std::string_view(buffer, got));
+    if (give_up && give_up()) break;
   }
 }
 

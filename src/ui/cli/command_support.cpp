@@ -1,5 +1,6 @@
 #include "ui/cli/command_support.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "script/file_access.h"
 #include "script/integer_conversion.h"
 #include "script/line_problem.h"
+#include "script/look_data.h"
 #include "script/text_codec.h"
 #include "ui/application_texts.h"
 #include "ui/cli/console.h"
@@ -163,6 +165,32 @@ std::string RadiusProblem(const std::string& text) {
   return "'" + text + "' is not a distance from 0 to 2000 pixels";
 }
 
+std::string LookSizeProblem(const std::string& text) {
+  double value = 0;
+  if (ReadNumber(text, value) && value >= kMinLookSize && value <= kMaxLookSize &&
+      value == std::floor(value)) {
+    return {};
+  }
+  return "'" + text + "' is not a look's size from " + std::to_string(kMinLookSize) + " to " +
+         std::to_string(kMaxLookSize) + " pixels";
+}
+
+CLI::Validator WholeNumber(std::function<std::string(const std::string&)> problem,
+                           const std::string& name) {
+  return CLI::Validator(
+      [problem = std::move(problem)](std::string& text) {
+        std::string why = problem(text);
+        double value = 0;
+        if (why.empty() && ReadNumber(text, value)) {
+          char digits[32];
+          std::snprintf(digits, sizeof digits, "%.0f", value);
+          text = digits;
+        }
+        return why;
+      },
+      name);
+}
+
 std::string SpeedProblem(const std::string& text) {
   double value = 0;
   if (ReadNumber(text, value) && value >= 0.1 && value <= 100) return {};
@@ -268,16 +296,29 @@ bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& en
       throw;
     }
   });
+  reader.LimitLines(EventTextReader::kLongestStreamedLine);
   bool decoding = false;
+  // A stop signal ends the reading at once: between pieces, since a writer
+  // that never pauses (yes) leaves no wait for the signal to cut, and in a
+  // wait for bytes that never come.
+  const auto stopped = [&file] {
+    Complain(file + ": the reading was stopped (" + StopSignalName() + ")");
+    return false;
+  };
   try {
-    ReadFileInPieces(file, [&](std::string_view piece) {
-      decoding = true;
-      reader.Feed(piece);
-      decoding = false;
-    });
+    ReadFileInPieces(
+        file,
+        [&](std::string_view piece) {
+          decoding = true;
+          reader.Feed(piece);
+          decoding = false;
+        },
+        [] { return StopSignalled(); });
+    if (StopSignalled()) return stopped();
     decoding = true;
     reader.Finish();
   } catch (const TaviloError& error) {
+    if (StopSignalled() && !line_failed) return stopped();
     Complain(line_failed ? failure.Text(file)
              : decoding  ? file + ": " + error.what()
                          : std::string(error.what()));

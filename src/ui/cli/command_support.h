@@ -16,6 +16,10 @@
 #include "script/event_list.h"
 #include "ui/cli/command_line.h"
 
+namespace CLI {
+class Validator;
+}
+
 namespace tavilo {
 
 // What the commands share: messages, loading, the desktop, the status line.
@@ -89,6 +93,14 @@ std::string WaitProblem(const std::string& text);
 std::string ForDurationProblem(const std::string& text);
 // A distance in pixels (0 to 2000), as --look-radius takes.
 std::string RadiusProblem(const std::string& text);
+// A look's side in pixels, as --look-size takes.
+std::string LookSizeProblem(const std::string& text);
+// The check of an option CLI11 converts to an int: `problem` judges the
+// text as typed, in any decimal form ("2", "2.0", "2e0"), as every other
+// number; the text then goes on as plain digits, since CLI11 reads "010"
+// as octal and "2e0" not at all. For ->transform.
+CLI::Validator WholeNumber(std::function<std::string(const std::string&)> problem,
+                           const std::string& name);
 // A percentage of --jitter (above 0, up to 100), a seed (a 64-bit count).
 std::string JitterProblem(const std::string& text);
 std::string SeedProblem(const std::string& text);

@@ -24,7 +24,7 @@ class PlayCommand : public Command {
         ->check(NonEmptyName);
     CLI::Option* repeat = play->add_option("--repeat", passes_.count, "play it N times")
                               ->type_name("N")
-                              ->check(CountProblem, "N");
+                              ->transform(WholeNumber(CountProblem, "N"));
     CLI::Option* cycle =
         play->add_flag("--cycle", passes_.until_stopped,
                        "play it over and over, " + Figure(kCycleGapSeconds) +

@@ -320,6 +320,7 @@ class StreamRun : private PlaybackReport {
       plays_ = plays_ || !part_.Steps(part_.Count() - 1).empty();
       if (part_.Count() >= kPartLines && !PlayPart(false)) throw Ended();
     });
+    reader.LimitLines(EventTextReader::kLongestStreamedLine);
     try {
       ReadFileInPieces(
           file_, [&reader](std::string_view piece) { reader.Feed(piece); },
@@ -429,7 +430,7 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
                   "(default " +
                       std::to_string(kDefaultLookRadius) + ")")
       ->type_name("PIXELS")
-      ->check(RadiusProblem, "PIXELS")
+      ->transform(WholeNumber(RadiusProblem, "PIXELS"))
       ->excludes(blind);
   play.add_option("--look-timeout", options.look_timeout_seconds,
                   "wait up to this long for what was under a press to show (default " +

@@ -62,7 +62,7 @@ class RecordCommand : public Command, private RecordingReport {
                          std::to_string(kMaxLookSize) + ", default " +
                          std::to_string(kDefaultLookSize) + ")")
         ->type_name("N")
-        ->check(CLI::Range(kMinLookSize, kMaxLookSize));
+        ->transform(WholeNumber(LookSizeProblem, "N"));
     record->add_flag("--all", all_, "the same as --drags --keys --wheel --windows --looks")
         ->excludes(drags)
         ->excludes(keys)
@@ -200,7 +200,7 @@ class RecordCommand : public Command, private RecordingReport {
       list_.SetEncoding(TextEncoding::Utf8);
     }
     try {
-      SaveEventFile(file_, list_, options_.keys || options_.windows);
+      SaveEventFile(file_, list_, list_.HoldsPersonal());
       Complain("saved " + file_ + ": " + what);
       return 0;
     } catch (const TaviloError& error) {
