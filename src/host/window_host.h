@@ -47,6 +47,12 @@ class WindowHost {
 
   // A modal box with the text, no icon, one OK button, the application title.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // A playback run starts (`running`) or ends; runs nest when Play is
+  // clicked during one. Meanwhile a frontend that can lets a stop from
+  // outside (`tavilo stop`) reach it, and says so through StopAsked.
+  virtual void PlaybackRunning(bool) {}
+  virtual bool StopAsked() { return false; }
 };
 
 }  // namespace tavilo

@@ -75,6 +75,11 @@ PlayOptions MainWindowCommands::CheckedOptions() const {
 void MainWindowCommands::StartPlayback() {
   if (!list_open_) return;
   player_.SetOptions(CheckedOptions());
+  struct Running {
+    WindowHost& host;
+    ~Running() { host.PlaybackRunning(false); }
+  } running{host_};
+  host_.PlaybackRunning(true);
   player_.Play();
 }
 
@@ -91,8 +96,10 @@ void MainWindowCommands::LineTaken(int, std::string_view line) {
 
 // The check boxes may change while the window handles its messages; each
 // line plays with them as they are then.
+// A stop from outside ends the run as F6 does.
 void MainWindowCommands::BetweenLines() {
   host_.ProcessMessages();
+  if (host_.StopAsked()) player_.RequestStop();
   player_.SetOptions(CheckedOptions());
 }
 

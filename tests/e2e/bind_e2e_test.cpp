@@ -126,6 +126,17 @@ class Binding {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   static std::string Output() { return ReadBytes("bind.log"); }
+  // The processor time it has used, in clock ticks (user and system).
+  long CpuTicks() const {
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid_) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(") ") + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i >= 14) ticks += std::stol(field);
+    }
+    return ticks;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -195,6 +206,10 @@ TEST_F(BindTest, TheStopKeyEndsThePlaybackAndTheBindingStays) {
         return Binding::Output().find("stopped at line 2 of 3 (tavilo stop)") != std::string::npos;
       },
       2000));
+  // Waiting again for its keys, it sleeps: the stop's wake-up is spent.
+  const long before = binding.CpuTicks();
+  Pause(2000);
+  EXPECT_LE(binding.CpuTicks() - before, 10) << "ticks of processor time in 2 s";
   WriteBytes("long.txt", "LCLICK:250:260\r\nPAUSE:50\r\n");
   Shell("xdotool key F7");
   ASSERT_TRUE(

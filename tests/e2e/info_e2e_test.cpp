@@ -131,7 +131,8 @@ TEST_F(CommandLineTest, AnEndlessLineIsRefusedInLittleMemory) {
 // signal, which the reading says; nothing is described as if it were whole.
 TEST_F(CommandLineWithoutDisplayTest, AStreamThatNeverEndsIsLeftOnAStopSignal) {
   Shell("mkfifo silent.txt");
-  const pid_t writer = StartInBackground("sleep 120 > silent.txt");
+  // Opened for reading and writing, the pipe does not wait for a reader.
+  const pid_t writer = StartInBackground("sleep 120 1<>silent.txt");
   const std::string tavilo = TAVILO_BINARY;
   const struct {
     std::string command;

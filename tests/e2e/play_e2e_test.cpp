@@ -123,6 +123,19 @@ TEST_F(CommandLineTest, TaviloStopEndsEveryRunningPlayback) {
       ElementsAre(::testing::AllOf(::testing::StartsWith("release "), ::testing::EndsWith(" b1"))));
   EXPECT_EQ(Shell("ls run"), "") << "no mark left";
   EXPECT_EQ(Tavilo("stop", run), "tavilo: no playback to stop\nexit=0");
+
+  // Two stops at once count each playback once, by the stop that ended it.
+  for (const char* out : {"one.out", "two.out"}) {
+    Shell("(" + run + " " + TAVILO_BINARY + " play wait.txt >" + out +
+          " 2>&1; echo \"exit=$?\" >>" + out + ") >/dev/null 2>&1 &");
+  }
+  ASSERT_TRUE(WaitFor([] { return Shell("ls run | wc -l") == "2"; }));
+  const std::string stop = run + " " + TAVILO_BINARY + " stop 2>&1";
+  const std::string said = Shell("(" + stop + " & " + stop + "; wait) | sort");
+  const std::vector<std::string> counts = {
+      "tavilo: no playback to stop", "tavilo: stopped 1 playback", "tavilo: stopped 2 playbacks"};
+  EXPECT_THAT(said, ::testing::AnyOf(counts[0] + "\n" + counts[2], counts[1] + "\n" + counts[1]));
+  EXPECT_TRUE(WaitFor([] { return Shell("ls run") == ""; }, 3000)) << "both stopped";
 }
 
 // F6 tapped within a long pause or within the cycle gap ends the run at

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "script/look_data.h"
 #include "support/temp_folder.h"
 #include "tform1_fixture.h"
+#include "ui/playback_mark.h"
 #include "ui/qt/memo_view.h"
 #include "ui/qt/tavilo_application.h"
 #include "ui/qt/tform1_qt.h"
@@ -127,6 +130,40 @@ TEST_F(TForm1Test, PlayReplaysTheListAndComesBack) {
   EXPECT_FALSE(form.isMinimized());
   EXPECT_EQ(form.windowTitle(), "Tavilo") << "the end of a run leaves the caption";
   EXPECT_THAT(Lines("Memo2"), ElementsAre("MOVE:10:20", "PAUSE:0", "RCLICK:30:40"));
+}
+
+// `tavilo stop` ends the window's Play as F6 does: at the next line, with
+// the window back, "Stopped", and nothing left held.
+TEST_F(TForm1Test, TaviloStopEndsThePlayAsF6Does) {
+  std::filesystem::create_directory("run");
+  std::filesystem::permissions("run", std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", (std::filesystem::current_path() / "run").c_str(), 1);
+  WriteBytes("events.txt", "LDOWN:300:300\r\nPAUSE:2000\r\nLUP:400:300\r\nMOVE:1:1\r\n");
+  Click("btnLoad");
+  int stopped = -1;
+  input.on_sleep = [&](uint64_t) {
+    if (stopped >= 0) return;
+    // What `tavilo stop` does, from a process of its own.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::string problem;
+      ::_exit(StopMarkedPlaybacks(problem));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    stopped = WEXITSTATUS(status);
+  };
+  Click("Button2");
+  EXPECT_EQ(stopped, 1);
+  std::vector<std::string> calls;
+  for (const auto& call : input.Calls()) calls.push_back(ToString(call));
+  EXPECT_THAT(calls, ElementsAre("SetCursorPos(300,300)", "LeftDown", "Sleep(2010)", "LeftUp"));
+  EXPECT_EQ(form.windowTitle(), "Stopped");
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(std::filesystem::is_empty("run")) << "no mark left";
+  std::string problem;
+  EXPECT_EQ(StopMarkedPlaybacks(problem), 0) << "outside a run, nothing to stop";
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(TForm1Test, FileFailuresShowTheirBoxes) {

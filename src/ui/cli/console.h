@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#ifndef _WIN32
+#include "ui/playback_mark.h"
+#endif
+
 namespace tavilo {
 
 // What the command line needs of the system it runs on.
@@ -31,8 +35,12 @@ class StoppableByCommand {
   StoppableByCommand& operator=(const StoppableByCommand&) = delete;
 
  private:
+#ifdef _WIN32
   intptr_t handle_ = -1;
   std::string path_;
+#else
+  PlaybackMark mark_;
+#endif
 };
 // Ends every playback of the user's that runs now (tavilo stop); the number
 // it asked to stop, or -1 with `problem` set.

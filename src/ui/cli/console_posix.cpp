@@ -13,18 +13,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "script/file_access.h"
 #include "script/text_codec.h"
 #include "ui/cli/console.h"
+#include "ui/playback_mark.h"
 
 namespace tavilo {
 namespace {
-
-// What `tavilo stop` sends a playback that its mark names.
-constexpr int kStopCommandSignal = SIGUSR1;
-constexpr const char* kMarkPrefix = "tavilo-play-";
-constexpr const char* kMarkSuffix = ".lock";
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 // A signal also writes a byte here, so a wait that began just before it
@@ -39,6 +36,14 @@ extern "C" void OnStopSignal(int signal) {
     [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &byte, 1);
   }
   errno = saved;
+}
+
+// Empties the signal pipe: once the stop a byte stood for is dealt with,
+// a byte left there would end every later wait at once.
+void DrainSignalPipe() {
+  char bytes[64];
+  while (g_signal_pipe[0] >= 0 && ::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 }  // namespace
@@ -91,6 +96,8 @@ void WaitUntil(std::chrono::steady_clock::time_point until, int descriptor) {
     const int ready = ::ppoll(watched, 2, &timeout, nullptr);
     if (ready > 0 && (watched[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) return;
     if (ready < 0 && errno != EINTR) return;
+    // A byte of a stop already dealt with (bind goes on after a playback's).
+    if (ready > 0 && (watched[0].revents & POLLIN) != 0 && !StopSignalled()) DrainSignalPipe();
   }
 }
 
@@ -109,64 +116,18 @@ bool OpenWithViewer(const std::string& path) {
   return false;
 }
 
-// The mark is a file named after the process, locked while it lives: a
-// mark that `tavilo stop` can lock is left by a process that is gone.
-StoppableByCommand::StoppableByCommand() {
-  std::string problem;
-  const std::string folder = UserRuntimeFolder(problem);
-  if (folder.empty()) return;
-  path_ = folder + "/" + kMarkPrefix + std::to_string(::getpid()) + kMarkSuffix;
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return;
-  }
-  handle_ = fd;
-}
+StoppableByCommand::StoppableByCommand() = default;
 
 // A stop the command asked for ends this playback only: bind goes on.
 StoppableByCommand::~StoppableByCommand() {
-  if (handle_ >= 0) {
-    ::unlink(path_.c_str());
-    ::close(static_cast<int>(handle_));
+  if (g_stop_signal == kStopCommandSignal) {
+    g_stop_signal = 0;
+    DrainSignalPipe();
   }
-  if (g_stop_signal == kStopCommandSignal) g_stop_signal = 0;
 }
 
 int StopRunningPlaybacks(std::string& problem) {
-  const std::string folder = UserRuntimeFolder(problem);
-  if (folder.empty()) return -1;
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) {
-    problem = "cannot read " + folder;
-    return -1;
-  }
-  int stopped = 0;
-  const std::string prefix = kMarkPrefix;
-  const std::string suffix = kMarkSuffix;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-      continue;
-    }
-    const std::string digits =
-        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlink(path.c_str());  // its process is gone
-    } else if (pid > 0 && pid != ::getpid() && ::kill(pid, kStopCommandSignal) == 0) {
-      ++stopped;
-    }
-    ::close(fd);
-  }
-  ::closedir(listing);
-  return stopped;
+  return StopMarkedPlaybacks(problem);
 }
 
 }  // namespace tavilo

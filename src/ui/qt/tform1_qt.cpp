@@ -1,5 +1,7 @@
 #include "ui/qt/tform1_qt.h"
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,6 +12,7 @@
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <csignal>
 
 #include "input/input_activity.h"
 #include "ui/form1_description.h"
@@ -37,10 +40,22 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Set by `tavilo stop`'s signal while a run lets it in.
+volatile std::sig_atomic_t g_stop_asked = 0;
+
+extern "C" void OnStopCommand(int) {
+  g_stop_asked = 1;
+}
+
 }  // namespace
 
 TForm1::TForm1(DesktopInput& input, const QString& application_title)
     : application_title_(application_title), commands_(input, *this) {
+  struct sigaction action = {};
+  action.sa_handler = OnStopCommand;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(kStopCommandSignal, &action, nullptr);
   setObjectName("Form1");
   setWindowTitle("Tavilo");
   // Tahoma 8 pt (11 pixels at 96 dpi), or the closest installed face.
@@ -291,6 +306,22 @@ void TForm1::RestoreWindow() {
 void TForm1::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, application_title_, FromUtf8(text), QMessageBox::Ok, this);
   box.exec();
+}
+
+// The outermost run holds the mark; a stop asked for ends every run that
+// nests in it, as F6 does, and is spent when the last ends.
+void TForm1::PlaybackRunning(bool running) {
+  if (running && playback_runs_++ == 0) {
+    g_stop_asked = 0;
+    mark_ = std::make_unique<PlaybackMark>();
+  } else if (!running && --playback_runs_ == 0) {
+    mark_.reset();
+    g_stop_asked = 0;
+  }
+}
+
+bool TForm1::StopAsked() {
+  return g_stop_asked != 0;
 }
 
 }  // namespace tavilo

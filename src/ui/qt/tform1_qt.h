@@ -2,11 +2,13 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "host/window_host.h"
 #include "input/desktop_input.h"
 #include "ui/form1_description.h"
 #include "ui/main_window_commands.h"
+#include "ui/playback_mark.h"
 
 class QAbstractButton;
 class QSocketNotifier;
@@ -44,6 +46,8 @@ class TForm1 : public QWidget, public WindowHost {
   void RestoreWindow() override;
   void HideTrayIcon() override;
   void ShowMessage(const std::string& text) override;
+  void PlaybackRunning(bool running) override;
+  bool StopAsked() override;
 
   const MainWindowCommands& Commands() const { return commands_; }
   // The last balloon shown, as (title, text).
@@ -69,6 +73,8 @@ class TForm1 : public QWidget, public WindowHost {
   MemoView* LogOf(LogView view) const;
 
   QString application_title_;
+  int playback_runs_ = 0;
+  std::unique_ptr<PlaybackMark> mark_;  // while a run lets `tavilo stop` in
   MainWindowCommands commands_;
   QWidget* Panel1;
   // Button1, Button2, the check boxes and the other buttons, in the order

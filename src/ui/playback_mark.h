@@ -1,0 +1,33 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+
+namespace tavilo {
+
+// What `tavilo stop` sends a playback that a mark names: the command line
+// and the window each take it as their own stop.
+inline constexpr int kStopCommandSignal = SIGUSR1;
+
+// While it lives, this process's playback can be ended by `tavilo stop`
+// from any terminal of the user's: a mark in the user's runtime folder
+// names the process, locked for as long as it runs, so a mark that a stop
+// can lock is left by a process that is gone.
+class PlaybackMark {
+ public:
+  PlaybackMark();
+  ~PlaybackMark();
+  PlaybackMark(const PlaybackMark&) = delete;
+  PlaybackMark& operator=(const PlaybackMark&) = delete;
+
+ private:
+  int handle_ = -1;
+  std::string path_;
+};
+
+// Sends kStopCommandSignal to every playback of the user's that runs now,
+// each by one stop only when two run at once; the number it stopped, or -1
+// with `problem` set.
+int StopMarkedPlaybacks(std::string& problem);
+
+}  // namespace tavilo
