@@ -16,7 +16,7 @@ packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev libx11-xcb-
   nlohmann-json3-dev libsystemd-dev zlib1g-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-    librsvg2-bin netpbm libxml2-utils openbox zenity zsh fish
+    x11-xserver-utils librsvg2-bin netpbm libxml2-utils openbox zenity zsh fish
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 clang clang-format
     sway wev mutter pipewire dbus-daemon dbus-bin man-db)
 fi

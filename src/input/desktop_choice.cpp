@@ -17,11 +17,20 @@ bool Meets(const DesktopKind& kind, DesktopNeed need) {
   throw TaviloError(why, ErrorKind::Desktop);
 }
 
-const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bind) {
+// Whether `kind` is there; what did not answer is noted.
+bool There(const DesktopKind& kind, const std::function<void(const std::string&)>& note) {
+  std::string why_not;
+  const bool there = kind.there(why_not);
+  if (!why_not.empty() && note) note(why_not);
+  return there;
+}
+
+const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bind,
+                          const std::function<void(const std::string&)>& note = {}) {
   if (name.empty() || name == "auto") {
     const DesktopKind* there_but_cannot = nullptr;
     for (const DesktopKind& kind : BuiltDesktops()) {
-      if (!kind.there()) continue;
+      if (!There(kind, note)) continue;
       if (Meets(kind, need)) return kind;
       if (there_but_cannot == nullptr) there_but_cannot = &kind;
     }
@@ -30,7 +39,9 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
       if (kind.cannot_sense == nullptr) {
         // Only a desktop that cannot sense is there: say why, not what the
         // others looked for.
-        if (there_but_cannot != nullptr && !kind.there()) CannotSense(*there_but_cannot, for_bind);
+        if (there_but_cannot != nullptr && !There(kind, {})) {
+          CannotSense(*there_but_cannot, for_bind);
+        }
         return kind;
       }
     }
@@ -48,8 +59,9 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
 
 }  // namespace
 
-const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need) {
-  return Choose(name, need, false);
+const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need,
+                                 const std::function<void(const std::string&)>& note) {
+  return Choose(name, need, false, note);
 }
 
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ enum class DesktopUser {
 struct DesktopKind {
   const char* name;  // as --desktop and TAVILO_DESKTOP name it
   // Whether it is there to be opened now, asked without opening it (an
-  // environment variable, a socket): what "auto" goes by.
-  bool (*there)();
+  // environment variable, a socket): what "auto" goes by. Where something
+  // took the connection and did not answer, `why_not` says so.
+  bool (*there)(std::string& why_not);
   // Opens it with the capabilities it has (DesktopInput::Activity,
   // Events); throws TaviloError (ErrorKind::Desktop) with what it looked for
   // when it cannot.
@@ -72,8 +74,10 @@ inline const std::vector<std::string>& DesktopNames() {
 // ones that is there and can meet it, else the first built one that can
 // sense, whose error then says what it looked for). Throws TaviloError
 // (ErrorKind::Desktop) for a desktop this build does not hold, and for one
-// that cannot meet the need (saying why, and where to go instead).
-const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need);
+// that cannot meet the need (saying why, and where to go instead). `auto`
+// hands `note` each desktop it passes over because it did not answer.
+const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need,
+                                 const std::function<void(const std::string&)>& note = {});
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,
                                                DesktopNeed need);
 // Its keys for bind, which asks the desktop to sense.

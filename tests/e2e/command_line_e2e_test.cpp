@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "e2e/command_line_fixture.h"
+#include "support/silent_socket.h"
 
 namespace tavilo {
 namespace {
@@ -139,9 +140,11 @@ TEST_F(CommandLineWithoutDisplayTest, ModulesComeFromTheProgramsFolderOnly) {
       "LD_LIBRARY_PATH=. PLANTED_MARK=" +
       (here / "mark").string() + " " + TAVILO_BINARY +
       " play --desktop x11 ../move.txt' 2>&1; echo \"exit=$?\"");
-  EXPECT_EQ(said,
-            "tavilo: play needs the desktop: the x11 desktop cannot be loaded: the program's own "
-            "folder is unknown (/proc/self/exe cannot be read)\nexit=1");
+  // AddressSanitizer, without /proc either, says its own words around it.
+  EXPECT_THAT(said,
+              HasSubstr("tavilo: play needs the desktop: the x11 desktop cannot be loaded: the "
+                        "program's own folder is unknown (/proc/self/exe cannot be read)\n"));
+  EXPECT_THAT(said, ::testing::EndsWith("exit=1"));
   EXPECT_FALSE(std::filesystem::exists("mark")) << "a planted module ran";
   // With /proc, a module that is not one of Tavilo's is named.
   std::filesystem::copy(TAVILO_BINARY, "bin/tavilo");
@@ -149,6 +152,65 @@ TEST_F(CommandLineWithoutDisplayTest, ModulesComeFromTheProgramsFolderOnly) {
                     " bin/tavilo play --desktop x11 move.txt 2>&1; echo \"exit=$?\""),
               HasSubstr("the x11 desktop cannot be loaded: " + (here / "bin").string() +
                         "/tavilo-desktop-x11.so is not a desktop of Tavilo's\nexit=1"));
+}
+
+// A compositor or a session bus that takes the connection and says nothing
+// holds a playback up for a bounded time only: auto then plays on X11,
+// saying what it passed over; a stop signal ends such a wait at once.
+TEST_F(CommandLineTest, SilentPeersHoldNothingUp) {
+  WriteBytes("click.txt", "LCLICK:300:300\r\n");
+  const std::string here = std::filesystem::current_path().string();
+  const SilentSocket wayland(here + "/silent-wayland");
+  const SilentSocket bus(here + "/silent-bus");
+  ASSERT_TRUE(wayland.Listening() && bus.Listening());
+  const auto timed = [](const std::function<std::string()>& run, double& seconds_taken) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string said = run();
+    seconds_taken =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return said;
+  };
+  listener.Collect();
+  double taken = 0;
+  // GNOME named, its bus silent: asked for a second at most.
+  std::string said = timed(
+      [&] {
+        return Tavilo("play click.txt", "WAYLAND_DISPLAY=" + here +
+                                            "/none XDG_CURRENT_DESKTOP=ubuntu:GNOME "
+                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" +
+                                            bus.Path());
+      },
+      taken);
+  EXPECT_THAT(said, ::testing::EndsWith("tavilo: played click.txt: 1 line, 1 pass\nexit=0"));
+  EXPECT_LT(taken, 4);
+  // A silent compositor: given up after 5 s, said once, and X11 plays.
+  said =
+      timed([&] { return Tavilo("play click.txt", "WAYLAND_DISPLAY=" + wayland.Path()); }, taken);
+  EXPECT_THAT(said, ::testing::StartsWith("tavilo: the Wayland compositor \"" + wayland.Path() +
+                                          "\" did not answer within 5 s; trying the next "
+                                          "desktop\n"));
+  EXPECT_THAT(said, ::testing::EndsWith("tavilo: played click.txt: 1 line, 1 pass\nexit=0"));
+  EXPECT_GT(taken, 4.5);
+  EXPECT_LT(taken, 9);
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre("press 300:300 b1", "release 300:300 b1",
+                                                       "press 300:300 b1", "release 300:300 b1"));
+  // Asked for by name, it fails with the reason.
+  EXPECT_EQ(Tavilo("play --desktop wlroots click.txt", "WAYLAND_DISPLAY=" + wayland.Path()),
+            "tavilo: play needs the desktop: cannot reach the Wayland compositor: the Wayland "
+            "compositor \"" +
+                wayland.Path() + "\" did not answer within 5 s\nexit=1");
+  // Ctrl+C in the wait ends it at once.
+  for (const char* desktop : {"wlroots", "auto"}) {
+    SCOPED_TRACE(desktop);
+    const pid_t pid =
+        StartInBackground("WAYLAND_DISPLAY=" + wayland.Path() + " " + TAVILO_BINARY +
+                          " play --desktop " + desktop + " click.txt > waited.txt 2>&1");
+    Pause(500);
+    ::kill(pid, SIGINT);
+    EXPECT_TRUE(WaitForGone(pid, 500));
+    ::kill(pid, SIGKILL);
+  }
+  EXPECT_THAT(Buttons(listener.Collect()), ElementsAre()) << "a stopped run plays nothing";
 }
 
 // A usage error names the bad word, suggests the nearest good one, and

@@ -51,10 +51,13 @@ class GnomeSession : public HeadlessSession {
   }
 
   bool Ready() const { return ready_; }
+  // mutter's own process.
+  pid_t Compositor() const { return mutter_; }
 
   std::string Environment() const override {
     return "env -u DISPLAY -u SWAYSOCK HOME=" + folder_ + " XDG_RUNTIME_DIR=" + runtime_ +
-           " WAYLAND_DISPLAY=wayland-0" + (bus_.empty() ? "" : " DBUS_SESSION_BUS_ADDRESS=" + bus_);
+           " WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=GNOME" +
+           (bus_.empty() ? "" : " DBUS_SESSION_BUS_ADDRESS=" + bus_);
   }
 
  private:

@@ -30,6 +30,8 @@ class SwaySession : public HeadlessSession {
   }
 
   bool Ready() const { return display_ready_; }
+  // sway's own process.
+  pid_t Compositor() const { return sway_; }
 
   std::string Environment() const override {
     // sway takes a SWAYSOCK it is given as where to put its own.

@@ -1,13 +1,19 @@
 #include "input/x11/x11_desktop_input.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "base/tavilo_error.h"
 #include "script/event_lines.h"
+#include "support/desktop_driver.h"
+#include "support/silent_socket.h"
 #include "support/x11_test_environment.h"
 #include "support/x_input_listener.h"
 
@@ -271,6 +277,71 @@ TEST_F(X11DesktopInputTest, PlaysKeysAsNamedAndTurnsTheWheels) {
     if (event.kind == XInputListener::Event::Press) buttons.push_back(event.button);
   }
   EXPECT_EQ(buttons, (std::vector<int>{5, 5, 6}));
+}
+
+// The screen may shrink while Tavilo runs (xrandr): its size is the size
+// it has now, a part past its new edge cannot be read, and the program goes
+// on.
+TEST_F(X11DesktopInputTest, AScreenThatShrankIsReadAsItIsNow) {
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(input.GetScreenSize(width, height));
+  ASSERT_GT(width, 700);
+  const std::string xrandr = "DISPLAY=" + X11TestEnvironment::DisplayName() + " xrandr --fb ";
+  Shell(xrandr + "640x480");
+  int32_t now_width = 0, now_height = 0;
+  input.GetScreenSize(now_width, now_height);
+  EXPECT_EQ(now_width, 640);
+  EXPECT_EQ(now_height, 480);
+  RgbImage pixels;
+  ASSERT_NE(input.Screen(), nullptr);
+  EXPECT_FALSE(input.Screen()->Read(width - 40, height - 40, 32, 32, pixels));
+  EXPECT_TRUE(input.Screen()->Read(600, 440, 32, 32, pixels));
+  Shell(xrandr + std::to_string(width) + "x" + std::to_string(height));
+}
+
+// A button that is none of Tavilo's is not pressed at all.
+TEST_F(X11DesktopInputTest, NoButtonPastTheTableIsPressed) {
+  XInputListener listener(X11TestEnvironment::DisplayName());
+  for (const int button : {-1, static_cast<int>(kMouseButtonCount), 1000}) {
+    input.InjectButton(button, true);
+    input.InjectButton(button, false);
+  }
+  WaitForServer();
+  EXPECT_TRUE(listener.Collect().empty());
+}
+
+// A server that takes the connection and says nothing is given up after
+// 5 s, or at once when a signal comes, with a clear error.
+TEST(X11DesktopInputStartTest, ASilentServerIsAClearError) {
+  const std::string number = "4713";
+  ::mkdir("/tmp/.X11-unix", 01777);
+  SilentSocket silent("/tmp/.X11-unix/X" + number);
+  ASSERT_TRUE(silent.Listening());
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    X11DesktopInput input((":" + number).c_str());
+    FAIL() << "opened a server that never answered";
+  } catch (const TaviloError& error) {
+    EXPECT_STREQ(error.what(), "the X11 display \":4713\" did not answer within 5 s");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+
+  struct sigaction action = {};
+  action.sa_handler = [](int) {};
+  ::sigaction(SIGUSR2, &action, nullptr);
+  const pthread_t waiting = ::pthread_self();
+  std::thread signaller([waiting] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::pthread_kill(waiting, SIGUSR2);
+  });
+  try {
+    X11DesktopInput input((":" + number).c_str());
+    ADD_FAILURE() << "opened a server that never answered";
+  } catch (const TaviloError& error) {
+    EXPECT_STREQ(error.what(), "the wait for the X11 display \":4713\" was interrupted");
+  }
+  signaller.join();
+  ::signal(SIGUSR2, SIG_DFL);
 }
 
 TEST(X11DesktopInputStartTest, NoDisplayIsAClearError) {

@@ -11,7 +11,7 @@ namespace tavilo {
 const DesktopKind& GnomeDesktop() {
   static const DesktopKind kind = {
       "gnome",
-      [] {
+      [](std::string&) {
         const char* display = std::getenv("WAYLAND_DISPLAY");
         return display != nullptr && *display != '\0' && MutterSession::There();
       },

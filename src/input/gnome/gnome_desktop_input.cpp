@@ -83,11 +83,15 @@ bool GnomeDesktopInput::KeyEvent(std::string_view name, bool down) {
   return true;
 }
 
+// The wait watches mutter through the seat's connection: a compositor that
+// goes away ends it at once, in Tavilo's words, not when the next call
+// finds its service gone.
 void GnomeDesktopInput::Sleep(uint64_t milliseconds) {
   unflushed_ = 0;
   session_.Flush();
-  std::this_thread::sleep_until(
-      sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
+  if (!seat_.WaitUntil(sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds))) {
+    session_.Lost("the Wayland compositor went away");
+  }
 }
 
 void GnomeDesktopInput::Settle() {

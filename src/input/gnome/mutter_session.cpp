@@ -108,18 +108,67 @@ const MutterMonitor* MonitorFor(const std::vector<MutterMonitor>& monitors, int3
   return nearest;
 }
 
+namespace {
+
+// How long the session bus is given to say whether mutter's service is on
+// it: a bus that says nothing must not hold up a desktop tried after GNOME.
+constexpr auto kThereTime = std::chrono::seconds(1);
+
+// Whether XDG_CURRENT_DESKTOP ("ubuntu:GNOME") names GNOME.
+bool NamedGnome() {
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  if (desktops == nullptr) return false;
+  const std::string text = desktops;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(':', start), text.size());
+    if (SameIgnoringAsciiCase(std::string_view(text).substr(start, end - start), "GNOME")) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+int OnOwned(sd_bus_message* answer, void* data, sd_bus_error*) {
+  int owned = 0;
+  if (sd_bus_message_is_method_error(answer, nullptr) ||
+      sd_bus_message_read(answer, "b", &owned) < 0) {
+    owned = 0;
+  }
+  *static_cast<int*>(data) = owned != 0 ? 1 : 0;
+  return 0;
+}
+
+}  // namespace
+
+// Asked without waiting on sd-bus's own timeouts (90 s for a bus that
+// never finishes its greeting): the call goes out on its own, and the
+// answer is waited for up to kThereTime.
 bool MutterSession::There() {
+  if (!NamedGnome()) return false;
   sd_bus* bus = nullptr;
   if (sd_bus_open_user(&bus) < 0) return false;
-  BusError error;
-  Message answer;
-  int owned = 0;
-  const bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                        "org.freedesktop.DBus", "NameHasOwner", &error.error,
-                                        &answer.message, "s", kRemoteDesktop) >= 0 &&
-                     sd_bus_message_read(answer.message, "b", &owned) >= 0;
-  sd_bus_flush_close_unref(bus);
-  return asked && owned != 0;
+  int owned = -1;  // not known yet
+  sd_bus_slot* slot = nullptr;
+  if (sd_bus_call_method_async(bus, &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "NameHasOwner", OnOwned, &owned, "s",
+                               kRemoteDesktop) >= 0) {
+    const auto until = std::chrono::steady_clock::now() + kThereTime;
+    while (owned < 0) {
+      const int processed = sd_bus_process(bus, nullptr);
+      if (processed < 0) break;
+      if (processed > 0) continue;
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      const int waited = sd_bus_wait(bus, static_cast<uint64_t>(left.count()));
+      if (waited < 0 && waited != -EINTR) break;
+    }
+  }
+  sd_bus_slot_unref(slot);
+  // Closed without a flush, which would wait for a bus that says nothing.
+  sd_bus_close_unref(bus);
+  return owned > 0;
 }
 
 MutterSession::MutterSession() {
@@ -163,7 +212,13 @@ MutterSession::MutterSession() {
     cast_session_ = PathOf(cast.message);
 
     ReadMonitors();
-    std::vector<sd_bus_slot*> slots;
+    // The matches go however this ends.
+    struct Slots {
+      std::vector<sd_bus_slot*> held;
+      ~Slots() {
+        for (sd_bus_slot* slot : held) sd_bus_slot_unref(slot);
+      }
+    } slots;
     size_t added = 0;
     for (const std::string& connector : connectors_) {
       BusError record_error;
@@ -178,9 +233,12 @@ MutterSession::MutterSession() {
       MutterMonitor monitor;
       monitor.stream = PathOf(stream.message);
       sd_bus_slot* slot = nullptr;
-      sd_bus_match_signal(bus_, &slot, kScreenCast, monitor.stream.c_str(), kScreenCastStream,
-                          "PipeWireStreamAdded", OnStreamAdded, &added);
-      slots.push_back(slot);
+      code = sd_bus_match_signal(bus_, &slot, kScreenCast, monitor.stream.c_str(),
+                                 kScreenCastStream, "PipeWireStreamAdded", OnStreamAdded, &added);
+      if (code < 0) {
+        Fail("cannot follow GNOME's screen cast stream " + monitor.stream, std::strerror(-code));
+      }
+      slots.held.push_back(slot);
       monitors_.push_back(monitor);
     }
 
@@ -203,7 +261,6 @@ MutterSession::MutterSession() {
       if (code < 0) Fail("the session bus went away", std::strerror(-code));
       if (code == 0) sd_bus_wait(bus_, 100'000);
     }
-    for (sd_bus_slot* slot : slots) sd_bus_slot_unref(slot);
     if (added < monitors_.size()) {
       Fail("GNOME's screen cast did not start", "PipeWire never took its streams");
     }

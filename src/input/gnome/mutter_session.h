@@ -60,12 +60,13 @@ class MutterSession {
   void WhenLost(std::function<void(const std::string& why)> last_words) {
     last_words_ = std::move(last_words);
   }
+  // Says `why` through the last words, then throws it.
+  [[noreturn]] void Lost(const std::string& why);
 
  private:
   // Sends a call of the session's that expects no answer.
   void Notify(const char* member, const char* types, ...);
   void ReadMonitors();
-  [[noreturn]] void Lost(const std::string& why);
   void Close();
 
   sd_bus* bus_ = nullptr;

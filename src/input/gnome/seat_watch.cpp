@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "input/new_devices.h"
+#include "input/wayland_wait.h"
 
 namespace tavilo {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 constexpr uint32_t kBoth = WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD;
 // How long mutter is given to add the session's devices to the seat.
 constexpr auto kDevicesTime = std::chrono::seconds(3);
+// How long it is given to answer when the watch starts.
+constexpr auto kSilenceLimit = std::chrono::seconds(5);
 
 void OnCapabilities(void* data, wl_seat*, uint32_t capabilities) {
   static_cast<SeatWatch*>(data)->SetCapabilities(capabilities);
@@ -45,9 +48,17 @@ SeatWatch::SeatWatch() {
   if (display_ == nullptr) return;
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
-  // The seat, then its capabilities.
-  wl_display_roundtrip(display_);
-  wl_display_roundtrip(display_);
+  // The seat, then its capabilities; a compositor that says nothing is
+  // not waited for long.
+  for (int round = 0; round < 2; ++round) {
+    if (RoundtripWithin(display_, kSilenceLimit) == WaylandWait::Done) continue;
+    if (seat_ != nullptr) wl_seat_destroy(seat_);
+    seat_ = nullptr;
+    wl_registry_destroy(registry_);
+    wl_display_disconnect(display_);
+    display_ = nullptr;
+    return;
+  }
   before_ = capabilities_;
 }
 
@@ -82,6 +93,14 @@ void SeatWatch::WaitForDevices() {
     if (wl_display_dispatch_pending(display_) < 0) break;
   }
   std::this_thread::sleep_for(kNewDeviceTime);
+}
+
+bool SeatWatch::WaitUntil(std::chrono::steady_clock::time_point until) {
+  if (display_ == nullptr) {
+    std::this_thread::sleep_until(until);
+    return true;
+  }
+  return WaitOnWayland(display_, until) != WaylandWait::Lost;
 }
 
 }  // namespace tavilo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 struct wl_display;
@@ -28,6 +29,9 @@ class SeatWatch {
   // pointer and a keyboard (a few seconds at most), then gives its clients
   // the time to take them (kNewDeviceTime).
   void WaitForDevices();
+  // Waits until `until` while watching the compositor; false as soon as it
+  // goes away. Without a connection it only waits.
+  bool WaitUntil(std::chrono::steady_clock::time_point until);
 
   // The seat listener reaches it.
   void SetCapabilities(uint32_t capabilities) { capabilities_ = capabilities; }

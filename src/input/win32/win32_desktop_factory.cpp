@@ -8,7 +8,7 @@ namespace tavilo {
 const DesktopKind& WindowsDesktop() {
   static const DesktopKind kind = {
       "windows",
-      [] { return true; },
+      [](std::string&) { return true; },
       [](DesktopUser user) -> std::unique_ptr<DesktopInput> {
         return std::make_unique<Win32DesktopInput>(user == DesktopUser::Console);
       },

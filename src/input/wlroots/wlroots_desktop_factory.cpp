@@ -8,7 +8,7 @@ namespace tavilo {
 const DesktopKind& WlrootsDesktop() {
   static const DesktopKind kind = {
       "wlroots",
-      [] { return WlrootsDesktopInput::There(); },
+      [](std::string& why_not) { return WlrootsDesktopInput::There(why_not); },
       [](DesktopUser) -> std::unique_ptr<DesktopInput> {
         return std::make_unique<WlrootsDesktopInput>();
       },

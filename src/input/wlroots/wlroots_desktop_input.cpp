@@ -18,6 +18,7 @@
 #include "input/evdev_buttons.h"
 #include "input/key_names.h"
 #include "input/new_devices.h"
+#include "input/wayland_wait.h"
 #include "screencopy-client-protocol.h"
 #include "virtual-keyboard-client-protocol.h"
 #include "virtual-pointer-client-protocol.h"
@@ -126,19 +127,40 @@ void OnOfferedGlobal(void* data, wl_registry*, uint32_t, const char* interface, 
 }
 void OnOfferedRemove(void*, wl_registry*, uint32_t) {}
 
+// How long a compositor that takes the connection is given to answer while
+// it is looked for or opened: one that says nothing must not hold up the
+// desktops after it, nor the command.
+constexpr auto kSilenceLimit = std::chrono::seconds(5);
+
+// What a compositor that did not answer is said to have done.
+std::string Unanswered(WaylandWait wait) {
+  const std::string at = "the Wayland compositor \"" + Variable("WAYLAND_DISPLAY") + "\"";
+  switch (wait) {
+    case WaylandWait::TimeUp:
+      return at + " did not answer within " + std::to_string(kSilenceLimit.count()) + " s";
+    case WaylandWait::Interrupted:
+      return "the wait for " + at + " was interrupted";
+    case WaylandWait::Lost:
+    case WaylandWait::Done:
+      break;
+  }
+  return at + " went away";
+}
+
 }  // namespace
 
-bool WlrootsDesktopInput::There() {
+bool WlrootsDesktopInput::There(std::string& why_not) {
   wl_display* display = Connect();
   if (display == nullptr) return false;
   Offered offered;
   static const wl_registry_listener listener = {OnOfferedGlobal, OnOfferedRemove};
   wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &listener, &offered);
-  wl_display_roundtrip(display);
+  const WaylandWait wait = RoundtripWithin(display, kSilenceLimit);
+  if (wait != WaylandWait::Done) why_not = Unanswered(wait);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
-  return offered.pointer && offered.keyboard;
+  return wait == WaylandWait::Done && offered.pointer && offered.keyboard;
 }
 
 WlrootsDesktopInput::WlrootsDesktopInput() {
@@ -152,15 +174,29 @@ WlrootsDesktopInput::WlrootsDesktopInput() {
   }
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
+  // Whatever fails from here on leaves nothing open.
+  try {
+    Open();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void WlrootsDesktopInput::Open() {
   // The globals, then the outputs' places.
-  wl_display_roundtrip(display_);
-  wl_display_roundtrip(display_);
+  for (int round = 0; round < 2; ++round) {
+    const WaylandWait wait = RoundtripWithin(display_, kSilenceLimit);
+    if (wait != WaylandWait::Done) {
+      throw TaviloError("cannot reach the Wayland compositor: " + Unanswered(wait),
+                        ErrorKind::Desktop);
+    }
+  }
   if (pointer_manager_ == nullptr || keyboard_manager_ == nullptr || seat_ == nullptr) {
     const std::string missing =
         std::string(pointer_manager_ == nullptr ? " zwlr_virtual_pointer_manager_v1" : "") +
         (keyboard_manager_ == nullptr ? " zwp_virtual_keyboard_manager_v1" : "") +
         (seat_ == nullptr ? " wl_seat" : "");
-    Close();
     throw TaviloError("the Wayland compositor \"" + Variable("WAYLAND_DISPLAY") +
                           "\" lets no program play input: it lacks" + missing +
                           " (a wlroots compositor, such as sway, has them)",
@@ -346,10 +382,12 @@ void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
   Sent();
 }
 
+// The wait watches the connection: a compositor that goes away ends it at
+// once, not when the next event finds it gone.
 void WlrootsDesktopInput::Sleep(uint64_t milliseconds) {
   Flush();
-  std::this_thread::sleep_until(
-      sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds));
+  const auto until = sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds);
+  if (WaitOnWayland(display_, until) == WaylandWait::Lost) Lost();
 }
 
 void WlrootsDesktopInput::Settle() {

@@ -56,8 +56,9 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   WlrootsDesktopInput(const WlrootsDesktopInput&) = delete;
   WlrootsDesktopInput& operator=(const WlrootsDesktopInput&) = delete;
 
-  // Whether the compositor of WAYLAND_DISPLAY offers both protocols.
-  static bool There();
+  // Whether the compositor of WAYLAND_DISPLAY offers both protocols;
+  // `why_not` says so when it took the connection and did not answer.
+  static bool There(std::string& why_not);
 
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
@@ -99,6 +100,8 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   // compositor that went away says its last words.
   void Flush();
   void Roundtrip();
+  // What the constructor does once the registry is asked for.
+  void Open();
   [[noreturn]] void Lost();
   // Lets go of every object and the connection.
   void Close();

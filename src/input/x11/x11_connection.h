@@ -1,5 +1,7 @@
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <functional>
 #include <string>
 
@@ -17,5 +19,12 @@ void SayWhenTheConnectionBreaks(std::function<void(const std::string& why)> last
 
 // Why no connection opened to the display `name` (null or empty: DISPLAY).
 std::string CannotOpenDisplay(const char* name);
+
+// Opens the display as XOpenDisplay does, but first makes sure that a
+// server on its local socket answers: Xlib would wait for ever for one that
+// takes the connection and says nothing. Throws TaviloError when it says
+// nothing for 5 s, or a signal ends the wait; null where XOpenDisplay
+// fails. A display over TCP is not asked first.
+Display* OpenDisplayThatAnswers(const char* name);
 
 }  // namespace tavilo

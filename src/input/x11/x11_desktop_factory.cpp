@@ -10,7 +10,7 @@ namespace tavilo {
 const DesktopKind& X11Desktop() {
   static const DesktopKind kind = {
       "x11",
-      [] {
+      [](std::string&) {
         const char* display = std::getenv("DISPLAY");
         return display != nullptr && *display != '\0';
       },

@@ -44,7 +44,7 @@ void X11DesktopInput::WhenLost(std::function<void(const std::string& why)> last_
 }
 
 X11DesktopInput::X11DesktopInput(const char* display_name) {
-  display_ = XOpenDisplay(display_name);
+  display_ = OpenDisplayThatAnswers(display_name);
   if (display_ == nullptr) {
     const char* name = display_name ? display_name : XDisplayName(nullptr);
     throw TaviloError(CannotOpenDisplay(name), ErrorKind::Desktop);
@@ -322,6 +322,7 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
 }
 
 void X11DesktopInput::InjectButton(int button, bool down) {
+  if (button < 0 || button >= kMouseButtonCount) return;
   xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
                       static_cast<uint8_t>(kX11Buttons[button]), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
                       0);
@@ -414,17 +415,54 @@ void X11DesktopInput::Wheel(bool horizontal, int32_t notches) {
   xcb_flush(connection_);
 }
 
+// The screen may have changed its size since the connection opened
+// (xrandr): it is asked for whenever it matters.
+void X11DesktopInput::ReadRootSize() {
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XGetGeometry(display_, root_, &root, &x, &y, &width, &height, &border, &depth) != 0) {
+    root_width_ = static_cast<int32_t>(width);
+    root_height_ = static_cast<int32_t>(height);
+  }
+}
+
 bool X11DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
+  ReadRootSize();
   width = root_width_;
   height = root_height_;
   return true;
 }
 
+namespace {
+
+bool g_image_refused = false;
+
+int NoteImageRefused(Display*, XErrorEvent*) {
+  g_image_refused = true;
+  return 0;
+}
+
+}  // namespace
+
 bool X11DesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) {
   if (width <= 0 || height <= 0) return false;
+  // Xlib ends the process at an error it is not told to expect: a part of
+  // the screen that is not there (it shrank since it was asked) is none.
+  ReadRootSize();
+  if (x < 0 || y < 0 || int64_t{x} + width > root_width_ || int64_t{y} + height > root_height_) {
+    return false;
+  }
+  XSync(display_, False);
+  g_image_refused = false;
+  const auto previous = XSetErrorHandler(NoteImageRefused);
   XImage* image = XGetImage(display_, root_, x, y, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
+  XSetErrorHandler(previous);
+  if (image == nullptr || g_image_refused) {
+    if (image != nullptr) XDestroyImage(image);
+    return false;
+  }
   // Each channel from its mask, as the server's visual lays them out.
   const auto channel = [](unsigned long pixel, unsigned long mask) -> uint8_t {
     if (mask == 0) return 0;

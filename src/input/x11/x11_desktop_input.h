@@ -136,6 +136,8 @@ class X11DesktopInput : public DesktopInput,
   std::vector<Lent> lent_;
   xcb_connection_t* connection_ = nullptr;  // the same connection, for XTest
   unsigned long root_ = 0;
+  // Asks the server for the screen's size now.
+  void ReadRootSize();
   int32_t root_width_ = 0;
   int32_t root_height_ = 0;
   int xi_opcode_ = 0;

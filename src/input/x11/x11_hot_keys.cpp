@@ -28,7 +28,7 @@ constexpr unsigned kLockVariants = 4;
 }  // namespace
 
 X11HotKeys::X11HotKeys() {
-  display_ = XOpenDisplay(nullptr);
+  display_ = OpenDisplayThatAnswers(nullptr);
   if (display_ == nullptr) {
     const char* name = XDisplayName(nullptr);
     throw TaviloError(CannotOpenDisplay(name), ErrorKind::Desktop);

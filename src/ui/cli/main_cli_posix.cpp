@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
   return tavilo::RunCommandLine(
       argc, argv,
       [](const std::string& desktop, tavilo::DesktopNeed need) {
-        const tavilo::DesktopKind& kind = tavilo::ChooseDesktop(desktop, need);
+        const tavilo::DesktopKind& kind =
+            tavilo::ChooseDesktop(desktop, need, [](const std::string& why_not) {
+              std::fprintf(stderr, "tavilo: %s; trying the next desktop\n", why_not.c_str());
+            });
         // X11 in a Wayland session reaches only the XWayland windows.
         if (std::string(kind.name) == "x11") tavilo::WarnInAWaylandSession();
         return kind.open(tavilo::DesktopUser::Console);
