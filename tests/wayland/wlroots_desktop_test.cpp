@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/png_image.h"
 #include "base/rgb_image.h"
 #include "input/wlroots/wlroots_desktop_input.h"
 #include "script/look_data.h"
@@ -189,6 +190,50 @@ TEST_F(WlrootsDesktopTest, ALookIsFoundOnTheScreenWhereItIsNow) {
   if (path != std::string::npos) {
     std::filesystem::remove(missed.substr(path + 7, missed.find(')', path) - path - 7));
   }
+}
+
+// A turned or flipped output is read as it shows: a background of four
+// coloured quarters, stretched over the output, is read in its quarters
+// whatever the output's transform.
+TEST_F(WlrootsDesktopTest, ATurnedOutputIsReadAsItShows) {
+  const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  RgbImage quarters;
+  quarters.Resize(64, 64);
+  for (int32_t y = 0; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      const uint8_t* colour = colours[(y / 32) * 2 + x / 32];
+      std::copy(colour, colour + 3, quarters.At(x, y));
+    }
+  }
+  const std::string png = sway->Folder() + "/quarters.png";
+  std::ofstream(png, std::ios::binary) << PngBytes(quarters);
+  sway->SwayMessage("output HEADLESS-1 bg " + png + " stretch");
+  ::setenv("XDG_RUNTIME_DIR", sway->Runtime().c_str(), 1);
+  ::setenv("WAYLAND_DISPLAY", (sway->Runtime() + "/wayland-1").c_str(), 1);
+  for (const char* transform :
+       {"normal", "90", "180", "270", "flipped", "flipped-90", "flipped-270"}) {
+    SCOPED_TRACE(transform);
+    sway->SwayMessage(std::string("output HEADLESS-1 transform ") + transform);
+    Pause(500);
+    WlrootsDesktopInput desktop;
+    ASSERT_NE(desktop.Screen(), nullptr);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(desktop.GetScreenSize(width, height));
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const int32_t x = width / 4 + (quarter % 2) * width / 2;
+      const int32_t y = height / 4 + (quarter / 2) * height / 2;
+      RgbImage seen;
+      ASSERT_TRUE(desktop.Screen()->Read(x - 4, y - 4, 8, 8, seen));
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(seen.At(4, 4)[channel], colours[quarter][channel], 8)
+            << "quarter " << quarter << " at " << x << "," << y << " seen " << int(seen.At(4, 4)[0])
+            << "," << int(seen.At(4, 4)[1]) << "," << int(seen.At(4, 4)[2]);
+      }
+    }
+  }
+  sway->SwayMessage("output HEADLESS-1 transform normal");
+  sway->SwayMessage("output HEADLESS-1 bg \\#000000 solid_color");
+  Pause(300);
 }
 
 // However a run ends, nothing it put down stays held: Ctrl+C and tavilo

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -52,6 +53,38 @@ bool ByteOrderOf(uint32_t format, ByteOrder& order) {
     default:
       return false;
   }
+}
+
+// Where the point `x`,`y` of a region `width` x `height`, in the output's
+// logical coordinates, lies in the region as the output's buffer holds it:
+// the output's transform turned back. The buffer's region is `height`
+// wide and `width` high when the transform turns by a quarter.
+struct BufferPoint {
+  double x, y;
+};
+BufferPoint InBuffer(int32_t transform, double x, double y, double width, double height) {
+  switch (transform) {
+    case WL_OUTPUT_TRANSFORM_90:
+      return {y, width - x};
+    case WL_OUTPUT_TRANSFORM_180:
+      return {width - x, height - y};
+    case WL_OUTPUT_TRANSFORM_270:
+      return {height - y, x};
+    case WL_OUTPUT_TRANSFORM_FLIPPED:
+      return {width - x, y};
+    case WL_OUTPUT_TRANSFORM_FLIPPED_90:
+      return {y, x};
+    case WL_OUTPUT_TRANSFORM_FLIPPED_180:
+      return {x, height - y};
+    case WL_OUTPUT_TRANSFORM_FLIPPED_270:
+      return {height - y, width - x};
+    default:
+      return {x, y};
+  }
+}
+
+bool TurnsAQuarter(int32_t transform) {
+  return (transform & 1) != 0;  // 90 and 270, flipped or not
 }
 
 }  // namespace
@@ -136,12 +169,16 @@ bool ScreenCopy::AwaitEnd() {
   return true;
 }
 
-ScreenCopy::Result ScreenCopy::Copy(wl_output* output, int32_t x, int32_t y, int32_t width,
+ScreenCopy::Result ScreenCopy::Copy(const OutputPlace& output, int32_t x, int32_t y, int32_t width,
                                     int32_t height, RgbImage& pixels, int32_t to_x, int32_t to_y) {
   state_ = State::kWaiting;
   y_invert_ = false;
-  frame_ =
-      zwlr_screencopy_manager_v1_capture_output_region(manager_, 0, output, x, y, width, height);
+  // A turned output is copied whole and cut here: compositors disagree on
+  // where a region of one lies in its buffer.
+  const bool whole = output.transform != WL_OUTPUT_TRANSFORM_NORMAL;
+  frame_ = whole ? zwlr_screencopy_manager_v1_capture_output(manager_, 0, output.output)
+                 : zwlr_screencopy_manager_v1_capture_output_region(manager_, 0, output.output, x,
+                                                                    y, width, height);
   zwlr_screencopy_frame_v1_add_listener(frame_, &kFrameListener, this);
   const bool connected = AwaitEnd();
   zwlr_screencopy_frame_v1_destroy(frame_);
@@ -152,16 +189,27 @@ ScreenCopy::Result ScreenCopy::Copy(wl_output* output, int32_t x, int32_t y, int
   if (state_ != State::kReady) return Result::kFailed;
   ByteOrder order;
   ByteOrderOf(format_, order);
-  // The buffer holds the region in the output's own pixels: more of them
-  // than logical ones on a scaled output, so each logical pixel takes the
-  // one under it.
+  // The buffer holds the output's own pixels, turned as the output turns
+  // them: more pixels than logical ones on a scaled output, so each logical
+  // pixel takes the one under its middle.
+  const double copied_width = whole ? output.width : width;
+  const double copied_height = whole ? output.height : height;
+  const bool quarter = TurnsAQuarter(output.transform);
+  const double buffer_width = quarter ? copied_height : copied_width;
+  const double buffer_height = quarter ? copied_width : copied_height;
   const auto* from = static_cast<const uint8_t*>(memory_);
   for (int32_t row = 0; row < height; ++row) {
-    uint32_t source_row = static_cast<uint32_t>(int64_t{row} * buffer_height_ / height);
-    if (y_invert_) source_row = buffer_height_ - 1 - source_row;
     uint8_t* out = pixels.At(to_x, to_y + row);
     for (int32_t column = 0; column < width; ++column, out += 3) {
-      const uint32_t source_column = static_cast<uint32_t>(int64_t{column} * buffer_width_ / width);
+      const double logical_x = (whole ? x : 0) + column + 0.5;
+      const double logical_y = (whole ? y : 0) + row + 0.5;
+      const BufferPoint at =
+          InBuffer(output.transform, logical_x, logical_y, copied_width, copied_height);
+      const auto source_column = std::min<uint32_t>(
+          static_cast<uint32_t>(at.x * buffer_width_ / buffer_width), buffer_width_ - 1);
+      uint32_t source_row = std::min<uint32_t>(
+          static_cast<uint32_t>(at.y * buffer_height_ / buffer_height), buffer_height_ - 1);
+      if (y_invert_) source_row = buffer_height_ - 1 - source_row;
       const uint8_t* pixel = from + size_t{source_row} * stride_ + size_t{source_column} * 4;
       out[0] = pixel[order.red];
       out[1] = pixel[order.green];

@@ -30,12 +30,19 @@ class ScreenCopy {
   ScreenCopy& operator=(const ScreenCopy&) = delete;
 
   enum class Result { kCopied, kFailed, kLost };
+  // An output as a copy needs it: its logical size, and how it turns its
+  // pixels (wl_output's transform), which a copy turns back.
+  struct OutputPlace {
+    wl_output* output;
+    int32_t width, height;
+    int32_t transform;
+  };
   // Copies the `width` x `height` pixels at `x`,`y` of `output`, in that
   // output's logical coordinates, into `pixels` with their top left corner
   // at `to_x`,`to_y` (which `pixels` holds). kFailed when the compositor
   // refused the copy, gave a format read here by no rule, or took too long;
   // kLost when the connection broke.
-  Result Copy(wl_output* output, int32_t x, int32_t y, int32_t width, int32_t height,
+  Result Copy(const OutputPlace& output, int32_t x, int32_t y, int32_t width, int32_t height,
               RgbImage& pixels, int32_t to_x, int32_t to_y);
 
   // The frame's events reach these.

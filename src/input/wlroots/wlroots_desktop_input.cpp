@@ -53,8 +53,9 @@ const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
 // wl_output: the position and the current mode, for a compositor without
 // xdg-output.
 void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
-                const char*, const char*, int32_t) {
+                const char*, const char*, int32_t transform) {
   auto* output = static_cast<Desktop::Output*>(data);
+  output->transform = transform;
   if (output->logical != nullptr) return;
   output->x = x;
   output->y = y;
@@ -416,11 +417,11 @@ bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t heig
     const int64_t bottom =
         std::min<int64_t>(int64_t{y} + height, int64_t{output->y} + output->height);
     if (left >= right || top >= bottom) continue;
-    const ScreenCopy::Result result =
-        screen_copy_->Copy(output->output, static_cast<int32_t>(left - output->x),
-                           static_cast<int32_t>(top - output->y),
-                           static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top),
-                           pixels, static_cast<int32_t>(left - x), static_cast<int32_t>(top - y));
+    const ScreenCopy::Result result = screen_copy_->Copy(
+        {output->output, output->width, output->height, output->transform},
+        static_cast<int32_t>(left - output->x), static_cast<int32_t>(top - output->y),
+        static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), pixels,
+        static_cast<int32_t>(left - x), static_cast<int32_t>(top - y));
     if (result == ScreenCopy::Result::kLost) Lost();
     if (result == ScreenCopy::Result::kFailed) return false;
   }

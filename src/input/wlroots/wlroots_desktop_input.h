@@ -82,6 +82,9 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
     wl_output* output = nullptr;
     zxdg_output_v1* logical = nullptr;
     int32_t x = 0, y = 0, width = 0, height = 0;
+    // How the output turns its pixels (wl_output's transform), which a
+    // copy of its screen turns back.
+    int32_t transform = 0;
   };
   // Registry and output listeners reach these.
   void GlobalAdded(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
@@ -92,6 +95,9 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
  private:
   struct Extent {
     int32_t x = 0, y = 0, width = 0, height = 0;
+    // How the output turns its pixels (wl_output's transform), which a
+    // copy of its screen turns back.
+    int32_t transform = 0;
   };
   Extent Layout() const;
   // Notes an event queued, and sends the queue when it has grown.
