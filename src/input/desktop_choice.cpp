@@ -7,7 +7,7 @@ namespace tavilo {
 namespace {
 
 bool Meets(const DesktopKind& kind, DesktopNeed need) {
-  return need == DesktopNeed::Playing || kind.cannot_sense == nullptr;
+  return need != DesktopNeed::Sensing || kind.cannot_sense == nullptr;
 }
 
 // Why `kind` cannot sense, and for bind how to bind keys there instead.
@@ -66,7 +66,7 @@ const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need,
 
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,
                                                DesktopNeed need) {
-  return ChooseDesktop(name, need).open(user);
+  return ChooseDesktop(name, need).open(user, need);
 }
 
 std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name) {

@@ -17,6 +17,15 @@ enum class DesktopUser {
             // input state, so key states are asked asynchronously)
 };
 
+// What a command needs of the desktop it opens.
+enum class DesktopNeed {
+  Playing,  // to play lines into it
+  Sensing,  // to read the keyboard and the pointer: record, bind, the window
+  // The screen's size only (show): nothing is opened that could put input
+  // on the seat, and all it offers is GetScreenSize.
+  Describing,
+};
+
 // A desktop a build can hold, chosen when Tavilo starts. Each is a folder of
 // input/ that defines one of these; the build lists the ones it holds
 // (BuiltDesktops), so adding one touches no other.
@@ -26,10 +35,10 @@ struct DesktopKind {
   // environment variable, a socket): what "auto" goes by. Where something
   // took the connection and did not answer, `why_not` says so.
   bool (*there)(std::string& why_not);
-  // Opens it with the capabilities it has (DesktopInput::Activity,
+  // Opens it for `need` with the capabilities it has (DesktopInput::Activity,
   // Events); throws TaviloError (ErrorKind::Desktop) with what it looked for
   // when it cannot.
-  std::unique_ptr<DesktopInput> (*open)(DesktopUser user);
+  std::unique_ptr<DesktopInput> (*open)(DesktopUser user, DesktopNeed need);
   // Its keys for bind, on a connection of their own; throws likewise. Null
   // for a desktop that lets no program take keys.
   std::unique_ptr<DesktopHotKeys> (*open_hot_keys)();
@@ -39,12 +48,6 @@ struct DesktopKind {
   const char* cannot_sense = nullptr;
   // For a desktop without open_hot_keys: how to bind keys there instead.
   const char* bind_instead = nullptr;
-};
-
-// What a command needs of the desktop it opens.
-enum class DesktopNeed {
-  Playing,  // to play lines into it
-  Sensing,  // to read the keyboard and the pointer: record, bind, the window
 };
 
 // Why no Wayland desktop can record, for each one's cannot_sense.

@@ -173,6 +173,19 @@ TEST_F(GnomeDesktopTest, TheFirstKeyArrivesInEveryRun) {
   gnome->Stop(other);
 }
 
+// show asks GNOME for the screen's size only: no remote-desktop session,
+// so nothing reaches the seat (a session taps Shift on a seat without a
+// keyboard), and the picture takes the monitor's size.
+TEST_F(GnomeDesktopTest, ShowPutsNothingOnTheSeat) {
+  const WevLog wev = OpenWev("show");
+  const std::string file = Recording("drawn.txt", "MOVE:40:200\n");
+  const std::string svg = gnome->Folder() + "/drawn.svg";
+  EXPECT_EQ(Tavilo("show " + file + " -o " + svg), svg + "\nexit=0");
+  Pause(300);
+  EXPECT_THAT(Presses(wev.Events()), IsEmpty());
+  EXPECT_THAT(Shell("cat " + svg), HasSubstr("viewBox=\"0 0 1280 1024\""));
+}
+
 // Ctrl+C ends a run at once, and nothing it put down stays held.
 TEST_F(GnomeDesktopTest, NothingStaysHeldWhenARunIsStopped) {
   const WevLog wev = OpenWev("held");

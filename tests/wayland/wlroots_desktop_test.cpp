@@ -236,6 +236,31 @@ TEST_F(WlrootsDesktopTest, ATurnedOutputIsReadAsItShows) {
   Pause(300);
 }
 
+// show asks sway for its outputs only: no virtual pointer or keyboard
+// joins the seat, and the picture takes the layout's size.
+TEST_F(WlrootsDesktopTest, ShowPutsNothingOnTheSeat) {
+  const std::string log = sway->Folder() + "/seat.log";
+  const auto devices = [&] { return sway->SwayMessage("-t get_inputs"); };
+  const std::string before = devices();
+  const std::string file = Recording("drawn.txt", "MOVE:40:200\n");
+  const std::string svg = sway->Folder() + "/drawn.svg";
+  const pid_t watching = sway->Background(
+      "sh -c \"while :; do swaymsg -t get_inputs | grep -c identifier; sleep 0.02; done\"", log);
+  Pause(200);
+  EXPECT_EQ(Tavilo("show " + file + " -o " + svg), svg + "\nexit=0");
+  Pause(200);
+  sway->Stop(watching);
+  // How many devices the seat had, sample by sample (the watch's own end
+  // says nothing of them).
+  const std::vector<std::string> counts = Lines(Shell("grep -x '[0-9]*' " + log));
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(std::count(counts.begin(), counts.end(), counts.front()),
+            static_cast<long>(counts.size()))
+      << "the seat's devices stayed as they were: " << ::testing::PrintToString(counts);
+  EXPECT_THAT(Shell("cat " + svg), HasSubstr("viewBox=\"0 0 1280 1024\""));
+  EXPECT_EQ(devices(), before);
+}
+
 // However a run ends, nothing it put down stays held: Ctrl+C and tavilo
 // stop both end it at once, and say so.
 TEST_F(WlrootsDesktopTest, NothingStaysHeldWhenARunIsStopped) {

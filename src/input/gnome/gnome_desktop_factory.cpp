@@ -2,6 +2,7 @@
 
 #include "input/desktop_factory.h"
 #include "input/gnome/gnome_desktop_input.h"
+#include "input/gnome/gnome_layout.h"
 #include "input/gnome/mutter_session.h"
 
 namespace tavilo {
@@ -15,7 +16,8 @@ const DesktopKind& GnomeDesktop() {
         const char* display = std::getenv("WAYLAND_DISPLAY");
         return display != nullptr && *display != '\0' && MutterSession::There();
       },
-      [](DesktopUser) -> std::unique_ptr<DesktopInput> {
+      [](DesktopUser, DesktopNeed need) -> std::unique_ptr<DesktopInput> {
+        if (need == DesktopNeed::Describing) return std::make_unique<GnomeLayout>();
         return std::make_unique<GnomeDesktopInput>();
       },
       nullptr,

@@ -171,6 +171,137 @@ bool MutterSession::There() {
   return owned > 0;
 }
 
+namespace {
+
+// A monitor's current mode: its size in pixels, by its connector.
+struct CurrentMode {
+  std::string connector;
+  int32_t width = 0, height = 0;
+};
+
+// GetCurrentState's monitors: ((connector, vendor, product, serial),
+// modes (id, width, height, refresh, preferred scale, scales, properties),
+// properties); the mode whose properties say is-current.
+bool ReadCurrentModes(sd_bus_message* m, std::vector<CurrentMode>& modes) {
+  if (sd_bus_message_enter_container(m, 'a', "((ssss)a(siiddada{sv})a{sv})") < 0) return false;
+  while (sd_bus_message_enter_container(m, 'r', "(ssss)a(siiddada{sv})a{sv}") > 0) {
+    const char *connector = nullptr, *vendor = nullptr, *product = nullptr, *serial = nullptr;
+    if (sd_bus_message_read(m, "(ssss)", &connector, &vendor, &product, &serial) < 0 ||
+        sd_bus_message_enter_container(m, 'a', "(siiddada{sv})") < 0) {
+      return false;
+    }
+    CurrentMode current{connector != nullptr ? connector : ""};
+    while (sd_bus_message_enter_container(m, 'r', "siiddada{sv}") > 0) {
+      const char* id = nullptr;
+      int32_t width = 0, height = 0;
+      double refresh = 0, preferred = 0;
+      if (sd_bus_message_read(m, "siidd", &id, &width, &height, &refresh, &preferred) < 0 ||
+          sd_bus_message_skip(m, "ad") < 0 || sd_bus_message_enter_container(m, 'a', "{sv}") < 0) {
+        return false;
+      }
+      while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        const char* key = nullptr;
+        int is = 0;
+        if (sd_bus_message_read(m, "s", &key) >= 0 && key != nullptr &&
+            std::strcmp(key, "is-current") == 0 && sd_bus_message_read(m, "v", "b", &is) >= 0) {
+          if (is != 0) {
+            current.width = width;
+            current.height = height;
+          }
+        } else {
+          sd_bus_message_skip(m, "v");
+        }
+        sd_bus_message_exit_container(m);
+      }
+      sd_bus_message_exit_container(m);  // the properties
+      sd_bus_message_exit_container(m);  // the mode
+    }
+    sd_bus_message_exit_container(m);  // the modes
+    sd_bus_message_skip(m, "a{sv}");
+    sd_bus_message_exit_container(m);  // the monitor
+    modes.push_back(current);
+  }
+  return sd_bus_message_exit_container(m) >= 0;
+}
+
+}  // namespace
+
+std::vector<MutterMonitor> MutterSession::CurrentLayout() {
+  sd_bus* bus = nullptr;
+  int code = sd_bus_open_user(&bus);
+  if (code < 0) Fail("cannot reach the session bus", std::strerror(-code));
+  sd_bus_set_method_call_timeout(bus, kAnswerTime);
+  BusError error;
+  Message state;
+  code = sd_bus_call_method(bus, kDisplayConfig, "/org/gnome/Mutter/DisplayConfig", kDisplayConfig,
+                            "GetCurrentState", &error.error, &state.message, "");
+  std::vector<MutterMonitor> monitors;
+  std::vector<double> scales;  // of each of them
+  std::vector<CurrentMode> modes;
+  sd_bus_message* m = state.message;
+  uint32_t serial = 0;
+  bool read = code >= 0 && sd_bus_message_read(m, "u", &serial) >= 0 &&
+              ReadCurrentModes(m, modes) &&
+              sd_bus_message_enter_container(m, 'a', "(iiduba(ssss)a{sv})") >= 0;
+  // A logical monitor: its place, scale and transform, and the monitors it
+  // shows, whose current mode gives its size.
+  while (read && sd_bus_message_enter_container(m, 'r', "iiduba(ssss)a{sv}") > 0) {
+    MutterMonitor monitor;
+    double scale = 1;
+    uint32_t transform = 0;
+    int primary = 0;
+    const char *connector = nullptr, *vendor = nullptr, *product = nullptr, *serial_text = nullptr;
+    if (sd_bus_message_read(m, "iidub", &monitor.x, &monitor.y, &scale, &transform, &primary) < 0 ||
+        sd_bus_message_enter_container(m, 'a', "(ssss)") < 0 ||
+        sd_bus_message_read(m, "(ssss)", &connector, &vendor, &product, &serial_text) <= 0) {
+      read = false;
+      break;
+    }
+    sd_bus_message_skip(m, "a(ssss)");
+    sd_bus_message_exit_container(m);
+    sd_bus_message_skip(m, "a{sv}");
+    sd_bus_message_exit_container(m);
+    for (const CurrentMode& mode : modes) {
+      if (connector == nullptr || mode.connector != connector) continue;
+      // A quarter turn swaps the sides.
+      const bool quarter = (transform & 1) != 0;
+      monitor.width = quarter ? mode.height : mode.width;
+      monitor.height = quarter ? mode.width : mode.height;
+    }
+    if (monitor.width > 0 && monitor.height > 0) {
+      monitors.push_back(monitor);
+      scales.push_back(scale > 0 ? scale : 1);
+    }
+  }
+  // In the logical layout mode (1) places are in logical pixels: a scaled
+  // monitor takes fewer of them; in the physical one (2, mutter's default)
+  // its own.
+  uint32_t layout_mode = 2;
+  if (read && sd_bus_message_exit_container(m) >= 0 &&
+      sd_bus_message_enter_container(m, 'a', "{sv}") >= 0) {
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+      const char* key = nullptr;
+      if (sd_bus_message_read(m, "s", &key) >= 0 && key != nullptr &&
+          std::strcmp(key, "layout-mode") == 0) {
+        sd_bus_message_read(m, "v", "u", &layout_mode);
+      } else {
+        sd_bus_message_skip(m, "v");
+      }
+      sd_bus_message_exit_container(m);
+    }
+  }
+  if (layout_mode == 1) {
+    for (size_t i = 0; i < monitors.size(); ++i) {
+      monitors[i].width = static_cast<int32_t>(std::lround(monitors[i].width / scales[i]));
+      monitors[i].height = static_cast<int32_t>(std::lround(monitors[i].height / scales[i]));
+    }
+  }
+  sd_bus_close_unref(bus);
+  if (code < 0) Fail("GNOME's display configuration did not answer", error.Text(code));
+  if (monitors.empty()) Fail("GNOME's display configuration", "it named no monitor with a size");
+  return monitors;
+}
+
 MutterSession::MutterSession() {
   int code = sd_bus_open_user(&bus_);
   if (code < 0) {

@@ -40,6 +40,10 @@ class MutterSession {
 
   // Whether mutter's remote-desktop service is on the session bus.
   static bool There();
+  // The logical monitors' places, as DisplayConfig says them, asked on a
+  // connection of its own and without a session: nothing is put on the
+  // seat. Throws TaviloError (ErrorKind::Desktop) when mutter does not say.
+  static std::vector<MutterMonitor> CurrentLayout();
 
   const std::vector<MutterMonitor>& Monitors() const { return monitors_; }
 

@@ -9,7 +9,7 @@ const DesktopKind& WindowsDesktop() {
   static const DesktopKind kind = {
       "windows",
       [](std::string&) { return true; },
-      [](DesktopUser user) -> std::unique_ptr<DesktopInput> {
+      [](DesktopUser user, DesktopNeed) -> std::unique_ptr<DesktopInput> {
         return std::make_unique<Win32DesktopInput>(user == DesktopUser::Console);
       },
       []() -> std::unique_ptr<DesktopHotKeys> { return std::make_unique<Win32HotKeys>(); },

@@ -9,8 +9,8 @@ const DesktopKind& WlrootsDesktop() {
   static const DesktopKind kind = {
       "wlroots",
       [](std::string& why_not) { return WlrootsDesktopInput::There(why_not); },
-      [](DesktopUser) -> std::unique_ptr<DesktopInput> {
-        return std::make_unique<WlrootsDesktopInput>();
+      [](DesktopUser, DesktopNeed need) -> std::unique_ptr<DesktopInput> {
+        return std::make_unique<WlrootsDesktopInput>(need == DesktopNeed::Describing);
       },
       nullptr,
       kWaylandCannotSense,

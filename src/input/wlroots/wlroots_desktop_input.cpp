@@ -164,7 +164,7 @@ bool WlrootsDesktopInput::There(std::string& why_not) {
   return wait == WaylandWait::Done && offered.pointer && offered.keyboard;
 }
 
-WlrootsDesktopInput::WlrootsDesktopInput() {
+WlrootsDesktopInput::WlrootsDesktopInput(bool describing) : describing_(describing) {
   display_ = Connect();
   if (display_ == nullptr) {
     const std::string why = Unreachable();
@@ -193,6 +193,8 @@ void WlrootsDesktopInput::Open() {
                         ErrorKind::Desktop);
     }
   }
+  // The outputs are all it takes to say where the screen is.
+  if (describing_) return;
   if (pointer_manager_ == nullptr || keyboard_manager_ == nullptr || seat_ == nullptr) {
     const std::string missing =
         std::string(pointer_manager_ == nullptr ? " zwlr_virtual_pointer_manager_v1" : "") +
@@ -322,6 +324,13 @@ uint32_t WlrootsDesktopInput::Now() const {
                                    .count());
 }
 
+void WlrootsDesktopInput::MustPlay() const {
+  if (describing_) {
+    throw TaviloError("the Wayland desktop was opened to describe the screen, not to play",
+                      ErrorKind::Desktop);
+  }
+}
+
 void WlrootsDesktopInput::Lost() {
   const std::string why = "the Wayland compositor went away";
   if (last_words_) last_words_(why);
@@ -349,6 +358,7 @@ void WlrootsDesktopInput::Roundtrip() {
 }
 
 void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
+  MustPlay();
   const Extent layout = Layout();
   if (layout.width <= 0 || layout.height <= 0) return;
   // A place beyond the layout is held to its edge.
@@ -363,6 +373,7 @@ void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
 }
 
 void WlrootsDesktopInput::InjectButton(int button, bool down) {
+  MustPlay();
   if (button < 0 || button >= kMouseButtonCount) return;
   zwlr_virtual_pointer_v1_button(
       pointer_, Now(), kEvdevButtons[button],
@@ -372,6 +383,7 @@ void WlrootsDesktopInput::InjectButton(int button, bool down) {
 }
 
 void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
+  MustPlay();
   const uint32_t axis =
       horizontal ? WL_POINTER_AXIS_HORIZONTAL_SCROLL : WL_POINTER_AXIS_VERTICAL_SCROLL;
   const int32_t distance = static_cast<int32_t>(
@@ -429,6 +441,7 @@ bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t heig
 }
 
 bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
+  MustPlay();
   const xkb_keysym_t keysym = KeysymOfKeyName(name);
   if (keysym == XKB_KEY_NoSymbol) return false;
   bool added = false;

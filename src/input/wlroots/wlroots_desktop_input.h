@@ -51,7 +51,9 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
  public:
   // Connects to WAYLAND_DISPLAY. Throws TaviloError (ErrorKind::Desktop)
   // saying what is missing: the compositor, or one of the two protocols.
-  WlrootsDesktopInput();
+  // `describing`: the outputs only, no virtual pointer or keyboard on the
+  // seat; it then plays nothing (DesktopNeed::Describing).
+  explicit WlrootsDesktopInput(bool describing = false);
   ~WlrootsDesktopInput() override;
   WlrootsDesktopInput(const WlrootsDesktopInput&) = delete;
   WlrootsDesktopInput& operator=(const WlrootsDesktopInput&) = delete;
@@ -109,6 +111,9 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   // What the constructor does once the registry is asked for.
   void Open();
   [[noreturn]] void Lost();
+  // Throws when it was opened to describe the screen only.
+  void MustPlay() const;
+  bool describing_ = false;
   // Lets go of every object and the connection.
   void Close();
   uint32_t Now() const;

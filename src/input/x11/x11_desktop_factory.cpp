@@ -14,7 +14,7 @@ const DesktopKind& X11Desktop() {
         const char* display = std::getenv("DISPLAY");
         return display != nullptr && *display != '\0';
       },
-      [](DesktopUser) -> std::unique_ptr<DesktopInput> {
+      [](DesktopUser, DesktopNeed) -> std::unique_ptr<DesktopInput> {
         return std::make_unique<X11DesktopInput>();
       },
       []() -> std::unique_ptr<DesktopHotKeys> { return std::make_unique<X11HotKeys>(); },

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
             });
         // X11 in a Wayland session reaches only the XWayland windows.
         if (std::string(kind.name) == "x11") tavilo::WarnInAWaylandSession();
-        return kind.open(tavilo::DesktopUser::Console);
+        return kind.open(tavilo::DesktopUser::Console, need);
       },
       [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); },
       tavilo::BuiltDesktopNames());

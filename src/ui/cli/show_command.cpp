@@ -68,7 +68,7 @@ class ShowCommand : public Command {
     int32_t width = 0;
     int32_t height = 0;
     try {
-      if (const auto desktop = open_desktop(DesktopNeed::Playing))
+      if (const auto desktop = open_desktop(DesktopNeed::Describing))
         desktop->GetScreenSize(width, height);
     } catch (const TaviloError&) {
       width = height = 0;
