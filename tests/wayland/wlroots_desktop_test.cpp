@@ -13,6 +13,7 @@
 
 #include "base/png_image.h"
 #include "base/rgb_image.h"
+#include "base/tavilo_error.h"
 #include "input/wlroots/wlroots_desktop_input.h"
 #include "script/look_data.h"
 #include "support/desktop_driver.h"
@@ -217,8 +218,12 @@ TEST_F(WlrootsDesktopTest, ATurnedOutputIsReadAsItShows) {
     Pause(500);
     WlrootsDesktopInput desktop;
     ASSERT_NE(desktop.Screen(), nullptr);
-    int32_t width = 0, height = 0;
-    ASSERT_TRUE(desktop.GetScreenSize(width, height));
+    // The first output, at 0,0, 1280 x 1024 unturned (a test before may
+    // have added another beside it).
+    const bool turned = std::string(transform).find("90") != std::string::npos ||
+                        std::string(transform).find("270") != std::string::npos;
+    const int32_t width = turned ? 1024 : 1280;
+    const int32_t height = turned ? 1280 : 1024;
     for (int quarter = 0; quarter < 4; ++quarter) {
       const int32_t x = width / 4 + (quarter % 2) * width / 2;
       const int32_t y = height / 4 + (quarter / 2) * height / 2;
@@ -257,8 +262,18 @@ TEST_F(WlrootsDesktopTest, ShowPutsNothingOnTheSeat) {
   EXPECT_EQ(std::count(counts.begin(), counts.end(), counts.front()),
             static_cast<long>(counts.size()))
       << "the seat's devices stayed as they were: " << ::testing::PrintToString(counts);
-  EXPECT_THAT(Shell("cat " + svg), HasSubstr("viewBox=\"0 0 1280 1024\""));
   EXPECT_EQ(devices(), before);
+  // The picture takes the layout's size (a test before may have added an
+  // output), as the outputs tell it.
+  ::setenv("XDG_RUNTIME_DIR", sway->Runtime().c_str(), 1);
+  ::setenv("WAYLAND_DISPLAY", (sway->Runtime() + "/wayland-1").c_str(), 1);
+  WlrootsDesktopInput layout(true);
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(layout.GetScreenSize(width, height));
+  EXPECT_GE(width, 1280);
+  EXPECT_THAT(Shell("cat " + svg), HasSubstr("viewBox=\"0 0 " + std::to_string(width) + " " +
+                                             std::to_string(height) + "\""));
+  EXPECT_THROW(layout.SetCursorPos(1, 1), TaviloError) << "it plays nothing";
 }
 
 // However a run ends, nothing it put down stays held: Ctrl+C and tavilo
