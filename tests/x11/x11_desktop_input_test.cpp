@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -313,7 +314,13 @@ TEST_F(X11DesktopInputTest, NoButtonPastTheTableIsPressed) {
 // A server that takes the connection and says nothing is given up after
 // 5 s, or at once when a signal comes, with a clear error.
 TEST(X11DesktopInputStartTest, ASilentServerIsAClearError) {
-  const std::string number = "4713";
+  // A display number of this process's own: the sanitized build runs the
+  // same test beside it.
+  int free_number = 5000 + static_cast<int>(::getpid() % 20000);
+  while (::access(("/tmp/.X11-unix/X" + std::to_string(free_number)).c_str(), F_OK) == 0) {
+    ++free_number;
+  }
+  const std::string number = std::to_string(free_number);
   ::mkdir("/tmp/.X11-unix", 01777);
   SilentSocket silent("/tmp/.X11-unix/X" + number);
   ASSERT_TRUE(silent.Listening());
@@ -322,7 +329,7 @@ TEST(X11DesktopInputStartTest, ASilentServerIsAClearError) {
     X11DesktopInput input((":" + number).c_str());
     FAIL() << "opened a server that never answered";
   } catch (const TaviloError& error) {
-    EXPECT_STREQ(error.what(), "the X11 display \":4713\" did not answer within 5 s");
+    EXPECT_EQ(error.what(), "the X11 display \":" + number + "\" did not answer within 5 s");
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
 
@@ -338,7 +345,7 @@ TEST(X11DesktopInputStartTest, ASilentServerIsAClearError) {
     X11DesktopInput input((":" + number).c_str());
     ADD_FAILURE() << "opened a server that never answered";
   } catch (const TaviloError& error) {
-    EXPECT_STREQ(error.what(), "the wait for the X11 display \":4713\" was interrupted");
+    EXPECT_EQ(error.what(), "the wait for the X11 display \":" + number + "\" was interrupted");
   }
   signaller.join();
   ::signal(SIGUSR2, SIG_DFL);
