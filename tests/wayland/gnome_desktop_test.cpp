@@ -13,6 +13,7 @@
 #include "input/gnome/mutter_session.h"
 #include "script/look_data.h"
 #include "support/desktop_driver.h"
+#include "wayland/compositor_gone.h"
 #include "wayland/gnome_session.h"
 
 namespace tavilo {
@@ -244,21 +245,11 @@ TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
       "pointer\nexit=1");
 }
 
-// The compositor going away in a long pause ends the run at once, in
-// Tavilo's words, not at the pause's end. A compositor of the test's own.
+// A compositor of the test's own goes away in a long pause.
 TEST(GnomeCompositorGoneTest, ARunEndsAtOnceWhenTheCompositorGoesAway) {
   GnomeSession own;
   ASSERT_TRUE(own.Ready());
-  const std::string file = own.Folder() + "/long.txt";
-  std::ofstream(file) << "MOVE:10:10\nPAUSE:40000\nMOVE:20:20\n";
-  const std::string out = own.Folder() + "/gone.out";
-  const pid_t run = own.Background(std::string(TAVILO_BINARY) + " play " + file, out);
-  // It says how to stop it once the desktop is open, then pauses.
-  ASSERT_TRUE(WaitFor([&] { return Shell("cat " + out).find("F6") != std::string::npos; }));
-  Pause(500);
-  own.Stop(own.Compositor());
-  EXPECT_TRUE(WaitFor([&] { return ::kill(run, 0) != 0; }, 1000));
-  EXPECT_THAT(Shell("cat " + out), HasSubstr("tavilo: the Wayland compositor went away"));
+  ExpectARunToEndWhenItsCompositorGoes(own, own.Compositor());
 }
 
 }  // namespace

@@ -100,13 +100,7 @@ void GnomeDesktopInput::Settle() {
 }
 
 bool GnomeDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
-  width = 0;
-  height = 0;
-  for (const MutterMonitor& monitor : session_.Monitors()) {
-    width = std::max(width, monitor.x + monitor.width);
-    height = std::max(height, monitor.y + monitor.height);
-  }
-  return width > 0 && height > 0;
+  return LayoutExtent(session_.Monitors(), width, height);
 }
 
 }  // namespace tavilo

@@ -19,7 +19,9 @@ class GnomeLayout : public DesktopInput {
   // Throws TaviloError (ErrorKind::Desktop) when mutter does not say.
   GnomeLayout() : monitors_(MutterSession::CurrentLayout()) {}
 
-  bool GetScreenSize(int32_t& width, int32_t& height) override;
+  bool GetScreenSize(int32_t& width, int32_t& height) override {
+    return LayoutExtent(monitors_, width, height);
+  }
   void SetCursorPos(int32_t, int32_t) override { NotToPlay(); }
   void InjectButton(int, bool) override { NotToPlay(); }
   void Sleep(uint64_t) override { NotToPlay(); }

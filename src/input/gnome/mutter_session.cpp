@@ -108,6 +108,16 @@ const MutterMonitor* MonitorFor(const std::vector<MutterMonitor>& monitors, int3
   return nearest;
 }
 
+bool LayoutExtent(const std::vector<MutterMonitor>& monitors, int32_t& width, int32_t& height) {
+  width = 0;
+  height = 0;
+  for (const MutterMonitor& monitor : monitors) {
+    width = std::max(width, monitor.x + monitor.width);
+    height = std::max(height, monitor.y + monitor.height);
+  }
+  return width > 0 && height > 0;
+}
+
 namespace {
 
 // How long the session bus is given to say whether mutter's service is on

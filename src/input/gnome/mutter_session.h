@@ -22,6 +22,10 @@ struct MutterMonitor {
 const MutterMonitor* MonitorFor(const std::vector<MutterMonitor>& monitors, int32_t x, int32_t y,
                                 double& local_x, double& local_y);
 
+// How far the monitors reach from 0,0: the layout's size, as
+// DesktopInput::GetScreenSize gives it; false for none.
+bool LayoutExtent(const std::vector<MutterMonitor>& monitors, int32_t& width, int32_t& height);
+
 // A remote-desktop session of mutter (GNOME's compositor) on the session
 // bus, with a screen-cast session linked to it that records every monitor:
 // absolute moves need a stream to be placed in. What it sends goes out

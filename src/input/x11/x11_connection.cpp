@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <bitset>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,14 @@ namespace tavilo {
 namespace {
 
 std::function<void(const std::string&)> g_last_words;
+
+// The error codes an ErrorTrap noted.
+std::bitset<256> g_trapped;
+
+int NoteError(Display*, XErrorEvent* error) {
+  g_trapped.set(error->error_code);
+  return 0;
+}
 
 int ConnectionLost(Display*) {
   if (g_last_words) g_last_words("the connection to the X11 display is broken");
@@ -90,6 +99,19 @@ void CheckTheServerAnswers(const std::string& name) {
 Display* OpenDisplayThatAnswers(const char* name) {
   CheckTheServerAnswers(XDisplayName(name));
   return XOpenDisplay(name);
+}
+
+ErrorTrap::ErrorTrap() {
+  g_trapped.reset();
+  previous_ = XSetErrorHandler(NoteError);
+}
+
+ErrorTrap::~ErrorTrap() {
+  XSetErrorHandler(previous_);
+}
+
+bool ErrorTrap::Caught(int code) const {
+  return code == 0 ? g_trapped.any() : g_trapped.test(static_cast<size_t>(code) & 255);
 }
 
 void SayWhenTheConnectionBreaks() {

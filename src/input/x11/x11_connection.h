@@ -27,4 +27,23 @@ std::string CannotOpenDisplay(const char* name);
 // fails. A display over TCP is not asked first.
 Display* OpenDisplayThatAnswers(const char* name);
 
+// While it lives, X errors are noted instead of ending the process, as Xlib
+// does at an error it was not told to expect. Errors of requests made
+// before it must be in first (a reply, or XSync); the handler before it
+// comes back when it goes.
+class ErrorTrap {
+ public:
+  ErrorTrap();
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // Whether an error came, of `code` or (0) of any kind, among the
+  // requests answered so far.
+  bool Caught(int code = 0) const;
+
+ private:
+  XErrorHandler previous_;
+};
+
 }  // namespace tavilo

@@ -434,35 +434,25 @@ bool X11DesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
   return true;
 }
 
-namespace {
-
-bool g_image_refused = false;
-
-int NoteImageRefused(Display*, XErrorEvent*) {
-  g_image_refused = true;
-  return 0;
-}
-
-}  // namespace
-
 bool X11DesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) {
   if (width <= 0 || height <= 0) return false;
-  // Xlib ends the process at an error it is not told to expect: a part of
-  // the screen that is not there (it shrank since it was asked) is none.
+  // A part of the screen that is not there (it shrank since it was asked)
+  // is none. The size's answer brings in the errors of what came before.
   ReadRootSize();
   if (x < 0 || y < 0 || int64_t{x} + width > root_width_ || int64_t{y} + height > root_height_) {
     return false;
   }
-  XSync(display_, False);
-  g_image_refused = false;
-  const auto previous = XSetErrorHandler(NoteImageRefused);
-  XImage* image = XGetImage(display_, root_, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  XSetErrorHandler(previous);
-  if (image == nullptr || g_image_refused) {
-    if (image != nullptr) XDestroyImage(image);
-    return false;
+  XImage* image = nullptr;
+  {
+    const ErrorTrap trap;
+    image = XGetImage(display_, root_, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image != nullptr && trap.Caught()) {
+      XDestroyImage(image);
+      image = nullptr;
+    }
   }
+  if (image == nullptr) return false;
   // Each channel from its mask, as the server's visual lays them out.
   const auto channel = [](unsigned long pixel, unsigned long mask) -> uint8_t {
     if (mask == 0) return 0;

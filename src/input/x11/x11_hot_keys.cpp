@@ -15,14 +15,6 @@
 namespace tavilo {
 namespace {
 
-// Set by the error handler while keys are being grabbed.
-bool g_grab_refused = false;
-
-int NoteRefusal(Display*, XErrorEvent* error) {
-  if (error->error_code == BadAccess) g_grab_refused = true;
-  return 0;
-}
-
 constexpr unsigned kLockVariants = 4;
 
 }  // namespace
@@ -71,14 +63,16 @@ DesktopHotKeys::Taking X11HotKeys::Take(const KeyName& key, unsigned modifiers) 
   const unsigned mask = MaskOf(modifiers);
   const unsigned variants[kLockVariants] = {0, LockMask, num_lock_, LockMask | num_lock_};
   XSync(display_, False);
-  g_grab_refused = false;
-  const auto previous = XSetErrorHandler(NoteRefusal);
-  for (const unsigned variant : variants) {
-    XGrabKey(display_, keycode, mask | variant, root_, False, GrabModeAsync, GrabModeAsync);
+  bool refused = false;
+  {
+    const ErrorTrap trap;
+    for (const unsigned variant : variants) {
+      XGrabKey(display_, keycode, mask | variant, root_, False, GrabModeAsync, GrabModeAsync);
+    }
+    XSync(display_, False);
+    refused = trap.Caught(BadAccess);
   }
-  XSync(display_, False);
-  XSetErrorHandler(previous);
-  if (g_grab_refused) {
+  if (refused) {
     // What was granted of it goes back.
     for (const unsigned variant : variants) XUngrabKey(display_, keycode, mask | variant, root_);
     XSync(display_, False);
