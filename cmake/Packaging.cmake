@@ -57,7 +57,7 @@ math(EXPR CYCLE_GAP_SECONDS "${CYCLE_GAP_MS} / 1000")
 tavilo_read_constant(WINDOW_TIMEOUT_SECONDS player/player.h "kDefaultWindowTimeoutSeconds = ([0-9]+)")
 tavilo_read_constant(LOOK_RADIUS player/player.h "kDefaultLookRadius = ([0-9]+)")
 tavilo_read_constant(LOOK_TIMEOUT_SECONDS player/player.h "kDefaultLookTimeoutSeconds = ([0-9]+)")
-tavilo_read_constant(LOOK_AGAIN_MILLISECONDS player/player.h "kLookAgainMilliseconds = ([0-9]+)")
+tavilo_read_constant(LOOK_AGAIN_MILLISECONDS player/look_waiting.h "kAgainMilliseconds = ([0-9]+)")
 tavilo_read_constant(LOOK_SIZE script/look_data.h "kDefaultLookSize = ([0-9]+)")
 tavilo_read_constant(PAUSE_EXTRA_MS script/event_lines.h "kPauseLineExtraMilliseconds = ([0-9]+)")
 

@@ -151,30 +151,6 @@ std::string CanonicalKeyName(std::string_view name) {
   return std::string(name);
 }
 
-std::vector<std::string>::iterator HeldKeys::Find(std::string_view name) {
-  return std::find_if(names_.begin(), names_.end(),
-                      [name](const std::string& held) { return SameKeyName(held, name); });
-}
-
-bool HeldKeys::Press(std::string_view name) {
-  if (Find(name) != names_.end()) return false;
-  names_.emplace_back(name);
-  return true;
-}
-
-bool HeldKeys::Release(std::string_view name) {
-  const auto held = Find(name);
-  if (held == names_.end()) return false;
-  names_.erase(held);
-  return true;
-}
-
-std::string HeldKeys::TakeLast() {
-  std::string last = std::move(names_.back());
-  names_.pop_back();
-  return last;
-}
-
 bool SameKeyName(std::string_view a, std::string_view b) {
   const KeyName* key = FindKeyName(a);
   return key != nullptr ? key == FindKeyName(b) : a == b;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/held_set.h"
+
 namespace tavilo {
 
 // A key as the lines name it: the X keysym name of the key's unshifted
@@ -38,25 +40,14 @@ std::string CanonicalKeyName(std::string_view name);
 // same spelling.
 bool SameKeyName(std::string_view a, std::string_view b);
 
+// Two key names compared as SameKeyName compares them.
+struct SameKey {
+  bool operator()(std::string_view a, std::string_view b) const { return SameKeyName(a, b); }
+};
 // The keys held down, in the order they went down; names that name one key
 // (SameKeyName) are one entry. The recorder, the player and the picture
 // each follow the keys a run put down.
-class HeldKeys {
- public:
-  // Notes a press; false when the key was held already (a repeat).
-  bool Press(std::string_view name);
-  // Notes a release; false when the key was not held.
-  bool Release(std::string_view name);
-  bool Empty() const { return names_.empty(); }
-  // The last pressed of those still held, taken out.
-  std::string TakeLast();
-  const std::vector<std::string>& Names() const { return names_; }
-  void Clear() { names_.clear(); }
-
- private:
-  std::vector<std::string>::iterator Find(std::string_view name);
-  std::vector<std::string> names_;
-};
+using HeldKeys = HeldSet<std::string, SameKey>;
 
 // Whether `name` names a key on this platform: any row of the table, and
 // where keys are named by X keysyms (Linux) every keysym name. Needs no

@@ -347,7 +347,7 @@ bool RecordingPicture::KeyEvent(std::string_view name, bool down) {
   }
   bool shift = false;
   std::string prefix;
-  for (const std::string& key : keys_down_.Names()) {
+  for (const std::string& key : keys_down_.Values()) {
     shift = shift || IsShift(key);
     for (const auto& modifier : kModifiers) {
       if (SameKeyName(key, modifier.name) && prefix.find(modifier.prefix) == std::string::npos) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "base/rgb_image.h"
 
 namespace tavilo {
 
@@ -43,6 +46,14 @@ class PlaybackReport {
     (void)x;
     (void)y;
     (void)seconds_left;
+  }
+  // A LOOK line's look did not show in time: `recorded_then_shown` is the
+  // look beside what the screen showed there, for a person to see why the
+  // run stops. The frontend may keep it, and returns where (a file's path
+  // the failure then names), or nothing.
+  virtual std::string KeepMissedLook(const RgbImage& recorded_then_shown) {
+    (void)recorded_then_shown;
+    return {};
   }
   // The desktop cannot read the screen, so the run plays its LOOK lines
   // without waiting (kLooksNotAwaitedText); called once in a run.

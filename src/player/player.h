@@ -9,11 +9,14 @@
 #include "input/desktop_input.h"
 #include "input/desktop_screen.h"
 #include "input/desktop_windows.h"
-#include "input/forwarding_desktop.h"
 #include "input/key_names.h"
+#include "player/held_inputs.h"
+#include "player/look_waiting.h"
 #include "player/pause_jitter.h"
 #include "player/play_event_line.h"
 #include "player/playback_report.h"
+#include "player/wait_deadline.h"
+#include "player/window_following.h"
 #include "script/event_list.h"
 
 namespace tavilo {
@@ -82,14 +85,19 @@ inline StepSkips SkipsOf(const PlayOptions& options) {
 // Plays the event list: every line in turn, pause lines as waits, until the
 // list ends, the stop key is held, the frontend asks for a stop, the list is
 // released or a line fails.
-class Player {
+class Player final : private SlicedWait {
  public:
   // Plays `list`, which the owner keeps for as long as the player. An owner
   // that changes the list during a run (from BetweenLines) changes what the
   // next lines are; one that is about to release it asks for a stop first
   // (RequestStop with PlaybackEnd::ListReleased).
   Player(const EventList& list, DesktopInput& input, PlaybackReport& report)
-      : list_(list), input_(input), report_(report), buttons_(input) {}
+      : list_(list),
+        input_(input),
+        report_(report),
+        held_(input),
+        window_(input, report, *this),
+        looks_(input, report, *this) {}
 
   // New jitter or seed start the draws afresh; the same go on, pass after
   // pass.
@@ -118,16 +126,7 @@ class Player {
   bool StopRequested() const { return stop_requested_; }
   // The stop key as the user works it: held, and the presses counted, less
   // what the run's own lines did with it (a recording may type it).
-  PressState StopKeyState() { return buttons_.KeyState(*options_.stop_key); }
-
-  // How often a window that has not opened yet is looked for.
-  static constexpr uint32_t kWindowLookMilliseconds = 40;
-  // How long a window that opened while the run waited is let draw itself.
-  static constexpr uint32_t kFreshWindowMilliseconds = 250;
-  // How long an activated window is given to become the active one.
-  static constexpr uint32_t kActivationMilliseconds = 1000;
-  // How often a look that the screen does not show yet is looked for.
-  static constexpr uint32_t kLookAgainMilliseconds = 50;
+  PressState StopKeyState() { return held_.KeyState(*options_.stop_key); }
 
  private:
   enum class PassEnd { Finished, AnotherPass };
@@ -153,83 +152,27 @@ class Player {
   // Plays line `index` with the options in force; false when the run was
   // asked to stop while it waited for the line's window.
   bool PlayLine(int index);
-  // Finds the window of a WINDOW line as PlayOptions says, and from there
-  // moves the places by where it is now; false on a stop while waiting.
-  bool FollowWindow(const WindowStep& place);
-  // Finds the followed window by its class and title, waiting for it (and
-  // bringing it back when minimised) up to the timeout; throws when none
-  // comes, false on a stop.
-  bool FindFollowedWindow();
-  // Before a press, wheel or key: the followed window is still where it
-  // was found, else found again (moved: the places move with it; minimised:
-  // brought back; gone: awaited as at its WINDOW line). False on a stop.
-  bool CheckFollowedWindow();
-  // Finds a LOOK line's look on the screen as PlayOptions says, and moves
-  // the next press by where it was found; throws when the screen does not
-  // show it in time, false on a stop while waiting.
-  bool AwaitLook(const LookStep& look);
-  // One slice of a wait for a window or a look, the frontend let in first;
-  // false when the run is to stop.
-  bool WaitForWindow(uint32_t milliseconds);
+  // SlicedWait: a slice of a wait for a window or a look.
+  bool WaitSlice(uint32_t milliseconds) override;
   bool StopKeyHeld();
   // The stop key or a stop request: reported once.
   void Stop(int line);
   // The gap after a pass that played no line, sliced so that the frontend
   // stays responsive and the run can be stopped.
   PassEnd WaitEmptyCycleGap();
-
-  // The desktop as the lines play it, noting which buttons and keys are
-  // down.
-  class ButtonTracker : public ForwardingDesktop {
-   public:
-    explicit ButtonTracker(DesktopInput& input) : ForwardingDesktop(input) {}
-    void InjectButton(int button, bool down) override;
-    // The waits of pause lines: the lines' only sleeps.
-    void Sleep(uint64_t milliseconds) override { input_.Sleep(jitter_.Vary(milliseconds)); }
-    bool KeyEvent(std::string_view name, bool down) override;
-    // The stop key less the lines' own presses and holds of it.
-    PressState KeyState(const KeyName& key);
-    // The key whose own presses are counted apart, and after whose presses
-    // and releases the desktop is let settle.
-    void SetStopKey(const KeyName* key);
-    void SetJitter(const PauseJitter& jitter) { jitter_ = jitter; }
-    // Whether the run's own lines hold `key` down.
-    bool Holds(const KeyName& key) const;
-    // Injects the up of every key still down, then of every button still
-    // down, each the last pressed first.
-    void ReleaseAll();
-
-   private:
-    std::vector<int> buttons_down_;  // ids of base/mouse_buttons.h
-    HeldKeys keys_down_;             // as the lines name them
-    const KeyName* stop_key_ = nullptr;
-    uint32_t own_presses_ = 0;  // of the stop key, by the lines
-    PauseJitter jitter_;
-  };
+  // Waits the gap between passes, or a slice of it.
+  void WaitGap(uint64_t milliseconds);
+  // Injects the up of what the lines hold down, and lets the desktop settle.
+  void ReleaseHeld();
 
   const EventList& list_;
   DesktopInput& input_;
   PlaybackReport& report_;
-  ButtonTracker buttons_;
+  // The desktop as the lines play it.
+  HeldInputs held_;
   PlayOptions options_;
-  // Where the places move: where the followed window is now less where it
-  // was recorded; none when no window is followed.
-  PlaceShift Shift() const;
-  // Injects the up of what the lines hold down, and lets the desktop settle.
-  void ReleaseHeld();
-  // The window of the last WINDOW line of the pass, as recorded and as found.
-  struct FollowedWindow {
-    bool following = false;
-    std::string window_class;
-    std::string title;
-    int32_t recorded_x = 0;
-    int32_t recorded_y = 0;
-    DesktopWindow found;
-  } followed_;
-  // How far the next press moves: where its look was found less where it
-  // was recorded.
-  PlaceShift look_shift_;
-  bool looks_not_awaited_said_ = false;
+  WindowFollowing window_;
+  LookWaiting looks_;
   bool stop_requested_ = false;
   PlaybackEnd stop_why_ = PlaybackEnd::StopRequest;
   bool stop_reported_ = false;

@@ -75,17 +75,15 @@ void Recorder::TakeLook(const CursorPoint& point) {
   int32_t screen_height = 0;
   if (!input_.GetScreenSize(screen_width, screen_height)) return;
   const int32_t size = std::clamp(options_.look_size, kMinLookSize, kMaxLookSize);
-  const int64_t left = std::max<int64_t>(0, int64_t{point.x} - size / 2);
-  const int64_t top = std::max<int64_t>(0, int64_t{point.y} - size / 2);
-  const int64_t right = std::min<int64_t>(screen_width, int64_t{point.x} - size / 2 + size);
-  const int64_t bottom = std::min<int64_t>(screen_height, int64_t{point.y} - size / 2 + size);
-  if (right <= left || bottom <= top) return;
-  look_.taken = screen_->Read(static_cast<int32_t>(left), static_cast<int32_t>(top),
-                              static_cast<int32_t>(right - left),
-                              static_cast<int32_t>(bottom - top), look_.pixels);
+  const int64_t left = int64_t{point.x} - size / 2;
+  const int64_t top = int64_t{point.y} - size / 2;
+  const ScreenArea area =
+      ScreenArea{left, top, left + size, top + size}.OnScreen(screen_width, screen_height);
+  if (area.Empty()) return;
+  look_.taken = ReadScreenArea(*screen_, area, look_.pixels);
   look_.point = point;
-  look_.x = static_cast<int32_t>(left);
-  look_.y = static_cast<int32_t>(top);
+  look_.x = static_cast<int32_t>(area.left);
+  look_.y = static_cast<int32_t>(area.top);
 }
 
 bool Recorder::IsStopKey(const std::string& name) const {

@@ -271,6 +271,25 @@ StepGroup GroupOf(StepAction action) {
   return StepGroup::Clicks;
 }
 
+bool PressesIntoAWindow(StepAction action) {
+  switch (action) {
+    case StepAction::Click:
+    case StepAction::Press:
+    case StepAction::Wheel:
+    case StepAction::HorizontalWheel:
+    case StepAction::KeyDown:
+    case StepAction::Look:
+      return true;
+    case StepAction::Wait:
+    case StepAction::Move:
+    case StepAction::Release:
+    case StepAction::KeyUp:
+    case StepAction::Window:
+      break;
+  }
+  return false;
+}
+
 const std::vector<LineKind>& LineKinds() {
   static const std::vector<LineKind> kinds = MakeLineKinds();
   return kinds;

@@ -28,6 +28,10 @@ enum class StepAction : uint8_t {
 // Which playback option leaves a step out.
 enum class StepGroup : uint8_t { Always, Moves, Clicks, Keys, Windows, Looks };
 StepGroup GroupOf(StepAction action);
+// Whether a step lands in the window under the pointer or with the focus,
+// and so must not land in another: presses, wheels, keys down and looks
+// (looked for in the window where it is now); not moves, not releases.
+bool PressesIntoAWindow(StepAction action);
 
 // The typed steps, as a StepVisitor is given them. Text is a view into the
 // line's own text.

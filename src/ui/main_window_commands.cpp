@@ -4,6 +4,7 @@
 #include "input/input_activity.h"
 #include "script/event_file.h"
 #include "script/file_access.h"
+#include "ui/missed_look_file.h"
 
 namespace tavilo {
 
@@ -106,6 +107,10 @@ void MainWindowCommands::BetweenLines() {
 // A run stopped by F6 is restored at once, and once more when it ends with
 // its pass; a cycling run ends after the gap with the window as it is. A
 // failure leaves the window minimised for the error report.
+std::string MainWindowCommands::KeepMissedLook(const RgbImage& recorded_then_shown) {
+  return KeepMissedLookFile(recorded_then_shown);
+}
+
 void MainWindowCommands::PlaybackStopped(PlaybackEnd why, int, std::string_view) {
   switch (why) {
     case PlaybackEnd::StopKey:

@@ -72,6 +72,8 @@ class MainWindowCommands : private RecordingReport, private PlaybackReport {
   void LineTaken(int index, std::string_view line) override;
   void BetweenLines() override;
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override;
+  // Named by the failure the error box shows.
+  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override;
 
   // The playback options as the check boxes show them now.
   PlayOptions CheckedOptions() const;

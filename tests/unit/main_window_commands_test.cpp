@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "base/ascii_text.h"
 #include "base/tavilo_error.h"
 #include "host/fake/fake_window_host.h"
@@ -18,6 +22,7 @@
 #include "support/desktop_window_maker.h"
 #include "support/fake_command_line.h"
 #include "support/temp_folder.h"
+#include "ui/missed_look_file.h"
 
 namespace tavilo {
 namespace {
@@ -98,6 +103,19 @@ TEST(WindowFollowingWindowTest, ALoadDuringAWindowWaitReadsNoFreedLine) {
   EXPECT_THAT(calls, ::testing::Not(::testing::Contains("SetCursorPos(301,251)")))
       << "the loaded list's first line is not played in the WINDOW line's place";
   EXPECT_EQ(input.windows.described, 1) << "the loaded list's line 2, a WINDOW line, is followed";
+}
+
+// The picture of a look that did not show, which both frontends name in
+// the failure: a PNG file of its own.
+TEST(MissedLookFileTest, KeepsThePictureAsAPng) {
+  RgbImage picture;
+  picture.Resize(68, 32);
+  const std::string path = KeepMissedLookFile(picture);
+  ASSERT_THAT(path, ::testing::MatchesRegex(".*tavilo-look.*\\.png"));
+  std::ifstream png(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ class LookPlaybackTest : public ::testing::Test, public PlaybackReport {
     awaited.push_back(std::to_string(x) + ":" + std::to_string(y));
   }
   void LooksNotAwaited() override { ++not_awaited; }
+  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override {
+    missed = recorded_then_shown;
+    return "kept.png";
+  }
 
   // Plays the look, its pause, its click, then a click elsewhere; the
   // failure's message, or "".
@@ -76,6 +80,7 @@ class LookPlaybackTest : public ::testing::Test, public PlaybackReport {
   std::vector<std::string> ends;
   std::vector<std::string> awaited;
   int not_awaited = 0;
+  RgbImage missed;  // the picture of the look that did not show
   // The frontend's turn, between lines and in each slice of a wait.
   std::function<void()> between_lines;
 };
@@ -170,16 +175,14 @@ TEST_F(LookPlaybackTest, NothingInTimeStopsAtTheLine) {
   PlayOptions options;
   options.look_timeout_seconds = 0.2;
   const std::string message = Play(options);
-  EXPECT_THAT(message, MatchesRegex("the screen did not show what was recorded near 130:115 "
-                                    "within 0.2 s \\(recorded, then shown: .*\\.png\\)"));
+  EXPECT_EQ(message,
+            "the screen did not show what was recorded near 130:115 "
+            "within 0.2 s (recorded, then shown: kept.png)");
   EXPECT_THAT(Clicks(), ElementsAre());
   EXPECT_THAT(ends, ElementsAre("4@2"));
-  const std::string path =
-      message.substr(message.find(": ") + 2, message.size() - message.find(": ") - 3);
-  std::ifstream png(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  std::remove(path.c_str());
+  // The look (32 x 32) beside what the screen showed, a gap between.
+  EXPECT_EQ(missed.width, 68);
+  EXPECT_EQ(missed.height, 32);
 }
 
 // The stop key ends the wait at once.

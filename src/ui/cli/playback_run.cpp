@@ -15,6 +15,7 @@
 #include "script/file_access.h"
 #include "ui/cli/command_support.h"
 #include "ui/cli/console.h"
+#include "ui/missed_look_file.h"
 
 namespace tavilo {
 namespace {
@@ -238,6 +239,9 @@ class PlaybackRun : private PlaybackReport {
                  Seconds(std::max(0.0, seconds_left)) + " left; " + stop_hint_);
   }
   void LooksNotAwaited() override { Complain(kLooksNotAwaitedText); }
+  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override {
+    return KeepMissedLookFile(recorded_then_shown);
+  }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     failure_.Note(why, static_cast<uint64_t>(line), message, TextOf(list_, line));
     // The line the run was in: the last one taken (all of them in the gap
@@ -363,6 +367,9 @@ class StreamRun : private PlaybackReport {
   }
   void BetweenLines() override {
     if (StopSignalled()) player_.RequestStop();
+  }
+  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override {
+    return KeepMissedLookFile(recorded_then_shown);
   }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     if (why == PlaybackEnd::Failed) {
