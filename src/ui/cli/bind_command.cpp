@@ -7,33 +7,48 @@
 #include "input/key_names.h"
 #include "script/event_file.h"
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/console.h"
 #include "ui/cli/help_text.h"
 #include "ui/cli/key_chord.h"
+#include "ui/cli/line_reports.h"
+#include "ui/cli/option_checks.h"
 #include "ui/cli/playback_run.h"
+#include "ui/cli/status_line.h"
 
 namespace tavilo {
 namespace {
 
-// "KEY=FILE": the reason it is not one, or nothing.
-std::string BindingProblem(const std::string& text) {
+// A binding as given: its key and its file.
+struct Binding {
+  KeyChord chord;
+  std::string file;
+};
+
+// Reads "KEY=FILE" into `binding`: the reason it is not one, or nothing.
+std::string ReadBinding(const std::string& text, Binding& binding) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
     return "'" + text + "' is not KEY=FILE";
   }
+  binding.file = text.substr(equals + 1);
   // The standard input is read once, and bind reads its file at every press.
-  if (text.substr(equals + 1) == "-") {
+  if (binding.file == "-") {
     return "'" + text + "': bind plays a file at every press, not the standard input";
   }
-  KeyChord chord;
-  return ReadKeyChord(text.substr(0, equals), chord);
+  return ReadKeyChord(text.substr(0, equals), binding.chord);
+}
+
+std::string BindingProblem(const std::string& text) {
+  Binding binding;
+  return ReadBinding(text, binding);
 }
 
 class BindCommand : public Command {
  public:
   explicit BindCommand(HotKeysOpener open_hot_keys) : open_hot_keys_(std::move(open_hot_keys)) {}
 
+  bool DrivesADesktop() const override { return true; }
   CLI::App* Add(CLI::App& app) override {
     CLI::App* bind = app.add_subcommand(
         "bind",
@@ -62,11 +77,11 @@ class BindCommand : public Command {
   int Run(const DesktopOpener& open_desktop) override {
     SettlePlaybackSettings(settings_, false);
     std::vector<KeyChord> keys;
-    for (const std::string& binding : bindings_) {
-      const size_t equals = binding.find('=');
-      KeyChord chord;
-      ReadKeyChord(binding.substr(0, equals), chord);
-      files_.push_back(binding.substr(equals + 1));
+    for (const std::string& text : bindings_) {
+      Binding binding;
+      ReadBinding(text, binding);  // checked when the options were read
+      const KeyChord& chord = binding.chord;
+      files_.push_back(binding.file);
       for (const KeyChord& other : keys) {
         if (other.key == chord.key && other.modifiers == chord.modifiers) {
           return UsageError("'" + chord.text + "' is bound twice", "bind");

@@ -14,6 +14,8 @@ class Command {
   virtual ~Command() = default;
 
   virtual CLI::App* Add(CLI::App& app) = 0;
+  // Whether the command drives a desktop, and so takes --desktop.
+  virtual bool DrivesADesktop() const { return false; }
   // Returns the exit status: 0 done, 1 the job failed.
   virtual int Run(const DesktopOpener& open_desktop) = 0;
 };

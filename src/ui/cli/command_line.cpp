@@ -9,7 +9,7 @@
 #include "base/tavilo_error.h"
 #include "input/desktop_factory.h"
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/completion.h"
 #include "ui/cli/console.h"
 #include "ui/cli/help_text.h"
@@ -89,8 +89,7 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
     CLI::App* added = command->Add(app);
     added->group("Commands");
     subcommands.push_back(added);
-    const std::string name = added->get_name();
-    if (name != "play" && name != "record" && name != "bind" && name != "show") continue;
+    if (!command->DrivesADesktop()) continue;
     added
         ->add_option("--desktop", desktop,
                      "the desktop to drive: " + AllDesktopNames() +

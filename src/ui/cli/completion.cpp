@@ -26,10 +26,9 @@ struct Command {
   Value positional = Value::None;
 };
 
-// The type names of the command table say what a value is (a check may
-// follow the name after a colon: "NAME:a key name").
-Value ValueOfType(std::string type_name) {
-  type_name = type_name.substr(0, type_name.find(':'));
+// The type names of the command table say what a value is.
+Value ValueOfType(const std::string& full_type_name) {
+  const std::string type_name = BareTypeName(full_type_name);
   if (type_name == "NAME") return Value::KeyName;
   if (type_name == "DESKTOP") return Value::Desktop;
   if (type_name == "OUT") return Value::AnyFile;
@@ -62,8 +61,7 @@ std::vector<Command> CommandsOf(const CLI::App& app) {
         continue;
       }
       Option entry;
-      for (const std::string& name : option->get_snames()) entry.names.push_back("-" + name);
-      for (const std::string& name : option->get_lnames()) entry.names.push_back("--" + name);
+      entry.names = SpelledNames(*option);
       if (entry.names.empty()) continue;
       entry.description = Short(option->get_description());
       entry.value = option->get_items_expected_max() == 0 ? Value::None

@@ -23,13 +23,23 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
   std::vector<std::string> names;
   for (const CLI::Option* option : command.get_options()) {
     if (option->get_positional()) continue;
-    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
-    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    for (const std::string& name : SpelledNames(*option)) names.push_back(name);
   }
   return names;
 }
 
 }  // namespace
+
+std::vector<std::string> SpelledNames(const CLI::Option& option) {
+  std::vector<std::string> names;
+  for (const std::string& name : option.get_snames()) names.push_back("-" + name);
+  for (const std::string& name : option.get_lnames()) names.push_back("--" + name);
+  return names;
+}
+
+std::string BareTypeName(const std::string& type_name) {
+  return type_name.substr(0, type_name.find(':'));
+}
 
 const char* const kFileNote =
     "FILE is events.txt in the current folder unless given; - is the standard input.";
@@ -42,9 +52,7 @@ const char* const kExitStatusNote = "Exit status: 0 done, 1 the job failed, 2 a 
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
   // A positional is its value; a flag has none.
   if (option->get_positional() || option->get_type_size() == 0) return "";
-  // A check's words follow the value's name after a colon: the name alone.
-  const std::string type = option->get_type_name();
-  const std::string name = type.substr(0, type.find(':'));
+  const std::string name = BareTypeName(option->get_type_name());
   return name.empty() ? "" : " " + name;
 }
 
@@ -123,11 +131,8 @@ std::string ManOptions(const CLI::App& app) {
     for (const CLI::Option* option : command->get_options()) {
       if (option == command->get_help_ptr() || option->get_positional()) continue;
       std::string names;
-      for (const std::string& name : option->get_snames()) {
-        names += (names.empty() ? "" : ", ") + std::string("\\fB\\-") + name + "\\fR";
-      }
-      for (const std::string& name : option->get_lnames()) {
-        names += (names.empty() ? "" : ", ") + std::string("\\fB") + Roff("--" + name) + "\\fR";
+      for (const std::string& name : SpelledNames(*option)) {
+        names += (names.empty() ? "" : ", ") + std::string("\\fB") + Roff(name) + "\\fR";
       }
       const std::string value = formatter.make_option_opts(option);
       if (!value.empty()) names += " \\fI" + Roff(value.substr(1)) + "\\fR";

@@ -21,6 +21,13 @@ class HelpFormatter : public CLI::Formatter {
   std::string make_subcommand(const CLI::App* command) const override;
 };
 
+// How the command line spells an option: each short name ("-o"), then each
+// long one ("--output").
+std::vector<std::string> SpelledNames(const CLI::Option& option);
+// The name of an option's value without the words of its check, which
+// follow it after a colon in the command table ("NAME:a key name": NAME).
+std::string BareTypeName(const std::string& type_name);
+
 // What a command does in its first words: its description up to the first
 // '.', ':', ';' or '(' (the list of commands, each shell's completion).
 std::string CommandSummary(const std::string& description);

@@ -11,8 +11,9 @@
 #include "script/event_line.h"
 #include "script/text_codec.h"
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
 #include "ui/cli/help_text.h"
+#include "ui/cli/line_reports.h"
+#include "ui/cli/option_checks.h"
 
 namespace tavilo {
 namespace {

@@ -3,8 +3,9 @@
 #include "script/event_file.h"
 #include "script/file_access.h"
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/help_text.h"
+#include "ui/cli/option_checks.h"
 #include "ui/cli/playback_run.h"
 
 namespace tavilo {
@@ -12,6 +13,7 @@ namespace {
 
 class PlayCommand : public Command {
  public:
+  bool DrivesADesktop() const override { return true; }
   CLI::App* Add(CLI::App& app) override {
     CLI::App* play = app.add_subcommand(
         "play", std::string("Play a recording: the pointer retraces it, clicks and drags land "

@@ -13,8 +13,11 @@
 #include "player/play_event_line.h"
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/console.h"
+#include "ui/cli/line_reports.h"
+#include "ui/cli/option_checks.h"
+#include "ui/cli/status_line.h"
 #include "ui/missed_look_file.h"
 
 namespace tavilo {
@@ -142,22 +145,64 @@ bool PlaysAnything(const EventList& list) {
   return false;
 }
 
-// A run of passes, and what it tells on the status line.
-class PlaybackRun : private PlaybackReport {
- public:
-  PlaybackRun(DesktopInput& desktop, const EventList& list, const std::string& file,
-              const PlaybackSettings& settings, const Passes& passes, std::string status_prefix)
-      : status_prefix_(std::move(status_prefix)),
-        list_(list),
-        file_(file),
-        settings_(settings),
-        passes_(passes),
+// What every command-line run shares: the stop, wired from the desktop's
+// waits and from stop signals to the player; the picture of a look that did
+// not show, kept in a file; and the closing words.
+class CommandLineRun : protected PlaybackReport {
+ protected:
+  CommandLineRun(DesktopInput& desktop, const EventList& list, const PlaybackSettings& settings)
+      : settings_(settings),
         input_(desktop, settings.speed, *settings.options.stop_key),
         player_(list, input_, *this),
         stop_hint_(StopHint(desktop, settings)) {
-    waits_ = WaitsFromEachLine(list_);
     input_.stop_key_state = [this] { return player_.StopKeyState(); };
     input_.on_stop = [this] { player_.RequestStop(); };
+  }
+
+  // A stop signal asks the player to stop before its next line.
+  void BetweenLines() override {
+    if (StopSignalled()) player_.RequestStop();
+  }
+  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override {
+    return KeepMissedLookFile(recorded_then_shown);
+  }
+  // Notes a run that the stop key or a stop request ended.
+  void NoteStop(PlaybackEnd why) {
+    if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
+  }
+  // The closing words: where the run stopped (at `line`, followed by `of`),
+  // or else `finished`.
+  void SayEnd(uint64_t line, const std::string& of, const std::string& finished) {
+    status_.Clear();
+    Complain(stopped_ ? StoppedText(line, of, settings_) : finished);
+  }
+  // The closing words of a failure; the exit status.
+  int SayFailure(const std::string& text) {
+    status_.Clear();
+    Complain(text);
+    return 1;
+  }
+
+  const PlaybackSettings& settings_;
+  StoppableDesktop input_;
+  Player player_;
+  const std::string stop_hint_;
+  StatusLine status_;
+  bool stopped_ = false;
+  LineFailure failure_;
+};
+
+// A run of passes, and what it tells on the status line.
+class PlaybackRun : private CommandLineRun {
+ public:
+  PlaybackRun(DesktopInput& desktop, const EventList& list, const std::string& file,
+              const PlaybackSettings& settings, const Passes& passes, std::string status_prefix)
+      : CommandLineRun(desktop, list, settings),
+        status_prefix_(std::move(status_prefix)),
+        list_(list),
+        file_(file),
+        passes_(passes) {
+    waits_ = WaitsFromEachLine(list_);
     PlayOptions options = settings_.options;
     options.cycle = passes_.until_stopped;
     options.repeat = passes_.count;
@@ -184,14 +229,10 @@ class PlaybackRun : private PlaybackReport {
     try {
       player_.Play();
     } catch (const TaviloError&) {
-      status_.Clear();
-      Complain(failure_.Text(file_));
-      return 1;
+      return SayFailure(failure_.Text(file_));
     }
-    status_.Clear();
-    Complain(stopped_ ? StoppedText(static_cast<uint64_t>(taken_),
-                                    " of " + std::to_string(list_.Count()), settings_)
-                      : PlayedText(file_, static_cast<uint64_t>(list_.Count()), pass_count_));
+    SayEnd(static_cast<uint64_t>(taken_), " of " + std::to_string(list_.Count()),
+           PlayedText(file_, static_cast<uint64_t>(list_.Count()), pass_count_));
     return 0;
   }
 
@@ -215,7 +256,7 @@ class PlaybackRun : private PlaybackReport {
   void PassEnded(int) override { input_.LookForStop(); }
   void GapStarted(uint64_t) override { ShowProgress(true); }
   void BetweenLines() override {
-    if (StopSignalled()) player_.RequestStop();
+    CommandLineRun::BetweenLines();
     if (awaited_) {
       awaited_ = false;
       return;
@@ -239,14 +280,11 @@ class PlaybackRun : private PlaybackReport {
                  Seconds(std::max(0.0, seconds_left)) + " left; " + stop_hint_);
   }
   void LooksNotAwaited() override { Complain(kLooksNotAwaitedText); }
-  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override {
-    return KeepMissedLookFile(recorded_then_shown);
-  }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     failure_.Note(why, static_cast<uint64_t>(line), message, TextOf(list_, line));
     // The line the run was in: the last one taken (all of them in the gap
     // after a pass).
-    if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
+    NoteStop(why);
   }
 
   // "pass 2 of 5", "pass 2, 0:14:20 left" or "pass 2"; `done` goes after
@@ -284,35 +322,24 @@ class PlaybackRun : private PlaybackReport {
   const std::string status_prefix_;
   const EventList& list_;
   const std::string& file_;
-  const PlaybackSettings& settings_;
   const Passes& passes_;
-  StoppableDesktop input_;
-  Player player_;
-  const std::string stop_hint_;
   std::vector<uint64_t> waits_;
-  StatusLine status_;
   std::chrono::steady_clock::time_point start_{};
   int pass_count_ = 0;
   int line_ = 1;
-  int taken_ = 0;  // lines taken in this pass
-  bool stopped_ = false;
+  int taken_ = 0;         // lines taken in this pass
   bool awaited_ = false;  // the status line tells of the window awaited
-  LineFailure failure_;
 };
 
 // One pass over a stream (the standard input, a pipe), played a part at a
 // time as it is read, so that a stream of any length takes bounded memory.
 // Reading waits while a part plays.
-class StreamRun : private PlaybackReport {
+class StreamRun : private CommandLineRun {
  public:
-  StreamRun(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings)
-      : file_(file),
-        settings_(settings),
-        input_(desktop, settings.speed, *settings.options.stop_key),
-        player_(part_, input_, *this),
-        stop_hint_(StopHint(desktop, settings)) {
-    input_.stop_key_state = [this] { return player_.StopKeyState(); };
-    input_.on_stop = [this] { player_.RequestStop(); };
+  // The part is made before the run that plays it.
+  StreamRun(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings,
+            EventList& part)
+      : CommandLineRun(desktop, part, settings), file_(file), part_(part) {
     player_.SetOptions(settings_.options);
   }
 
@@ -333,15 +360,11 @@ class StreamRun : private PlaybackReport {
       PlayPart(true);
     } catch (const Ended&) {
     } catch (const TaviloError& error) {
-      status_.Clear();
-      Complain(failed_ ? failure_.Text(file_) : file_ + ": " + error.what());
-      return 1;
+      return SayFailure(failed_ ? failure_.Text(file_) : file_ + ": " + error.what());
     }
     status_.Clear();
     no_kind_.Say(file_);
-    Complain(stopped_  ? StoppedText(line_, "", settings_)
-             : !plays_ ? "nothing to play in " + file_
-                       : PlayedText(file_, offset_, 1));
+    SayEnd(line_, "", plays_ ? PlayedText(file_, offset_, 1) : "nothing to play in " + file_);
     return 0;
   }
 
@@ -365,34 +388,21 @@ class StreamRun : private PlaybackReport {
       status_.Show("line " + std::to_string(line_) + " played; " + stop_hint_);
     }
   }
-  void BetweenLines() override {
-    if (StopSignalled()) player_.RequestStop();
-  }
-  std::string KeepMissedLook(const RgbImage& recorded_then_shown) override {
-    return KeepMissedLookFile(recorded_then_shown);
-  }
   void PlaybackStopped(PlaybackEnd why, int line, std::string_view message) override {
     if (why == PlaybackEnd::Failed) {
       failed_ = true;
       failure_.Note(why, offset_ + static_cast<uint64_t>(line), message, TextOf(part_, line));
     }
-    if (why == PlaybackEnd::StopKey || why == PlaybackEnd::StopRequest) stopped_ = true;
+    NoteStop(why);
   }
 
   const std::string& file_;
-  const PlaybackSettings& settings_;
-  EventList part_;
-  StoppableDesktop input_;
-  Player player_;
-  const std::string stop_hint_;
-  StatusLine status_;
+  EventList& part_;
   bool first_ = true;
   bool plays_ = false;   // a line with a step was read
   uint64_t offset_ = 0;  // lines of the parts played before this one
   uint64_t line_ = 0;    // the last line taken
-  bool stopped_ = false;
   bool failed_ = false;
-  LineFailure failure_;
   LinesOfNoKind no_kind_;
 };
 
@@ -401,7 +411,8 @@ class StreamRun : private PlaybackReport {
 int PlayStream(DesktopInput& desktop, const std::string& file, const PlaybackSettings& settings) {
   const StoppableByCommand stoppable;
   SayHowToStop(desktop, settings);
-  StreamRun run(desktop, file, settings);
+  EventList part;
+  StreamRun run(desktop, file, settings, part);
   return run.Run();
 }
 
@@ -419,19 +430,18 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
   play.add_option("--speed", settings.speed, "play X times as fast (0.1 to 100): every wait / X")
       ->type_name("X")
       ->check(SpeedProblem, "X");
-  CLI::Option* ignore =
-      play.add_flag("--ignore-windows", settings.ignore_windows,
-                    "play every place as recorded, not moved with the window it was made in");
+  CLI::Option* ignore = play.add_flag_callback(
+      "--ignore-windows", [&options] { options.follow_windows = false; },
+      "play every place as recorded, not moved with the window it was made in");
   play.add_option("--window-timeout", options.window_timeout_seconds,
                   "wait up to this long for a recording's window to open (default " +
                       Figure(kDefaultWindowTimeoutSeconds) + ")")
       ->type_name("SECONDS")
       ->check(WaitProblem, "SECONDS")
       ->excludes(ignore);
-  CLI::Option* blind =
-      play.add_flag("--ignore-looks", settings.ignore_looks,
-                    "press where the lines say, without waiting for what the screen showed there "
-                    "(LOOK lines)");
+  CLI::Option* blind = play.add_flag_callback(
+      "--ignore-looks", [&options] { options.await_looks = false; },
+      "press where the lines say, without waiting for what the screen showed there (LOOK lines)");
   play.add_option("--look-radius", options.look_radius,
                   "look for what was under a press up to PIXELS from its place either way "
                   "(default " +
@@ -465,8 +475,6 @@ void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
 
 void SettlePlaybackSettings(PlaybackSettings& settings, bool draw_seed) {
   settings.options.stop_key = FindKeyName(settings.stop_key_name);
-  settings.options.follow_windows = !settings.ignore_windows;
-  settings.options.await_looks = !settings.ignore_looks;
   settings.options.jitter = settings.jitter_percent / 100.0;
   if (settings.jitter_percent <= 0 || (!settings.seed_given && !draw_seed)) return;
   if (!settings.seed_given) {

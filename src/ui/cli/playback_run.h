@@ -12,11 +12,9 @@ namespace tavilo {
 
 // How a command-line playback plays, as its options say (play and bind).
 struct PlaybackSettings {
-  PlayOptions options;  // the skips, the windows, the jitter and its seed
+  PlayOptions options;  // the skips, the windows, the looks, the jitter and its seed
   double speed = 1.0;
   std::string stop_key_name = PlaybackStopKey().name;
-  bool ignore_windows = false;
-  bool ignore_looks = false;
   double jitter_percent = 0;  // 0: pauses as recorded
   bool seed_given = false;
 };

@@ -10,9 +10,11 @@
 #include "script/event_file.h"
 #include "script/file_access.h"
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/console.h"
 #include "ui/cli/help_text.h"
+#include "ui/cli/option_checks.h"
+#include "ui/cli/status_line.h"
 
 namespace tavilo {
 namespace {
@@ -21,6 +23,7 @@ using Clock = RecordingClock::Clock;
 
 class RecordCommand : public Command, private RecordingReport {
  public:
+  bool DrivesADesktop() const override { return true; }
   CLI::App* Add(CLI::App& app) override {
     CLI::App* record = app.add_subcommand(
         "record", "Record the mouse every " + std::to_string(kRecordingTickMilliseconds) +

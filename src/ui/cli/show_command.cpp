@@ -9,9 +9,11 @@
 #include "script/file_access.h"
 #include "script/text_codec.h"
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/console.h"
 #include "ui/cli/help_text.h"
+#include "ui/cli/line_reports.h"
+#include "ui/cli/option_checks.h"
 
 namespace tavilo {
 namespace {
@@ -27,6 +29,7 @@ std::string PicturePathFor(const std::string& file) {
 
 class ShowCommand : public Command {
  public:
+  bool DrivesADesktop() const override { return true; }
   CLI::App* Add(CLI::App& app) override {
     CLI::App* show = app.add_subcommand(
         "show",

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "ui/cli/command.h"
-#include "ui/cli/command_support.h"
+#include "ui/cli/command_messages.h"
 #include "ui/cli/console.h"
 #include "ui/cli/help_text.h"
 

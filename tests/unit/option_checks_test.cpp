@@ -1,5 +1,5 @@
 // The numbers and durations the command line's options take.
-#include "ui/cli/command_support.h"
+#include "ui/cli/option_checks.h"
 
 #include <gtest/gtest.h>
 
