@@ -1,10 +1,33 @@
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/tavilo_error.h"
 #include "input/desktop_factory.h"
 
 namespace tavilo {
 namespace {
+
+bool Set(const std::string& variable) {
+  if (variable.empty()) return true;
+  const char* value = std::getenv(variable.c_str());
+  return value != nullptr && *value != '\0';
+}
+
+// The desktops of the entries that `take` accepts, loaded; a desktop whose
+// libraries this system lacks is left out, and the others still serve.
+template <typename Take>
+std::vector<DesktopKind> LoadEntries(Take take) {
+  std::vector<DesktopKind> kinds;
+  std::string why;
+  for (const DesktopEntry& entry : DesktopEntries()) {
+    if (!take(entry)) continue;
+    if (const DesktopKind* kind = entry.load(entry.name, why)) kinds.push_back(*kind);
+  }
+  if (kinds.empty()) throw TaviloError("no desktop could be loaded: " + why, ErrorKind::Desktop);
+  return kinds;
+}
 
 bool Meets(const DesktopKind& kind, DesktopNeed need) {
   return need != DesktopNeed::Sensing || kind.cannot_sense == nullptr;
@@ -27,7 +50,7 @@ bool There(const DesktopKind& kind, const std::function<void(const std::string&)
 
 const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bind,
                           const std::function<void(const std::string&)>& note = {}) {
-  if (name.empty() || name == "auto") {
+  if (name.empty() || name == kAutoDesktopName) {
     const DesktopKind* there_but_cannot = nullptr;
     for (const DesktopKind& kind : BuiltDesktops()) {
       if (!There(kind, note)) continue;
@@ -58,6 +81,44 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
 }
 
 }  // namespace
+
+const std::vector<DesktopKind>& BuiltDesktops() {
+  static const std::vector<DesktopKind> desktops = [] {
+    const std::vector<DesktopEntry>& entries = DesktopEntries();
+    const bool any = std::any_of(entries.begin(), entries.end(), [](const DesktopEntry& entry) {
+      return !entry.variable.empty() && Set(entry.variable);
+    });
+    return LoadEntries([any](const DesktopEntry& entry) { return !any || Set(entry.variable); });
+  }();
+  return desktops;
+}
+
+const std::vector<DesktopKind>& AllBuiltDesktops() {
+  static const std::vector<DesktopKind> desktops =
+      LoadEntries([](const DesktopEntry&) { return true; });
+  return desktops;
+}
+
+std::string BuiltDesktopNames() {
+  std::string names;
+  for (const DesktopEntry& entry : DesktopEntries()) {
+    names += (names.empty() ? "" : ", ") + entry.name;
+  }
+  return names;
+}
+
+const DesktopKind* BuiltDesktopNamed(const std::string& name) {
+  for (const DesktopEntry& entry : DesktopEntries()) {
+    if (entry.name != name) continue;
+    std::string why;
+    const DesktopKind* kind = entry.load(name, why);
+    if (kind == nullptr) {
+      throw TaviloError("the " + name + " desktop cannot be loaded: " + why, ErrorKind::Desktop);
+    }
+    return kind;
+  }
+  return nullptr;
+}
 
 const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need,
                                  const std::function<void(const std::string&)>& note) {

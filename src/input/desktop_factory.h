@@ -56,8 +56,8 @@ inline constexpr const char* kWaylandCannotSense =
     "bind need an X11 session (or XWayland, with DISPLAY set)";
 
 // The desktops this build holds that may be there, in the order "auto"
-// tries them (a program that loads its desktops as modules loads only
-// those whose environment variable is set, or all when none is).
+// tries them: those whose environment variable is set, or all when none is
+// (so a program that loads its desktops as modules loads no other).
 const std::vector<DesktopKind>& BuiltDesktops();
 // Every desktop this build holds, in that order, there or not: where "auto"
 // finds none there, one of them says what it looked for.
@@ -67,11 +67,35 @@ const std::vector<DesktopKind>& AllBuiltDesktops();
 const DesktopKind* BuiltDesktopNamed(const std::string& name);
 // Their names, as --version and the errors list them: "x11".
 std::string BuiltDesktopNames();
+// The name each desktop goes by, as --desktop, TAVILO_DESKTOP and the build
+// (its modules' files) spell it; each desktop's kind takes its own from here.
+inline constexpr const char* kAutoDesktopName = "auto";
+inline constexpr const char* kX11DesktopName = "x11";
+inline constexpr const char* kWlrootsDesktopName = "wlroots";
+inline constexpr const char* kGnomeDesktopName = "gnome";
+inline constexpr const char* kWindowsDesktopName = "windows";
 // Every name a desktop goes by, built here or not, and "auto".
 inline const std::vector<std::string>& DesktopNames() {
-  static const std::vector<std::string> names = {"auto", "x11", "wlroots", "gnome", "windows"};
+  static const std::vector<std::string> names = {kAutoDesktopName, kX11DesktopName,
+                                                 kWlrootsDesktopName, kGnomeDesktopName,
+                                                 kWindowsDesktopName};
   return names;
 }
+
+// How a build reaches a desktop it holds: linked in, or a module loaded when
+// a command first opens it. `variable` is the environment variable without
+// which it is never there (empty: none).
+struct DesktopEntry {
+  std::string name;
+  std::string variable;
+  // Its kind, loaded once; null, with `why`, when it cannot be loaded (its
+  // libraries are missing from this system).
+  const DesktopKind* (*load)(const std::string& name, std::string& why);
+};
+// The desktops this build holds, in the order "auto" tries them
+// (built_desktops.cpp for a program linked with them, desktop_modules.cpp
+// for one that loads them).
+const std::vector<DesktopEntry>& DesktopEntries();
 
 // The desktop `name` for `need` ("auto" or empty: the first of the built
 // ones that is there and can meet it, else the first built one that can
@@ -89,10 +113,10 @@ std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name);
 // The desktop "auto" chooses to record and play, for the window program and
 // the tests.
 inline std::unique_ptr<DesktopInput> OpenPlatformDesktop(DesktopUser user) {
-  return OpenDesktopNamed("auto", user, DesktopNeed::Sensing);
+  return OpenDesktopNamed(kAutoDesktopName, user, DesktopNeed::Sensing);
 }
 inline std::unique_ptr<DesktopHotKeys> OpenPlatformHotKeys() {
-  return OpenHotKeysNamed("auto");
+  return OpenHotKeysNamed(kAutoDesktopName);
 }
 
 }  // namespace tavilo

@@ -22,7 +22,7 @@ struct CursorPoint {
 
 // A button's or a key's state: whether it is held, and the presses counted
 // since the desktop began watching it, so that a press whose release came
-// before the next look is still seen. A desktop may count only the lowest
+// before the next reading is still seen. A desktop may count only the lowest
 // bit of the count (Windows keeps a toggle bit), so a change of the count,
 // not its size, is what says a new press came.
 struct PressState {

@@ -18,32 +18,6 @@
 namespace tavilo {
 namespace {
 
-// A module: its desktop's name, and the environment variable without which
-// that desktop is never there ("" for none).
-struct Module {
-  std::string name;
-  std::string variable;
-};
-
-// The modules, in the order "auto" tries them: "name=VARIABLE,..." as the
-// build lists them.
-const std::vector<Module>& Modules() {
-  static const std::vector<Module> modules = [] {
-    std::vector<Module> list;
-    const std::string text = TAVILO_DESKTOP_MODULES;
-    for (size_t start = 0; start < text.size();) {
-      const size_t end = std::min(text.find(',', start), text.size());
-      const std::string entry = text.substr(start, end - start);
-      const size_t equals = entry.find('=');
-      list.push_back(
-          {entry.substr(0, equals), equals == std::string::npos ? "" : entry.substr(equals + 1)});
-      start = end + 1;
-    }
-    return list;
-  }();
-  return modules;
-}
-
 std::string ProgramFolder() {
   char path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -56,7 +30,7 @@ std::string ProgramFolder() {
 // it cannot be loaded, as where this system lacks its libraries. Modules
 // come from the program's own folder only: without it, a relative place
 // would load whatever the current folder or the library path holds.
-const DesktopKind* Load(const std::string& name, std::string& why) {
+const DesktopKind* LoadModule(const std::string& name, std::string& why) {
   struct Loaded {
     const DesktopKind* kind;
     std::string why;
@@ -95,62 +69,25 @@ const DesktopKind* Load(const std::string& name, std::string& why) {
   return remember(nullptr, reasons);
 }
 
-bool Set(const std::string& variable) {
-  const char* value = variable.empty() ? "set" : std::getenv(variable.c_str());
-  return value != nullptr && *value != '\0';
-}
-
 }  // namespace
 
-std::string BuiltDesktopNames() {
-  std::string names;
-  for (const Module& module : Modules()) names += (names.empty() ? "" : ", ") + module.name;
-  return names;
-}
-
-const DesktopKind* BuiltDesktopNamed(const std::string& name) {
-  std::string why;
-  for (const Module& module : Modules()) {
-    if (module.name != name) continue;
-    const DesktopKind* kind = Load(name, why);
-    if (kind == nullptr) {
-      throw TaviloError("the " + name + " desktop cannot be loaded: " + why, ErrorKind::Desktop);
+// The modules, in the order "auto" tries them: "name=VARIABLE,..." as the
+// build lists them.
+const std::vector<DesktopEntry>& DesktopEntries() {
+  static const std::vector<DesktopEntry> entries = [] {
+    std::vector<DesktopEntry> list;
+    const std::string text = TAVILO_DESKTOP_MODULES;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find(',', start), text.size());
+      const std::string entry = text.substr(start, end - start);
+      const size_t equals = entry.find('=');
+      list.push_back({entry.substr(0, equals),
+                      equals == std::string::npos ? "" : entry.substr(equals + 1), LoadModule});
+      start = end + 1;
     }
-    return kind;
-  }
-  return nullptr;
-}
-
-namespace {
-
-// The desktops of the modules that `take` accepts, loaded; a desktop whose
-// libraries this system lacks is left out, and the others still serve.
-template <typename Take>
-std::vector<DesktopKind> LoadModules(Take take) {
-  std::vector<DesktopKind> kinds;
-  std::string why;
-  for (const Module& module : Modules()) {
-    if (!take(module)) continue;
-    if (const DesktopKind* kind = Load(module.name, why)) kinds.push_back(*kind);
-  }
-  if (kinds.empty()) throw TaviloError("no desktop could be loaded: " + why, ErrorKind::Desktop);
-  return kinds;
-}
-
-}  // namespace
-
-const std::vector<DesktopKind>& BuiltDesktops() {
-  static const std::vector<DesktopKind> desktops = [] {
-    const bool any = std::any_of(Modules().begin(), Modules().end(),
-                                 [](const Module& module) { return Set(module.variable); });
-    return LoadModules([any](const Module& module) { return !any || Set(module.variable); });
+    return list;
   }();
-  return desktops;
-}
-
-const std::vector<DesktopKind>& AllBuiltDesktops() {
-  static const std::vector<DesktopKind> desktops = LoadModules([](const Module&) { return true; });
-  return desktops;
+  return entries;
 }
 
 }  // namespace tavilo

@@ -13,7 +13,7 @@ class InputActivity {
   // A descriptor that becomes readable when input arrives.
   virtual int ActivityDescriptor() const = 0;
 
-  // Takes in what arrived, looks at the pointer when it has not for a while
+  // Takes in what arrived, reads the pointer when it has not for a while
   // (another program may have moved it without any input event), and tells
   // whether the mouse, the buttons and the keys have all been still for
   // kStillTime. While they are, a sample would find nothing new.

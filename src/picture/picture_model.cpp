@@ -5,9 +5,9 @@
 
 #include "base/ascii_text.h"
 #include "base/mouse_buttons.h"
-#include "script/event_lines.h"
 #include "base/png_image.h"
 #include "base/tavilo_error.h"
+#include "script/event_lines.h"
 #include "script/look_data.h"
 
 namespace tavilo {

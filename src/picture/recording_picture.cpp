@@ -79,21 +79,21 @@ std::string RampColour(double fraction) {
 // A click's mark: its button's shape in its colour, centred at x, y.
 std::string ClickShape(int button, double x, double y, double r) {
   const std::string colour = kMouseButtons[button].colour;
-  switch (kMouseButtons[button].mark) {
-    case ButtonMark::Disc:
+  switch (kMouseButtons[button].shape) {
+    case ButtonShape::Disc:
       return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(r) +
              "\" fill=\"" + colour + "\"/>";
-    case ButtonMark::Square:
+    case ButtonShape::Square:
       return "<rect x=\"" + Number(x - r) + "\" y=\"" + Number(y - r) + "\" width=\"" +
              Number(2 * r) + "\" height=\"" + Number(2 * r) + "\" fill=\"" + colour + "\"/>";
-    case ButtonMark::Diamond:
+    case ButtonShape::Diamond:
       return "<path d=\"M" + Number(x) + " " + Number(y - 1.3 * r) + "L" + Number(x + 1.3 * r) +
              " " + Number(y) + "L" + Number(x) + " " + Number(y + 1.3 * r) + "L" +
              Number(x - 1.3 * r) + " " + Number(y) + "Z\" fill=\"" + colour + "\"/>";
-    case ButtonMark::TriangleBack:
-    case ButtonMark::TriangleForward: {
+    case ButtonShape::TriangleBack:
+    case ButtonShape::TriangleForward: {
       const double tip =
-          kMouseButtons[button].mark == ButtonMark::TriangleBack ? -1.3 * r : 1.3 * r;
+          kMouseButtons[button].shape == ButtonShape::TriangleBack ? -1.3 * r : 1.3 * r;
       return "<path d=\"M" + Number(x + tip) + " " + Number(y) + "L" + Number(x - tip) + " " +
              Number(y - 1.2 * r) + "L" + Number(x - tip) + " " + Number(y + 1.2 * r) +
              "Z\" fill=\"" + colour + "\"/>";

@@ -32,7 +32,7 @@ class PlaybackReport {
   // player's options, request a stop or release the list.
   virtual void BetweenLines() = 0;
   // The run waits for the window a WINDOW line names to open, `seconds_left`
-  // at most; called at each look, before BetweenLines.
+  // at most; called at each poll, before BetweenLines.
   virtual void WindowAwaited(std::string_view title, std::string_view window_class,
                              double seconds_left) {
     (void)title;

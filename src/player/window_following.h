@@ -17,7 +17,7 @@ namespace tavilo {
 // that the places move with it.
 class WindowFollowing {
  public:
-  // How often a window that has not opened yet is looked for.
+  // How often the open windows are polled for one that has not opened yet.
   static constexpr uint32_t kPollMilliseconds = 40;
   // How long a window that opened while the run waited is let draw itself.
   static constexpr uint32_t kFreshWindowMilliseconds = 250;

@@ -41,7 +41,7 @@ class RecordingClock {
   // Runs what is due at `now`: awake, every tick of the grid up to `now`;
   // asleep, a look at the desktop, which may wake the clock.
   void Advance(Clock::time_point now);
-  // When Advance is next due: the next tick awake, the next look asleep.
+  // When Advance is next due: the next tick awake, the next reading asleep.
   Clock::time_point NextCall() const;
 
  private:

@@ -80,15 +80,15 @@ std::string EncodeEventText(const EventList& list, TextEncoding encoding) {
   const std::string text = JoinedEventLines(list);
   switch (encoding) {
     case TextEncoding::Utf8:
-      return std::string(kUtf8Mark) + text;
+      return std::string(kUtf8Bom) + text;
     case TextEncoding::Utf16LE:
-      return std::string(kUtf16LEMark) + Utf8ToUtf16(text, false);
+      return std::string(kUtf16LEBom) + Utf8ToUtf16(text, false);
     case TextEncoding::Utf16BE:
-      return std::string(kUtf16BEMark) + Utf8ToUtf16(text, true);
+      return std::string(kUtf16BEBom) + Utf8ToUtf16(text, true);
     case TextEncoding::Ansi:
       break;
   }
-  if (AnsiCodePageIsUtf8()) return std::string(kUtf8Mark) + text;
+  if (AnsiCodePageIsUtf8()) return std::string(kUtf8Bom) + text;
   return IsAscii(text) ? text : Utf8ToAnsi(text);
 }
 

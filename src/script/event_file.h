@@ -23,7 +23,7 @@ DecodedEventText DecodeEventText(std::string bytes);
 // The list's lines, each followed by CR LF, as UTF-8.
 std::string JoinedEventLines(const EventList& list);
 
-// Lines to bytes: the encoding's mark (none for ANSI unless the code page is
+// Lines to bytes: the encoding's BOM (none for ANSI unless the code page is
 // UTF-8), then each line followed by CR LF.
 std::string EncodeEventText(const EventList& list, TextEncoding encoding);
 

@@ -52,7 +52,7 @@ inline constexpr const char* kWindowKeyword = "WINDOW";
 inline constexpr const char* kLookKeyword = "LOOK";
 
 // How the picture marks a button's clicks.
-enum class ButtonMark { Disc, Square, Diamond, TriangleBack, TriangleForward };
+enum class ButtonShape { Disc, Square, Diamond, TriangleBack, TriangleForward };
 
 // The line format of every mouse button (base/mouse_buttons.h), one row
 // each, in the order of the ids. The recorder, the player, the picture and
@@ -66,17 +66,17 @@ struct MouseButton {
   const char* down;    // of its press line (a drag's start)
   const char* up;      // of its release line
   const char* colour;  // of its marks in the picture
-  ButtonMark mark;
+  ButtonShape shape;
   const char* name;  // in words, in the picture's key
 };
 inline constexpr MouseButton kMouseButtons[] = {
-    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, "#1f5fd6", ButtonMark::Disc, "left"},
-    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, "#1b8a3a", ButtonMark::Square,
+    {kLeftClickKeyword, kLeftDownKeyword, kLeftUpKeyword, "#1f5fd6", ButtonShape::Disc, "left"},
+    {kMiddleClickKeyword, kMiddleDownKeyword, kMiddleUpKeyword, "#1b8a3a", ButtonShape::Square,
      "middle"},
-    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, "#c62828", ButtonMark::Diamond,
+    {kRightClickKeyword, kRightDownKeyword, kRightUpKeyword, "#c62828", ButtonShape::Diamond,
      "right"},
-    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, "#8d5a00", ButtonMark::TriangleBack, "back"},
-    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, "#00838f", ButtonMark::TriangleForward,
+    {kX1ClickKeyword, kX1DownKeyword, kX1UpKeyword, "#8d5a00", ButtonShape::TriangleBack, "back"},
+    {kX2ClickKeyword, kX2DownKeyword, kX2UpKeyword, "#00838f", ButtonShape::TriangleForward,
      "forward"},
 };
 static_assert(std::size(kMouseButtons) == kMouseButtonCount, "a row for every button");

@@ -20,7 +20,7 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
       ErrorKind::File);
 }
 
-// UTF-16 without a mark shows by its NULs: text in the Latin range has a
+// UTF-16 without a BOM shows by its NULs: text in the Latin range has a
 // NUL in every other byte, the high one (the second in little-endian
 // order, the first in big-endian). Which order, or none.
 std::optional<bool> Utf16BigEndianByItsNuls(std::string_view bytes) {
@@ -55,21 +55,21 @@ void EventTextReader::Feed(std::string_view bytes) {
 
 void EventTextReader::Decide(std::string_view head) {
   decided_ = true;
-  size_t mark = 0;
-  if (StartsWith(head, kUtf8Mark)) {
+  size_t bom = 0;
+  if (StartsWith(head, kUtf8Bom)) {
     encoding_ = TextEncoding::Utf8;
-    mark = kUtf8Mark.size();
-  } else if (StartsWith(head, kUtf16LEMark) || StartsWith(head, kUtf16BEMark)) {
-    encoding_ = StartsWith(head, kUtf16BEMark) ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-    mark = 2;
+    bom = kUtf8Bom.size();
+  } else if (StartsWith(head, kUtf16LEBom) || StartsWith(head, kUtf16BEBom)) {
+    encoding_ = StartsWith(head, kUtf16BEBom) ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+    bom = 2;
   } else if (const size_t nul = head.substr(0, head_size_).find('\0');
              nul != std::string_view::npos) {
     const std::optional<bool> big_endian = Utf16BigEndianByItsNuls(head.substr(0, head_size_));
     if (!big_endian) RefuseNul(nul);
     encoding_ = *big_endian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
   }
-  offset_ = mark;
-  Decode(head.substr(mark));
+  offset_ = bom;
+  Decode(head.substr(bom));
 }
 
 void EventTextReader::Decode(std::string_view bytes) {

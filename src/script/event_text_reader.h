@@ -11,16 +11,16 @@ namespace tavilo {
 
 // Reads the bytes of an event file as they come, in pieces of any size, and
 // hands on each line as UTF-8 without its break; so a file of any size is
-// read in bounded memory. The encoding: a byte-order mark (UTF-8, then
+// read in bounded memory. The encoding: a byte-order mark, a BOM (UTF-8, then
 // UTF-16 LE, then UTF-16 BE); without one, UTF-16 when the NUL bytes of its
 // beginning fall in every other byte (little- or big-endian by where they
 // fall); otherwise the ANSI code page. Lines end at CR LF, LF or CR; a break
 // at the very end adds no empty line. A file is read whole or refused: any
-// other NUL, invalid UTF-8 after its mark and half a UTF-16 character at the
+// other NUL, invalid UTF-8 after its BOM and half a UTF-16 character at the
 // end throw TaviloError with the reason.
 class EventTextReader {
  public:
-  // `head_size`: how much of a file without a mark decides whether it is
+  // `head_size`: how much of a file without a BOM decides whether it is
   // UTF-16.
   explicit EventTextReader(std::function<void(std::string_view line)> on_line,
                            size_t head_size = kDefaultHeadSize)

@@ -12,7 +12,7 @@ namespace tavilo {
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 // Whether every byte is below 0x80: such text reads the same in every
-// encoding without a mark.
+// encoding without a BOM.
 bool IsAscii(std::string_view bytes);
 
 // `text` made safe to keep on one line of a file: well-formed UTF-8 (each

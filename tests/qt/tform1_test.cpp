@@ -17,7 +17,7 @@
 #include "script/look_data.h"
 #include "support/temp_folder.h"
 #include "tform1_fixture.h"
-#include "ui/playback_mark.h"
+#include "ui/playback_lock.h"
 #include "ui/qt/memo_view.h"
 #include "ui/qt/tavilo_application.h"
 #include "ui/qt/tform1_qt.h"

@@ -3,8 +3,8 @@
 namespace tavilo {
 
 std::vector<DesktopWindow> FakeDesktopWindows::OpenWindows() {
-  ++looks;
-  if (on_look) on_look(looks);
+  ++polls;
+  if (on_poll) on_poll(polls);
   return shown;
 }
 

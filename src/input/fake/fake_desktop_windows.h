@@ -9,17 +9,17 @@
 namespace tavilo {
 
 // Windows for tests: the test sets what is open (topmost first, some
-// perhaps minimised) and which window is active and focused; each look and
-// each activation is counted.
+// perhaps minimised) and which window is active and focused; each poll of
+// the open windows and each activation is counted.
 class FakeDesktopWindows : public DesktopWindows {
  public:
   std::vector<DesktopWindow> shown;
   uint64_t active = 0;  // also the focused one
   // Activate makes the window active (and no longer minimised) at once.
   bool activates = true;
-  // Called at each look, before it answers: a window may open there.
-  std::function<void(int look)> on_look;
-  int looks = 0;
+  // Called at each poll, before it answers: a window may open there.
+  std::function<void(int poll)> on_poll;
+  int polls = 0;
   std::vector<uint64_t> activated;
 
   std::vector<DesktopWindow> OpenWindows() override;

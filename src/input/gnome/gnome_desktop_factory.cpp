@@ -11,7 +11,7 @@ namespace tavilo {
 // service is on the session bus. It plays only.
 const DesktopKind& GnomeDesktop() {
   static const DesktopKind kind = {
-      "gnome",
+      kGnomeDesktopName,
       [](std::string&) {
         const char* display = std::getenv("WAYLAND_DISPLAY");
         return display != nullptr && *display != '\0' && MutterSession::There();

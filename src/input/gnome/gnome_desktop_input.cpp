@@ -10,20 +10,7 @@
 #include "input/key_names.h"
 
 namespace tavilo {
-namespace {
-
-// Calls go out in batches of this many, and at every wait and settle.
-constexpr int kFlushEvery = 32;
-
-// Notes `value` held (`down`) or let go in `held`.
-template <typename Value>
-void Note(std::vector<Value>& held, Value value, bool down) {
-  const auto found = std::find(held.begin(), held.end(), value);
-  if (down && found == held.end()) held.push_back(value);
-  if (!down && found != held.end()) held.erase(found);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GnomeDesktopInput::GnomeDesktopInput() {
   if (!seat_.HadDevices()) {
@@ -35,10 +22,8 @@ GnomeDesktopInput::GnomeDesktopInput() {
 GnomeDesktopInput::~GnomeDesktopInput() {
   // A run that ends early (an error, Ctrl+C) leaves nothing held.
   try {
-    for (auto key = keysyms_down_.rbegin(); key != keysyms_down_.rend(); ++key) {
-      session_.Keysym(*key, false);
-    }
-    for (const int button : buttons_down_) session_.Button(kEvdevButtons[button], false);
+    while (!keysyms_down_.Empty()) session_.Keysym(keysyms_down_.TakeLast(), false);
+    while (!buttons_down_.Empty()) session_.Button(kEvdevButtons[buttons_down_.TakeLast()], false);
     session_.Flush();
   } catch (const TaviloError&) {
     // The bus is gone, and mutter let go of the session's devices with it.
@@ -46,10 +31,7 @@ GnomeDesktopInput::~GnomeDesktopInput() {
 }
 
 void GnomeDesktopInput::Sent() {
-  if (++unflushed_ >= kFlushEvery) {
-    unflushed_ = 0;
-    session_.Flush();
-  }
+  if (batch_.Queued()) session_.Flush();
 }
 
 void GnomeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
@@ -64,7 +46,7 @@ void GnomeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
 void GnomeDesktopInput::InjectButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtonCount) return;
   session_.Button(kEvdevButtons[button], down);
-  Note(buttons_down_, button, down);
+  buttons_down_.Note(button, down);
   Sent();
 }
 
@@ -78,7 +60,7 @@ bool GnomeDesktopInput::KeyEvent(std::string_view name, bool down) {
   const uint32_t keysym = KeysymOfKeyName(name);
   if (keysym == 0) return false;
   session_.Keysym(keysym, down);
-  Note(keysyms_down_, keysym, down);
+  keysyms_down_.Note(keysym, down);
   Sent();
   return true;
 }
@@ -87,7 +69,7 @@ bool GnomeDesktopInput::KeyEvent(std::string_view name, bool down) {
 // goes away ends it at once, in Tavilo's words, not when the next call
 // finds its service gone.
 void GnomeDesktopInput::Sleep(uint64_t milliseconds) {
-  unflushed_ = 0;
+  batch_.Sent();
   session_.Flush();
   if (!seat_.WaitUntil(sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds))) {
     session_.Lost("the Wayland compositor went away");
@@ -95,7 +77,7 @@ void GnomeDesktopInput::Sleep(uint64_t milliseconds) {
 }
 
 void GnomeDesktopInput::Settle() {
-  unflushed_ = 0;
+  batch_.Sent();
   session_.Settle();
 }
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "input/desktop_input.h"
+#include "input/flush_batch.h"
 #include "input/gnome/mutter_session.h"
-#include "input/gnome/seat_watch.h"
+#include "input/held_set.h"
 #include "input/sleep_schedule.h"
+#include "input/wayland/seat_watch.h"
 
 namespace tavilo {
 
@@ -50,9 +52,9 @@ class GnomeDesktopInput : public DesktopInput {
   // Made before the session starts, so that it knows what the seat had.
   SeatWatch seat_;
   MutterSession session_;
-  std::vector<int> buttons_down_;
-  std::vector<uint32_t> keysyms_down_;
-  int unflushed_ = 0;
+  HeldSet<int> buttons_down_;
+  HeldSet<uint32_t> keysyms_down_;
+  FlushBatch batch_;
   SleepSchedule sleep_schedule_;
 };
 

@@ -151,33 +151,42 @@ int OnOwned(sd_bus_message* answer, void* data, sd_bus_error*) {
 
 }  // namespace
 
+template <>
+void Release<sd_bus>::operator()(sd_bus* bus) const {
+  sd_bus_close_unref(bus);
+}
+template <>
+void Release<sd_bus_slot>::operator()(sd_bus_slot* slot) const {
+  sd_bus_slot_unref(slot);
+}
+
 // Asked without waiting on sd-bus's own timeouts (90 s for a bus that
 // never finishes its greeting): the call goes out on its own, and the
 // answer is waited for up to kThereTime.
 bool MutterSession::There() {
   if (!NamedGnome()) return false;
-  sd_bus* bus = nullptr;
-  if (sd_bus_open_user(&bus) < 0) return false;
+  sd_bus* opened = nullptr;
+  if (sd_bus_open_user(&opened) < 0) return false;
+  const Owned<sd_bus> bus(opened);
   int owned = -1;  // not known yet
-  sd_bus_slot* slot = nullptr;
-  if (sd_bus_call_method_async(bus, &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                               "org.freedesktop.DBus", "NameHasOwner", OnOwned, &owned, "s",
-                               kRemoteDesktop) >= 0) {
+  sd_bus_slot* made = nullptr;
+  const int called = sd_bus_call_method_async(bus.get(), &made, "org.freedesktop.DBus",
+                                              "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                              "NameHasOwner", OnOwned, &owned, "s", kRemoteDesktop);
+  const Owned<sd_bus_slot> slot(made);
+  if (called >= 0) {
     const auto until = std::chrono::steady_clock::now() + kThereTime;
     while (owned < 0) {
-      const int processed = sd_bus_process(bus, nullptr);
+      const int processed = sd_bus_process(bus.get(), nullptr);
       if (processed < 0) break;
       if (processed > 0) continue;
       const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
           until - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
-      const int waited = sd_bus_wait(bus, static_cast<uint64_t>(left.count()));
+      const int waited = sd_bus_wait(bus.get(), static_cast<uint64_t>(left.count()));
       if (waited < 0 && waited != -EINTR) break;
     }
   }
-  sd_bus_slot_unref(slot);
-  // Closed without a flush, which would wait for a bus that says nothing.
-  sd_bus_close_unref(bus);
   return owned > 0;
 }
 
@@ -237,14 +246,15 @@ bool ReadCurrentModes(sd_bus_message* m, std::vector<CurrentMode>& modes) {
 }  // namespace
 
 std::vector<MutterMonitor> MutterSession::CurrentLayout() {
-  sd_bus* bus = nullptr;
-  int code = sd_bus_open_user(&bus);
+  sd_bus* opened = nullptr;
+  int code = sd_bus_open_user(&opened);
   if (code < 0) Fail("cannot reach the session bus", std::strerror(-code));
-  sd_bus_set_method_call_timeout(bus, kAnswerTime);
+  const Owned<sd_bus> bus(opened);
+  sd_bus_set_method_call_timeout(bus.get(), kAnswerTime);
   BusError error;
   Message state;
-  code = sd_bus_call_method(bus, kDisplayConfig, "/org/gnome/Mutter/DisplayConfig", kDisplayConfig,
-                            "GetCurrentState", &error.error, &state.message, "");
+  code = sd_bus_call_method(bus.get(), kDisplayConfig, "/org/gnome/Mutter/DisplayConfig",
+                            kDisplayConfig, "GetCurrentState", &error.error, &state.message, "");
   std::vector<MutterMonitor> monitors;
   std::vector<double> scales;  // of each of them
   std::vector<CurrentMode> modes;
@@ -306,27 +316,27 @@ std::vector<MutterMonitor> MutterSession::CurrentLayout() {
       monitors[i].height = static_cast<int32_t>(std::lround(monitors[i].height / scales[i]));
     }
   }
-  sd_bus_close_unref(bus);
   if (code < 0) Fail("GNOME's display configuration did not answer", error.Text(code));
   if (monitors.empty()) Fail("GNOME's display configuration", "it named no monitor with a size");
   return monitors;
 }
 
 MutterSession::MutterSession() {
-  int code = sd_bus_open_user(&bus_);
+  sd_bus* opened = nullptr;
+  int code = sd_bus_open_user(&opened);
+  bus_.reset(code >= 0 ? opened : nullptr);
   if (code < 0) {
-    bus_ = nullptr;
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     Fail("cannot reach the session bus",
          address != nullptr && *address != '\0'
              ? "nothing answers at \"" + std::string(address) + "\" (" + std::strerror(-code) + ")"
              : "DBUS_SESSION_BUS_ADDRESS is not set (a desktop session sets it)");
   }
-  sd_bus_set_method_call_timeout(bus_, kAnswerTime);
+  sd_bus_set_method_call_timeout(bus_.get(), kAnswerTime);
   try {
     BusError error;
     Message answer;
-    code = sd_bus_call_method(bus_, kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop",
+    code = sd_bus_call_method(bus_.get(), kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop",
                               kRemoteDesktop, "CreateSession", &error.error, &answer.message, "");
     if (code < 0) {
       Fail("GNOME's remote desktop (" + std::string(kRemoteDesktop) +
@@ -336,8 +346,8 @@ MutterSession::MutterSession() {
     session_ = PathOf(answer.message);
     char* id = nullptr;
     BusError id_error;
-    code = sd_bus_get_property_string(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
-                                      "SessionId", &id_error.error, &id);
+    code = sd_bus_get_property_string(bus_.get(), kRemoteDesktop, session_.c_str(),
+                                      kRemoteDesktopSession, "SessionId", &id_error.error, &id);
     if (code < 0) Fail("GNOME's remote desktop gave no session id", id_error.Text(code));
     const std::string session_id = id;
     std::free(id);
@@ -346,7 +356,7 @@ MutterSession::MutterSession() {
     // to this one.
     BusError cast_error;
     Message cast;
-    code = sd_bus_call_method(bus_, kScreenCast, "/org/gnome/Mutter/ScreenCast", kScreenCast,
+    code = sd_bus_call_method(bus_.get(), kScreenCast, "/org/gnome/Mutter/ScreenCast", kScreenCast,
                               "CreateSession", &cast_error.error, &cast.message, "a{sv}", 1,
                               "remote-desktop-session-id", "s", session_id.c_str());
     if (code < 0) Fail("GNOME's screen cast would not make a session", cast_error.Text(code));
@@ -354,17 +364,12 @@ MutterSession::MutterSession() {
 
     ReadMonitors();
     // The matches go however this ends.
-    struct Slots {
-      std::vector<sd_bus_slot*> held;
-      ~Slots() {
-        for (sd_bus_slot* slot : held) sd_bus_slot_unref(slot);
-      }
-    } slots;
+    std::vector<Owned<sd_bus_slot>> slots;
     size_t added = 0;
     for (const std::string& connector : connectors_) {
       BusError record_error;
       Message stream;
-      code = sd_bus_call_method(bus_, kScreenCast, cast_session_.c_str(), kScreenCastSession,
+      code = sd_bus_call_method(bus_.get(), kScreenCast, cast_session_.c_str(), kScreenCastSession,
                                 "RecordMonitor", &record_error.error, &stream.message, "sa{sv}",
                                 connector.c_str(), 0);
       if (code < 0) {
@@ -374,17 +379,17 @@ MutterSession::MutterSession() {
       MutterMonitor monitor;
       monitor.stream = PathOf(stream.message);
       sd_bus_slot* slot = nullptr;
-      code = sd_bus_match_signal(bus_, &slot, kScreenCast, monitor.stream.c_str(),
+      code = sd_bus_match_signal(bus_.get(), &slot, kScreenCast, monitor.stream.c_str(),
                                  kScreenCastStream, "PipeWireStreamAdded", OnStreamAdded, &added);
       if (code < 0) {
         Fail("cannot follow GNOME's screen cast stream " + monitor.stream, std::strerror(-code));
       }
-      slots.held.push_back(slot);
+      slots.emplace_back(slot);
       monitors_.push_back(monitor);
     }
 
     BusError start_error;
-    code = sd_bus_call_method(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
+    code = sd_bus_call_method(bus_.get(), kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
                               "Start", &start_error.error, nullptr, "");
     if (code < 0) {
       const std::string why = start_error.Text(code);
@@ -398,9 +403,9 @@ MutterSession::MutterSession() {
     // places known and moves through them placed.
     const auto give_up = std::chrono::steady_clock::now() + kStreamsTime;
     while (added < monitors_.size() && std::chrono::steady_clock::now() < give_up) {
-      code = sd_bus_process(bus_, nullptr);
+      code = sd_bus_process(bus_.get(), nullptr);
       if (code < 0) Fail("the session bus went away", std::strerror(-code));
-      if (code == 0) sd_bus_wait(bus_, 100'000);
+      if (code == 0) sd_bus_wait(bus_.get(), 100'000);
     }
     if (added < monitors_.size()) {
       Fail("GNOME's screen cast did not start", "PipeWire never took its streams");
@@ -409,7 +414,7 @@ MutterSession::MutterSession() {
       BusError parameters_error;
       Message parameters;
       code =
-          sd_bus_get_property(bus_, kScreenCast, monitor.stream.c_str(), kScreenCastStream,
+          sd_bus_get_property(bus_.get(), kScreenCast, monitor.stream.c_str(), kScreenCastStream,
                               "Parameters", &parameters_error.error, &parameters.message, "a{sv}");
       if (code < 0 || !ReadParameters(parameters.message, monitor)) {
         Fail("GNOME's screen cast did not say where a monitor is",
@@ -431,10 +436,12 @@ void MutterSession::Close() {
   if (!session_.empty()) {
     // Stopping the remote-desktop session stops the linked screen cast.
     BusError error;
-    sd_bus_call_method(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession, "Stop",
+    sd_bus_call_method(bus_.get(), kRemoteDesktop, session_.c_str(), kRemoteDesktopSession, "Stop",
                        &error.error, nullptr, "");
   }
-  bus_ = sd_bus_flush_close_unref(bus_);
+  // What is still queued (the releases of what a run held) goes out first.
+  sd_bus_flush(bus_.get());
+  bus_.reset();
 }
 
 void MutterSession::ReadMonitors() {
@@ -444,8 +451,8 @@ void MutterSession::ReadMonitors() {
   BusError error;
   Message state;
   const int code =
-      sd_bus_call_method(bus_, kDisplayConfig, "/org/gnome/Mutter/DisplayConfig", kDisplayConfig,
-                         "GetCurrentState", &error.error, &state.message, "");
+      sd_bus_call_method(bus_.get(), kDisplayConfig, "/org/gnome/Mutter/DisplayConfig",
+                         kDisplayConfig, "GetCurrentState", &error.error, &state.message, "");
   sd_bus_message* m = state.message;
   uint32_t serial = 0;
   if (code >= 0 && sd_bus_message_read(m, "u", &serial) >= 0 &&
@@ -479,8 +486,8 @@ void MutterSession::ReadMonitors() {
 
 void MutterSession::Notify(const char* member, const char* types, ...) {
   Message call;
-  int code = sd_bus_message_new_method_call(bus_, &call.message, kRemoteDesktop, session_.c_str(),
-                                            kRemoteDesktopSession, member);
+  int code = sd_bus_message_new_method_call(bus_.get(), &call.message, kRemoteDesktop,
+                                            session_.c_str(), kRemoteDesktopSession, member);
   if (code >= 0) {
     va_list arguments;
     va_start(arguments, types);
@@ -488,7 +495,7 @@ void MutterSession::Notify(const char* member, const char* types, ...) {
     va_end(arguments);
   }
   if (code >= 0) code = sd_bus_message_set_expect_reply(call.message, 0);
-  if (code >= 0) code = sd_bus_send(bus_, call.message, nullptr);
+  if (code >= 0) code = sd_bus_send(bus_.get(), call.message, nullptr);
   if (code < 0) Lost("the session bus went away");
 }
 
@@ -516,7 +523,7 @@ void MutterSession::Keysym(uint32_t keysym, bool down) {
 }
 
 void MutterSession::Flush() {
-  const int code = sd_bus_flush(bus_);
+  const int code = sd_bus_flush(bus_.get());
   if (code < 0) Lost("the session bus went away");
 }
 
@@ -526,8 +533,8 @@ void MutterSession::Settle() {
   BusError error;
   char* id = nullptr;
   const int code =
-      sd_bus_get_property_string(bus_, kRemoteDesktop, session_.c_str(), kRemoteDesktopSession,
-                                 "SessionId", &error.error, &id);
+      sd_bus_get_property_string(bus_.get(), kRemoteDesktop, session_.c_str(),
+                                 kRemoteDesktopSession, "SessionId", &error.error, &id);
   std::free(id);
   if (code < 0) Lost("GNOME's remote desktop ended the session: " + error.Text(code));
 }

@@ -7,7 +7,7 @@ namespace tavilo {
 // The Windows desktop is always there.
 const DesktopKind& WindowsDesktop() {
   static const DesktopKind kind = {
-      "windows",
+      kWindowsDesktopName,
       [](std::string&) { return true; },
       [](DesktopUser user, DesktopNeed) -> std::unique_ptr<DesktopInput> {
         return std::make_unique<Win32DesktopInput>(user == DesktopUser::Console);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 
+#include "input/wayland/wayland_wait.h"
 #include "screencopy-client-protocol.h"
 
 namespace tavilo {
@@ -140,32 +141,13 @@ void ScreenCopy::Offered(uint32_t format, uint32_t width, uint32_t height, uint3
   zwlr_screencopy_frame_v1_copy(frame_, buffer_);
 }
 
+// A copy that takes too long has failed; a signal ends the wait as a failed
+// copy too, so that the run sees its stop at once.
 bool ScreenCopy::AwaitEnd() {
-  const auto deadline = std::chrono::steady_clock::now() + kCopyTime;
-  const int fd = wl_display_get_fd(display_);
-  while (state_ == State::kWaiting) {
-    while (wl_display_prepare_read(display_) != 0) {
-      if (wl_display_dispatch_pending(display_) < 0) return false;
-      if (state_ != State::kWaiting) return true;
-    }
-    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display_);
-      return false;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd readable = {fd, POLLIN, 0};
-    const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
-    if (ready <= 0) {
-      wl_display_cancel_read(display_);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) return false;
-      state_ = State::kFailed;  // too long
-      return true;
-    }
-    if (wl_display_read_events(display_) < 0) return false;
-    if (wl_display_dispatch_pending(display_) < 0) return false;
-  }
+  const WaylandWait wait = WaitOnWaylandFor(display_, std::chrono::steady_clock::now() + kCopyTime,
+                                            [this] { return state_ != State::kWaiting; });
+  if (wait == WaylandWait::Lost) return false;
+  if (wait != WaylandWait::Done) state_ = State::kFailed;
   return true;
 }
 

@@ -7,7 +7,7 @@ namespace tavilo {
 // the virtual pointer and keyboard. It plays only.
 const DesktopKind& WlrootsDesktop() {
   static const DesktopKind kind = {
-      "wlroots",
+      kWlrootsDesktopName,
       [](std::string& why_not) { return WlrootsDesktopInput::There(why_not); },
       [](DesktopUser, DesktopNeed need) -> std::unique_ptr<DesktopInput> {
         return std::make_unique<WlrootsDesktopInput>(need == DesktopNeed::Describing);

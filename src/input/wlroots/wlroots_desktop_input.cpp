@@ -17,8 +17,8 @@
 #include "base/tavilo_error.h"
 #include "input/evdev_buttons.h"
 #include "input/key_names.h"
-#include "input/new_devices.h"
-#include "input/wayland_wait.h"
+#include "input/wayland/seat_watch.h"
+#include "input/wayland/wayland_wait.h"
 #include "screencopy-client-protocol.h"
 #include "virtual-keyboard-client-protocol.h"
 #include "virtual-pointer-client-protocol.h"
@@ -29,9 +29,6 @@ namespace {
 
 // A wheel's notch as a distance, as a mouse wheel reports it.
 constexpr int kNotchDistance = 15;
-// Events go out in batches of this many, well within the client library's
-// buffer (about a hundred moves), and at every wait and settle.
-constexpr int kFlushEvery = 32;
 
 using Desktop = WlrootsDesktopInput;
 
@@ -150,22 +147,64 @@ std::string Unanswered(WaylandWait wait) {
 
 }  // namespace
 
+template <>
+void Release<wl_output>::operator()(wl_output* handle) const {
+  wl_output_destroy(handle);
+}
+template <>
+void Release<wl_shm>::operator()(wl_shm* handle) const {
+  wl_shm_destroy(handle);
+}
+template <>
+void Release<zxdg_output_manager_v1>::operator()(zxdg_output_manager_v1* handle) const {
+  zxdg_output_manager_v1_destroy(handle);
+}
+template <>
+void Release<zxdg_output_v1>::operator()(zxdg_output_v1* handle) const {
+  zxdg_output_v1_destroy(handle);
+}
+template <>
+void Release<zwlr_virtual_pointer_manager_v1>::operator()(
+    zwlr_virtual_pointer_manager_v1* handle) const {
+  zwlr_virtual_pointer_manager_v1_destroy(handle);
+}
+template <>
+void Release<zwlr_virtual_pointer_v1>::operator()(zwlr_virtual_pointer_v1* handle) const {
+  zwlr_virtual_pointer_v1_destroy(handle);
+}
+template <>
+void Release<zwp_virtual_keyboard_manager_v1>::operator()(
+    zwp_virtual_keyboard_manager_v1* handle) const {
+  zwp_virtual_keyboard_manager_v1_destroy(handle);
+}
+template <>
+void Release<zwp_virtual_keyboard_v1>::operator()(zwp_virtual_keyboard_v1* handle) const {
+  zwp_virtual_keyboard_v1_destroy(handle);
+}
+template <>
+void Release<zwlr_screencopy_manager_v1>::operator()(zwlr_screencopy_manager_v1* handle) const {
+  zwlr_screencopy_manager_v1_destroy(handle);
+}
+template <>
+void Release<xkb_state>::operator()(xkb_state* handle) const {
+  xkb_state_unref(handle);
+}
+
 bool WlrootsDesktopInput::There(std::string& why_not) {
-  wl_display* display = Connect();
+  const Owned<wl_display> display(Connect());
   if (display == nullptr) return false;
   Offered offered;
   static const wl_registry_listener listener = {OnOfferedGlobal, OnOfferedRemove};
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &listener, &offered);
-  const WaylandWait wait = RoundtripWithin(display, kSilenceLimit);
+  const Owned<wl_registry> registry(wl_display_get_registry(display.get()));
+  wl_registry_add_listener(registry.get(), &listener, &offered);
+  const WaylandWait wait = RoundtripWithin(display.get(), kSilenceLimit);
   if (wait != WaylandWait::Done) why_not = Unanswered(wait);
-  wl_registry_destroy(registry);
-  wl_display_disconnect(display);
   return wait == WaylandWait::Done && offered.pointer && offered.keyboard;
 }
 
+// Whatever fails on the way leaves nothing open: each object has its owner.
 WlrootsDesktopInput::WlrootsDesktopInput(bool describing) : describing_(describing) {
-  display_ = Connect();
+  display_.reset(Connect());
   if (display_ == nullptr) {
     const std::string why = Unreachable();
     throw TaviloError(
@@ -173,21 +212,15 @@ WlrootsDesktopInput::WlrootsDesktopInput(bool describing) : describing_(describi
             (why.empty() ? "nothing answers at \"" + Variable("WAYLAND_DISPLAY") + "\"" : why),
         ErrorKind::Desktop);
   }
-  registry_ = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry_, &kRegistryListener, this);
-  // Whatever fails from here on leaves nothing open.
-  try {
-    Open();
-  } catch (...) {
-    Close();
-    throw;
-  }
+  registry_.reset(wl_display_get_registry(display_.get()));
+  wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
+  Open();
 }
 
 void WlrootsDesktopInput::Open() {
   // The globals, then the outputs' places.
   for (int round = 0; round < 2; ++round) {
-    const WaylandWait wait = RoundtripWithin(display_, kSilenceLimit);
+    const WaylandWait wait = RoundtripWithin(display_.get(), kSilenceLimit);
     if (wait != WaylandWait::Done) {
       throw TaviloError("cannot reach the Wayland compositor: " + Unanswered(wait),
                         ErrorKind::Desktop);
@@ -206,53 +239,27 @@ void WlrootsDesktopInput::Open() {
                       ErrorKind::Desktop);
   }
   if (shm_ != nullptr && screencopy_manager_ != nullptr) {
-    screen_copy_ = std::make_unique<ScreenCopy>(display_, screencopy_manager_, shm_);
+    screen_copy_ =
+        std::make_unique<ScreenCopy>(display_.get(), screencopy_manager_.get(), shm_.get());
   }
   auto sway = std::make_unique<SwayWindows>();
   if (sway->Connected()) windows_ = std::move(sway);
   const uint32_t before = seat_capabilities_;
-  pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager_, seat_);
-  keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager_, seat_);
+  pointer_.reset(
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager_.get(), seat_.get()));
+  keyboard_.reset(zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager_.get(),
+                                                                          seat_.get()));
   keymap_.AddLayout();
   SendKeymap();
   Roundtrip();
-  if ((before & (WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD)) !=
-      (WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD)) {
-    std::this_thread::sleep_for(kNewDeviceTime);
+  if ((before & kSeatPointerAndKeyboard) != kSeatPointerAndKeyboard) {
+    Flush();
+    if (!AwaitSeatDevices(display_.get(), seat_capabilities_)) Lost();
     Roundtrip();
   }
 }
 
-WlrootsDesktopInput::~WlrootsDesktopInput() {
-  Close();
-}
-
-void WlrootsDesktopInput::Close() {
-  if (display_ == nullptr) return;
-  // The compositor lets go of what a destroyed keyboard holds.
-  if (keyboard_ != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard_);
-  if (pointer_ != nullptr) zwlr_virtual_pointer_v1_destroy(pointer_);
-  screen_copy_.reset();
-  if (screencopy_manager_ != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy_manager_);
-  if (shm_ != nullptr) wl_shm_destroy(shm_);
-  for (const auto& output : outputs_) {
-    if (output->logical != nullptr) zxdg_output_v1_destroy(output->logical);
-    wl_output_destroy(output->output);
-  }
-  outputs_.clear();
-  if (output_manager_ != nullptr) zxdg_output_manager_v1_destroy(output_manager_);
-  if (pointer_manager_ != nullptr) zwlr_virtual_pointer_manager_v1_destroy(pointer_manager_);
-  if (keyboard_manager_ != nullptr) {
-    zwp_virtual_keyboard_manager_v1_destroy(keyboard_manager_);
-  }
-  if (seat_ != nullptr) wl_seat_destroy(seat_);
-  wl_registry_destroy(registry_);
-  wl_display_flush(display_);
-  wl_display_disconnect(display_);
-  display_ = nullptr;
-  if (key_state_ != nullptr) xkb_state_unref(key_state_);
-  key_state_ = nullptr;
-}
+WlrootsDesktopInput::~WlrootsDesktopInput() = default;
 
 void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, const char* interface,
                                       uint32_t version) {
@@ -260,45 +267,44 @@ void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, cons
     return std::strcmp(interface, known.name) == 0;
   };
   if (is(wl_seat_interface) && seat_ == nullptr) {
-    seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    wl_seat_add_listener(seat_, &kSeatListener, &seat_capabilities_);
+    seat_.reset(static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1)));
+    wl_seat_add_listener(seat_.get(), &kSeatListener, &seat_capabilities_);
   } else if (is(wl_output_interface)) {
     auto output = std::make_unique<Output>();
     output->name = name;
-    output->output = static_cast<wl_output*>(
-        wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
-    wl_output_add_listener(output->output, &kOutputListener, output.get());
+    output->output.reset(static_cast<wl_output*>(
+        wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u))));
+    wl_output_add_listener(output->output.get(), &kOutputListener, output.get());
     outputs_.push_back(std::move(output));
     Describe(*outputs_.back());
   } else if (is(zxdg_output_manager_v1_interface)) {
-    output_manager_ = static_cast<zxdg_output_manager_v1*>(
-        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
+    output_manager_.reset(static_cast<zxdg_output_manager_v1*>(wl_registry_bind(
+        registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u))));
     for (const auto& output : outputs_) Describe(*output);
   } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
-    pointer_manager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
-        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    pointer_manager_.reset(static_cast<zwlr_virtual_pointer_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1)));
   } else if (is(wl_shm_interface) && shm_ == nullptr) {
-    shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    shm_.reset(static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1)));
   } else if (is(zwlr_screencopy_manager_v1_interface)) {
-    screencopy_manager_ = static_cast<zwlr_screencopy_manager_v1*>(
-        wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    screencopy_manager_.reset(static_cast<zwlr_screencopy_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1)));
   } else if (is(zwp_virtual_keyboard_manager_v1_interface)) {
-    keyboard_manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
-        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    keyboard_manager_.reset(static_cast<zwp_virtual_keyboard_manager_v1*>(
+        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1)));
   }
 }
 
 void WlrootsDesktopInput::Describe(Output& output) {
   if (output_manager_ == nullptr || output.logical != nullptr) return;
-  output.logical = zxdg_output_manager_v1_get_xdg_output(output_manager_, output.output);
-  zxdg_output_v1_add_listener(output.logical, &kLogicalListener, &output);
+  output.logical.reset(
+      zxdg_output_manager_v1_get_xdg_output(output_manager_.get(), output.output.get()));
+  zxdg_output_v1_add_listener(output.logical.get(), &kLogicalListener, &output);
 }
 
 void WlrootsDesktopInput::GlobalRemoved(uint32_t name) {
   for (auto output = outputs_.begin(); output != outputs_.end(); ++output) {
     if ((*output)->name != name) continue;
-    if ((*output)->logical != nullptr) zxdg_output_v1_destroy((*output)->logical);
-    wl_output_destroy((*output)->output);
     outputs_.erase(output);
     return;
   }
@@ -338,23 +344,23 @@ void WlrootsDesktopInput::Lost() {
 }
 
 void WlrootsDesktopInput::Sent() {
-  if (++unflushed_ >= kFlushEvery) Flush();
+  if (batch_.Queued()) Flush();
 }
 
 void WlrootsDesktopInput::Flush() {
-  unflushed_ = 0;
+  batch_.Sent();
   // A compositor busy with what came before takes the rest when it can.
-  while (wl_display_flush(display_) < 0) {
+  while (wl_display_flush(display_.get()) < 0) {
     if (errno != EAGAIN) Lost();
-    pollfd writable = {wl_display_get_fd(display_), POLLOUT, 0};
+    pollfd writable = {wl_display_get_fd(display_.get()), POLLOUT, 0};
     if (::poll(&writable, 1, 100) < 0 && errno != EINTR) Lost();
   }
-  if (wl_display_get_error(display_) != 0) Lost();
+  if (wl_display_get_error(display_.get()) != 0) Lost();
 }
 
 void WlrootsDesktopInput::Roundtrip() {
   Flush();
-  if (wl_display_roundtrip(display_) < 0) Lost();
+  if (wl_display_roundtrip(display_.get()) < 0) Lost();
 }
 
 void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
@@ -366,9 +372,9 @@ void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
     return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{value} - start, 0, size - 1));
   };
   zwlr_virtual_pointer_v1_motion_absolute(
-      pointer_, Now(), inside(x, layout.x, layout.width), inside(y, layout.y, layout.height),
+      pointer_.get(), Now(), inside(x, layout.x, layout.width), inside(y, layout.y, layout.height),
       static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
-  zwlr_virtual_pointer_v1_frame(pointer_);
+  zwlr_virtual_pointer_v1_frame(pointer_.get());
   Sent();
 }
 
@@ -376,9 +382,9 @@ void WlrootsDesktopInput::InjectButton(int button, bool down) {
   MustPlay();
   if (button < 0 || button >= kMouseButtonCount) return;
   zwlr_virtual_pointer_v1_button(
-      pointer_, Now(), kEvdevButtons[button],
+      pointer_.get(), Now(), kEvdevButtons[button],
       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-  zwlr_virtual_pointer_v1_frame(pointer_);
+  zwlr_virtual_pointer_v1_frame(pointer_.get());
   Sent();
 }
 
@@ -388,10 +394,10 @@ void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
       horizontal ? WL_POINTER_AXIS_HORIZONTAL_SCROLL : WL_POINTER_AXIS_VERTICAL_SCROLL;
   const int32_t distance = static_cast<int32_t>(
       std::clamp<int64_t>(int64_t{notches} * kNotchDistance, -8000000, 8000000));
-  zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
-  zwlr_virtual_pointer_v1_axis_discrete(pointer_, Now(), axis, wl_fixed_from_int(distance),
+  zwlr_virtual_pointer_v1_axis_source(pointer_.get(), WL_POINTER_AXIS_SOURCE_WHEEL);
+  zwlr_virtual_pointer_v1_axis_discrete(pointer_.get(), Now(), axis, wl_fixed_from_int(distance),
                                         notches);
-  zwlr_virtual_pointer_v1_frame(pointer_);
+  zwlr_virtual_pointer_v1_frame(pointer_.get());
   Sent();
 }
 
@@ -400,7 +406,7 @@ void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
 void WlrootsDesktopInput::Sleep(uint64_t milliseconds) {
   Flush();
   const auto until = sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds);
-  if (WaitOnWayland(display_, until) == WaylandWait::Lost) Lost();
+  if (WaitOnWayland(display_.get(), until) == WaylandWait::Lost) Lost();
 }
 
 void WlrootsDesktopInput::Settle() {
@@ -430,7 +436,7 @@ bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t heig
         std::min<int64_t>(int64_t{y} + height, int64_t{output->y} + output->height);
     if (left >= right || top >= bottom) continue;
     const ScreenCopy::Result result = screen_copy_->Copy(
-        {output->output, output->width, output->height, output->transform},
+        {output->output.get(), output->width, output->height, output->transform},
         static_cast<int32_t>(left - output->x), static_cast<int32_t>(top - output->y),
         static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), pixels,
         static_cast<int32_t>(left - x), static_cast<int32_t>(top - y));
@@ -445,16 +451,14 @@ bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
   const xkb_keysym_t keysym = KeysymOfKeyName(name);
   if (keysym == XKB_KEY_NoSymbol) return false;
   bool added = false;
-  const uint32_t code = keymap_.KeycodeFor(keysym, keys_down_, added);
+  const uint32_t code = keymap_.KeycodeFor(keysym, keys_down_.Values(), added);
   if (code == 0) throw TaviloError("No free keycode to type the key '" + std::string(name) + "'");
   if (added) SendKeymap();
-  const auto held = std::find(keys_down_.begin(), keys_down_.end(), code);
-  if (down && held == keys_down_.end()) keys_down_.push_back(code);
-  if (!down && held != keys_down_.end()) keys_down_.erase(held);
+  keys_down_.Note(code, down);
   zwp_virtual_keyboard_v1_key(
-      keyboard_, Now(), code - 8,
+      keyboard_.get(), Now(), code - 8,
       down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-  xkb_state_update_key(key_state_, code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+  xkb_state_update_key(key_state_.get(), code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
   SendModifiers();
   Sent();
   return true;
@@ -475,13 +479,14 @@ void WlrootsDesktopInput::SendKeymap() {
     }
     written += static_cast<size_t>(done);
   }
-  zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+  zwp_virtual_keyboard_v1_keymap(keyboard_.get(), WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                  static_cast<uint32_t>(size));
   ::close(fd);  // the request holds its own copy
   // The new keymap's state holds the keys still down.
-  if (key_state_ != nullptr) xkb_state_unref(key_state_);
-  key_state_ = xkb_state_new(keymap_.Compiled());
-  for (const uint32_t code : keys_down_) xkb_state_update_key(key_state_, code, XKB_KEY_DOWN);
+  key_state_.reset(xkb_state_new(keymap_.Compiled()));
+  for (const uint32_t code : keys_down_.Values()) {
+    xkb_state_update_key(key_state_.get(), code, XKB_KEY_DOWN);
+  }
   // A client takes a new keymap with no modifiers; those of the keys held
   // go again before the next key.
   std::fill(std::begin(sent_modifiers_), std::end(sent_modifiers_), UINT32_MAX);
@@ -491,13 +496,13 @@ void WlrootsDesktopInput::SendKeymap() {
 void WlrootsDesktopInput::SendModifiers() {
   if (key_state_ == nullptr) return;
   const uint32_t now[4] = {
-      xkb_state_serialize_mods(key_state_, XKB_STATE_MODS_DEPRESSED),
-      xkb_state_serialize_mods(key_state_, XKB_STATE_MODS_LATCHED),
-      xkb_state_serialize_mods(key_state_, XKB_STATE_MODS_LOCKED),
-      xkb_state_serialize_layout(key_state_, XKB_STATE_LAYOUT_EFFECTIVE),
+      xkb_state_serialize_mods(key_state_.get(), XKB_STATE_MODS_DEPRESSED),
+      xkb_state_serialize_mods(key_state_.get(), XKB_STATE_MODS_LATCHED),
+      xkb_state_serialize_mods(key_state_.get(), XKB_STATE_MODS_LOCKED),
+      xkb_state_serialize_layout(key_state_.get(), XKB_STATE_LAYOUT_EFFECTIVE),
   };
   if (std::equal(std::begin(now), std::end(now), std::begin(sent_modifiers_))) return;
-  zwp_virtual_keyboard_v1_modifiers(keyboard_, now[0], now[1], now[2], now[3]);
+  zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), now[0], now[1], now[2], now[3]);
   std::copy(std::begin(now), std::end(now), std::begin(sent_modifiers_));
 }
 

@@ -11,14 +11,15 @@
 
 #include "input/desktop_input.h"
 #include "input/desktop_screen.h"
+#include "input/flush_batch.h"
+#include "input/held_set.h"
+#include "input/owned.h"
 #include "input/sleep_schedule.h"
+#include "input/wayland/wayland_connection.h"
 #include "input/wlroots/screen_copy.h"
 #include "input/wlroots/sway_windows.h"
 #include "input/wlroots/virtual_keymap.h"
 
-struct wl_display;
-struct wl_registry;
-struct wl_seat;
 struct wl_output;
 struct wl_shm;
 struct zxdg_output_manager_v1;
@@ -30,6 +31,30 @@ struct zwp_virtual_keyboard_v1;
 struct zwlr_screencopy_manager_v1;
 
 namespace tavilo {
+
+// How this desktop's protocol objects go (wlroots_desktop_input.cpp).
+template <>
+void Release<wl_output>::operator()(wl_output* handle) const;
+template <>
+void Release<wl_shm>::operator()(wl_shm* handle) const;
+template <>
+void Release<zxdg_output_manager_v1>::operator()(zxdg_output_manager_v1* handle) const;
+template <>
+void Release<zxdg_output_v1>::operator()(zxdg_output_v1* handle) const;
+template <>
+void Release<zwlr_virtual_pointer_manager_v1>::operator()(
+    zwlr_virtual_pointer_manager_v1* handle) const;
+template <>
+void Release<zwlr_virtual_pointer_v1>::operator()(zwlr_virtual_pointer_v1* handle) const;
+template <>
+void Release<zwp_virtual_keyboard_manager_v1>::operator()(
+    zwp_virtual_keyboard_manager_v1* handle) const;
+template <>
+void Release<zwp_virtual_keyboard_v1>::operator()(zwp_virtual_keyboard_v1* handle) const;
+template <>
+void Release<zwlr_screencopy_manager_v1>::operator()(zwlr_screencopy_manager_v1* handle) const;
+template <>
+void Release<xkb_state>::operator()(xkb_state* handle) const;
 
 // Playback on a wlroots compositor (sway, river, labwc, Wayfire, Hyprland)
 // through its virtual pointer and virtual keyboard. It can only play: no
@@ -81,8 +106,8 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   // it, wl_output's position and current mode) tells it.
   struct Output {
     uint32_t name = 0;  // the registry's
-    wl_output* output = nullptr;
-    zxdg_output_v1* logical = nullptr;
+    Owned<wl_output> output;
+    Owned<zxdg_output_v1> logical;  // let go of first
     int32_t x = 0, y = 0, width = 0, height = 0;
     // How the output turns its pixels (wl_output's transform), which a
     // copy of its screen turns back.
@@ -114,31 +139,31 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   // Throws when it was opened to describe the screen only.
   void MustPlay() const;
   bool describing_ = false;
-  // Lets go of every object and the connection.
-  void Close();
   uint32_t Now() const;
   // Sends the keymap again (it grew) and the modifiers it leaves.
   void SendKeymap();
   void SendModifiers();
 
-  wl_display* display_ = nullptr;
-  wl_registry* registry_ = nullptr;
-  wl_seat* seat_ = nullptr;
+  // Let go of in the reverse order: what plays first, the connection last.
+  Owned<wl_display> display_;
+  Owned<wl_registry> registry_;
+  Owned<wl_seat> seat_;
   uint32_t seat_capabilities_ = 0;
-  zxdg_output_manager_v1* output_manager_ = nullptr;
-  zwlr_virtual_pointer_manager_v1* pointer_manager_ = nullptr;
-  zwp_virtual_keyboard_manager_v1* keyboard_manager_ = nullptr;
-  zwlr_virtual_pointer_v1* pointer_ = nullptr;
-  zwp_virtual_keyboard_v1* keyboard_ = nullptr;
-  wl_shm* shm_ = nullptr;
-  zwlr_screencopy_manager_v1* screencopy_manager_ = nullptr;
-  std::unique_ptr<ScreenCopy> screen_copy_;
+  Owned<zwp_virtual_keyboard_manager_v1> keyboard_manager_;
+  Owned<zwlr_virtual_pointer_manager_v1> pointer_manager_;
+  Owned<zxdg_output_manager_v1> output_manager_;
   std::vector<std::unique_ptr<Output>> outputs_;
+  Owned<wl_shm> shm_;
+  Owned<zwlr_screencopy_manager_v1> screencopy_manager_;
+  std::unique_ptr<ScreenCopy> screen_copy_;
+  Owned<zwlr_virtual_pointer_v1> pointer_;
+  // The compositor lets go of what a destroyed keyboard holds.
+  Owned<zwp_virtual_keyboard_v1> keyboard_;
   VirtualKeymap keymap_;
-  xkb_state* key_state_ = nullptr;
-  std::vector<uint32_t> keys_down_;  // keycodes, for the state of a new keymap
+  Owned<xkb_state> key_state_;
+  HeldSet<uint32_t> keys_down_;  // keycodes, for the state of a new keymap
   uint32_t sent_modifiers_[4] = {0, 0, 0, 0};
-  int unflushed_ = 0;
+  FlushBatch batch_;
   SleepSchedule sleep_schedule_;
   std::function<void(const std::string& why)> last_words_;
   std::unique_ptr<SwayWindows> windows_;

@@ -9,7 +9,7 @@ namespace tavilo {
 // An X server (or XWayland) is there when DISPLAY names one.
 const DesktopKind& X11Desktop() {
   static const DesktopKind kind = {
-      "x11",
+      kX11DesktopName,
       [](std::string&) {
         const char* display = std::getenv("DISPLAY");
         return display != nullptr && *display != '\0';

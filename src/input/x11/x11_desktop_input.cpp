@@ -182,16 +182,16 @@ int X11DesktopInput::ActivityDescriptor() const {
 }
 
 // Called after each tick, whose sample is fresh, and by a sleeping
-// recording's probe, whose last look is a probe interval old: half of
+// recording's probe, whose last reading is a probe interval old: half of
 // kPositionMaxAge tells the two apart whatever the timers' jitter.
 bool X11DesktopInput::Still() {
   const auto now = std::chrono::steady_clock::now();
-  const bool look = now - position_time_ >= kPositionMaxAge / 2;
-  if (look) QueryPosition(now);
+  const bool due = now - position_time_ >= kPositionMaxAge / 2;
+  if (due) QueryPosition(now);
   // Everything that came, also along with the answer, is taken in: a
   // recording that goes to sleep now must find the connection empty.
   DrainRawEvents();
-  if (pointer_moved_ && !look) QueryPosition(now);
+  if (pointer_moved_ && !due) QueryPosition(now);
   return now - last_change_ >= kStillTime;
 }
 

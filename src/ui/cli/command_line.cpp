@@ -74,7 +74,7 @@ int RunCommandLine(int argc, char** argv, const DesktopFactory& open_desktop,
           "TAVILO_DESKTOP names no desktop: '" + name + "' (" + AllDesktopNames() + ")",
           ErrorKind::Desktop);
     }
-    return name.empty() ? std::string("auto") : name;
+    return name.empty() ? std::string(kAutoDesktopName) : name;
   };
   const DesktopOpener open_chosen_desktop = [&](DesktopNeed need) {
     return open_desktop(chosen(), need);

@@ -5,7 +5,7 @@
 #include <string>
 
 #ifndef _WIN32
-#include "ui/playback_mark.h"
+#include "ui/playback_lock.h"
 #endif
 
 namespace tavilo {
@@ -25,7 +25,7 @@ std::string StopSignalName();
 
 // While it lives, this process's playback can be ended by `tavilo stop`
 // from any terminal of the user's, as a stop signal ends it (its name:
-// "tavilo stop"): a mark in the user's runtime folder names the process
+// "tavilo stop"): a lock file in the user's runtime folder names the process
 // for as long as it runs. A stop it brought ends with it (bind goes on).
 class StoppableByCommand {
  public:
@@ -39,7 +39,7 @@ class StoppableByCommand {
   intptr_t handle_ = -1;
   std::string path_;
 #else
-  PlaybackMark mark_;
+  PlaybackLock lock_;
 #endif
 };
 // Ends every playback of the user's that runs now (tavilo stop); the number

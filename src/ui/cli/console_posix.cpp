@@ -18,7 +18,7 @@
 #include "script/file_access.h"
 #include "script/text_codec.h"
 #include "ui/cli/console.h"
-#include "ui/playback_mark.h"
+#include "ui/playback_lock.h"
 
 namespace tavilo {
 namespace {

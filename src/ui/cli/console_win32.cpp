@@ -102,7 +102,7 @@ bool OpenWithViewer(const std::string& path) {
   return false;
 }
 
-// The mark is a file named after the process that only it holds open, and
+// The lock file is named after the process that only it holds open, and
 // that goes with its last handle, however the process ends.
 StoppableByCommand::StoppableByCommand() {
   std::string problem;
@@ -110,9 +110,9 @@ StoppableByCommand::StoppableByCommand() {
   if (folder.empty()) return;
   const std::wstring path =
       Widen(folder) + L"\\" + kMarkPrefix + std::to_wstring(::GetCurrentProcessId()) + L".lock";
-  const HANDLE mark = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const HANDLE lock = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (mark != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<intptr_t>(mark);
+  if (lock != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<intptr_t>(lock);
 }
 
 // A stop the command asked for ends this playback only: bind goes on.

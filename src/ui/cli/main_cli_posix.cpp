@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
               std::fprintf(stderr, "tavilo: %s; trying the next desktop\n", why_not.c_str());
             });
         // X11 in a Wayland session reaches only the XWayland windows.
-        if (std::string(kind.name) == "x11") tavilo::WarnInAWaylandSession();
+        if (std::string(kind.name) == tavilo::kX11DesktopName) tavilo::WarnInAWaylandSession();
         return kind.open(tavilo::DesktopUser::Console, need);
       },
       [](const std::string& desktop) { return tavilo::OpenHotKeysNamed(desktop); },

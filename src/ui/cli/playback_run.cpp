@@ -29,7 +29,7 @@ std::string_view TextOf(const EventList& list, int line) {
 }
 
 // The desktop as a command-line run sees it: waits are divided by the speed
-// and taken in short slices, and after each slice it looks for a stop: the
+// and taken in short slices, and after each slice it checks for a stop: the
 // stop key held or pressed since the run began (however short the press),
 // or a stop signal. Presses of the stop key that the recording itself types
 // are the run's own and stop nothing. On a stop the wait ends at once and the
@@ -57,9 +57,9 @@ class StoppableDesktop : public ForwardingDesktop {
   // never scaled.
   void SleepRealTime(uint64_t milliseconds) override { SleepSliced(milliseconds); }
 
-  // Looks for a stop now (where no wait does); whether one was seen, now or
+  // Checks for a stop now (where no wait does); whether one was seen, now or
   // before.
-  bool LookForStop() {
+  bool CheckForStop() {
     if (stopped_) return true;
     // A desktop may count only the lowest bit of the presses.
     const PressState state = stop_key_state();
@@ -77,7 +77,7 @@ class StoppableDesktop : public ForwardingDesktop {
       const uint64_t slice = std::min(left, kSlice);
       input_.Sleep(slice);
       left -= slice;
-      LookForStop();
+      CheckForStop();
     }
   }
 
@@ -251,9 +251,9 @@ class PlaybackRun : private CommandLineRun {
     taken_ = line_;
     ShowProgress(false);
   }
-  // A pass may wait nowhere (no pause line), so each end looks for a stop
+  // A pass may wait nowhere (no pause line), so each end checks for a stop
   // itself.
-  void PassEnded(int) override { input_.LookForStop(); }
+  void PassEnded(int) override { input_.CheckForStop(); }
   void GapStarted(uint64_t) override { ShowProgress(true); }
   void BetweenLines() override {
     CommandLineRun::BetweenLines();

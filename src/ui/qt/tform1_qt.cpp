@@ -308,14 +308,14 @@ void TForm1::ShowMessage(const std::string& text) {
   box.exec();
 }
 
-// The outermost run holds the mark; a stop asked for ends every run that
+// The outermost run holds the lock file; a stop asked for ends every run that
 // nests in it, as F6 does, and is spent when the last ends.
 void TForm1::PlaybackRunning(bool running) {
   if (running && playback_runs_++ == 0) {
     g_stop_asked = 0;
-    mark_ = std::make_unique<PlaybackMark>();
+    lock_ = std::make_unique<PlaybackLock>();
   } else if (!running && --playback_runs_ == 0) {
-    mark_.reset();
+    lock_.reset();
     g_stop_asked = 0;
   }
 }

@@ -8,7 +8,7 @@
 #include "input/desktop_input.h"
 #include "ui/form1_description.h"
 #include "ui/main_window_commands.h"
-#include "ui/playback_mark.h"
+#include "ui/playback_lock.h"
 
 class QAbstractButton;
 class QSocketNotifier;
@@ -64,7 +64,7 @@ class TForm1 : public QWidget, public WindowHost {
   void Post(Command command);
   void BuildControls();
   // Timer1 drives the recording clock. While the clock sleeps, Timer1 stops
-  // and input arriving or the clock's next look calls it instead; on waking,
+  // and input arriving or the clock's next reading calls it instead; on waking,
   // Timer1 starts again at the clock's next tick.
   void AdvanceClock();
   void AfterClockAdvanced();
@@ -74,7 +74,7 @@ class TForm1 : public QWidget, public WindowHost {
 
   QString application_title_;
   int playback_runs_ = 0;
-  std::unique_ptr<PlaybackMark> mark_;  // while a run lets `tavilo stop` in
+  std::unique_ptr<PlaybackLock> lock_;  // while a run lets `tavilo stop` in
   MainWindowCommands commands_;
   QWidget* Panel1;
   // Button1, Button2, the check boxes and the other buttons, in the order

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "script/event_file.h"
-#include "unit/file_commands_fixture.h"
+#include "unit/script/file_commands_fixture.h"
 
 namespace tavilo {
 namespace {

@@ -6,7 +6,7 @@
 namespace tavilo {
 namespace {
 
-TEST(CommandSupportTest, DurationsInSecondsMinutesOrHours) {
+TEST(OptionChecksTest, DurationsInSecondsMinutesOrHours) {
   const struct {
     const char* text;
     double seconds;  // < 0: refused
@@ -28,7 +28,7 @@ TEST(CommandSupportTest, DurationsInSecondsMinutesOrHours) {
   }
 }
 
-TEST(CommandSupportTest, EachOptionTakesItsNumbersOnly) {
+TEST(OptionChecksTest, EachOptionTakesItsNumbersOnly) {
   const struct {
     std::string (*problem)(const std::string&);
     const char* text;

@@ -112,8 +112,8 @@ TEST_F(WindowPlaybackTest, NoWindowWithinTheTimeoutStopsTheRunAtItsLine) {
 }
 
 TEST_F(WindowPlaybackTest, AWindowThatOpensLateIsWaitedForAndLetDraw) {
-  windows.on_look = [this](int look) {
-    if (look == 3) windows.shown = {Window(7, 100, 100, "Gedit", "Doc")};
+  windows.on_poll = [this](int poll) {
+    if (poll == 3) windows.shown = {Window(7, 100, 100, "Gedit", "Doc")};
   };
   windows.activates = false;  // it never becomes active
   EXPECT_EQ(Play(kGeditTask), "");
@@ -128,11 +128,11 @@ TEST_F(WindowPlaybackTest, AWindowThatOpensLateIsWaitedForAndLetDraw) {
 
 TEST_F(WindowPlaybackTest, TheStopKeyEndsTheWaitAtOnce) {
   on_between = [this] {
-    if (windows.looks == 5) input.PressKey("F6");
+    if (windows.polls == 5) input.PressKey("F6");
   };
   EXPECT_EQ(Play(kGeditTask), "");
   EXPECT_THAT(ends, ElementsAre("1@2 "));
-  EXPECT_EQ(windows.looks, 5);
+  EXPECT_EQ(windows.polls, 5);
   EXPECT_THAT(CallsOf(input), ElementsAre("SetCursorPos(10,10)", "Sleep(40)", "Sleep(40)",
                                           "Sleep(40)", "Sleep(40)"));
 }
@@ -144,7 +144,7 @@ TEST_F(WindowPlaybackTest, IgnoredWindowsPlayThePlacesAsRecorded) {
   std::vector<std::string> lines = kGeditTask;
   lines.push_back("WINDOW:bad");
   EXPECT_EQ(Play(lines, options), "");
-  EXPECT_EQ(windows.looks, 0);
+  EXPECT_EQ(windows.polls, 0);
   EXPECT_THAT(CallsOf(input),
               ElementsAre("SetCursorPos(10,10)", "Sleep(10)", "SetCursorPos(150,150)", "LeftDown",
                           "LeftUp", "SetCursorPos(160,170)"));
@@ -172,7 +172,7 @@ TEST_F(WindowPlaybackTest, AMinimisedWindowIsRestoredBeforeItsPlaceIsTaken) {
   minimised.minimised = true;
   windows.shown = {minimised};
   windows.activates = false;
-  windows.on_look = [&](int) {
+  windows.on_poll = [&](int) {
     if (windows.activated.empty()) return;
     windows.shown = {Window(7, 300, 250, "Gedit", "Doc")};  // restored where it was
     windows.active = 7;
@@ -184,7 +184,7 @@ TEST_F(WindowPlaybackTest, AMinimisedWindowIsRestoredBeforeItsPlaceIsTaken) {
               ElementsAre("SetCursorPos(350,300)", "LeftDown", "LeftUp", "SetCursorPos(360,320)"))
       << "where it came back";
 
-  windows.on_look = nullptr;
+  windows.on_poll = nullptr;
   windows.shown = {minimised};
   windows.activated.clear();
   PlayOptions options;
@@ -207,7 +207,7 @@ TEST_F(WindowPlaybackTest, EachPressFindsItsWindowWhereItIsNow) {
     std::vector<DesktopWindow> during_the_pause;
     const char* error;
     const char* second_click;
-    int looks;  // at the window alone
+    int checks;  // of the window alone
   } cases[] = {
       {"stays", {before}, "", "SetCursorPos(360,310)", 2},
       {"moved", {Window(7, 500, 50, "Gedit", "Doc")}, "", "SetCursorPos(560,110)", 2},
@@ -239,7 +239,7 @@ TEST_F(WindowPlaybackTest, EachPressFindsItsWindowWhereItIsNow) {
     } else {
       EXPECT_THAT(clicks, ElementsAre("SetCursorPos(350,300)", c.second_click));
     }
-    EXPECT_EQ(windows.described, c.looks) << "a look at the window per press, none per move";
+    EXPECT_EQ(windows.described, c.checks) << "a check of the window per press, none per move";
   }
   input.on_sleep = nullptr;
 }

@@ -117,7 +117,7 @@ TEST_F(LookPlaybackTest, AListChangedInAWaitIsNotReadFromTheOldOne) {
     input.ClearCalls();
     input.screen = Canvas(400, 300);
     input.windows.shown = {editor};
-    input.windows.on_look = nullptr;
+    input.windows.on_poll = nullptr;
     DrawButton(input.screen, 100, 100, kLabel);
     list.Assign({"WINDOW:0:0:400:300:Gedit:Doc", look_line, "PAUSE:0", "LCLICK:130:115"});
     bool changed = false;
@@ -135,7 +135,7 @@ TEST_F(LookPlaybackTest, AListChangedInAWaitIsNotReadFromTheOldOne) {
       DrawButton(input.screen, 100, 100, kLabel);
     };
     if (c.window_goes) {
-      input.windows.on_look = [&](int) {
+      input.windows.on_poll = [&](int) {
         if (lines == 2 && !changed) input.windows.shown.clear();
       };
     } else {

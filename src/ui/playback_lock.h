@@ -5,20 +5,20 @@
 
 namespace tavilo {
 
-// What `tavilo stop` sends a playback that a mark names: the command line
+// What `tavilo stop` sends a playback that a lock file names: the command line
 // and the window each take it as their own stop.
 inline constexpr int kStopCommandSignal = SIGUSR1;
 
 // While it lives, this process's playback can be ended by `tavilo stop`
-// from any terminal of the user's: a mark in the user's runtime folder
-// names the process, locked for as long as it runs, so a mark that a stop
+// from any terminal of the user's: a lock file in the user's runtime folder
+// names the process, locked for as long as it runs, so a lock file that a stop
 // can lock is left by a process that is gone.
-class PlaybackMark {
+class PlaybackLock {
  public:
-  PlaybackMark();
-  ~PlaybackMark();
-  PlaybackMark(const PlaybackMark&) = delete;
-  PlaybackMark& operator=(const PlaybackMark&) = delete;
+  PlaybackLock();
+  ~PlaybackLock();
+  PlaybackLock(const PlaybackLock&) = delete;
+  PlaybackLock& operator=(const PlaybackLock&) = delete;
 
  private:
   int handle_ = -1;

@@ -8,22 +8,22 @@
 #include <string>
 
 #include "script/file_access.h"
-#include "ui/playback_mark.h"
+#include "ui/playback_lock.h"
 
 namespace tavilo {
 namespace {
 
 constexpr const char* kMarkPrefix = "tavilo-play-";
 constexpr const char* kMarkSuffix = ".lock";
-// A mark that a `tavilo stop` has taken: renamed, so that each playback is
+// A lock file that a `tavilo stop` has taken: renamed, so that each playback is
 // stopped, and counted, by one stop only.
 constexpr const char* kTakenSuffix = ".stopping";
 
 }  // namespace
 
-// The mark is a file named after the process, locked while it lives: a
-// mark that `tavilo stop` can lock is left by a process that is gone.
-PlaybackMark::PlaybackMark() {
+// The lock file is named after the process, locked while it lives: a
+// lock file that `tavilo stop` can lock is left by a process that is gone.
+PlaybackLock::PlaybackLock() {
   std::string problem;
   const std::string folder = UserRuntimeFolder(problem);
   if (folder.empty()) return;
@@ -37,7 +37,7 @@ PlaybackMark::PlaybackMark() {
   handle_ = fd;
 }
 
-PlaybackMark::~PlaybackMark() {
+PlaybackLock::~PlaybackLock() {
   if (handle_ < 0) return;
   ::unlink(path_.c_str());
   ::unlink((path_.substr(0, path_.size() - std::strlen(kMarkSuffix)) + kTakenSuffix).c_str());
@@ -76,7 +76,7 @@ int StopMarkedPlaybacks(std::string& problem) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(path.c_str());  // its process is gone
     } else if (!taken && pid > 0 && pid != ::getpid() &&
-               // Of two stops at once, the one whose rename takes the mark
+               // Of two stops at once, the one whose rename takes the lock file
                // stops that playback and counts it.
                ::rename(path.c_str(), (folder + "/" + prefix + digits + kTakenSuffix).c_str()) ==
                    0 &&

@@ -20,10 +20,11 @@ enum class WaylandWait {
 };
 
 // Reads and dispatches what the compositor sends until `until`, or until
-// `done` (when given) turns true.
-inline WaylandWait WaitOnWayland(wl_display* display, std::chrono::steady_clock::time_point until,
-                                 const bool* done = nullptr) {
-  while (done == nullptr || !*done) {
+// `done()` turns true.
+template <typename Done>
+WaylandWait WaitOnWaylandFor(wl_display* display, std::chrono::steady_clock::time_point until,
+                             Done done) {
+  while (!done()) {
     if (wl_display_prepare_read(display) != 0) {
       if (wl_display_dispatch_pending(display) < 0) return WaylandWait::Lost;
       continue;
@@ -52,6 +53,12 @@ inline WaylandWait WaitOnWayland(wl_display* display, std::chrono::steady_clock:
     }
   }
   return WaylandWait::Done;
+}
+
+// The same until `until`, or until `*done` (when given) turns true.
+inline WaylandWait WaitOnWayland(wl_display* display, std::chrono::steady_clock::time_point until,
+                                 const bool* done = nullptr) {
+  return WaitOnWaylandFor(display, until, [done] { return done != nullptr && *done; });
 }
 
 // A roundtrip that waits at most `limit` for the compositor to answer

@@ -8,7 +8,7 @@
 #include "base/tavilo_error.h"
 #include "script/event_text_reader.h"
 #include "script/file_access.h"
-#include "unit/file_commands_fixture.h"
+#include "unit/script/file_commands_fixture.h"
 
 namespace tavilo {
 namespace {
