@@ -75,11 +75,8 @@ LRESULT CALLBACK LowLevelHooks::OnKeyboard(int code, WPARAM message, LPARAM data
   if (code == HC_ACTION && g_hooks != nullptr) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    auto& held = g_hooks->keys_down_;
-    const auto found = std::find(held.begin(), held.end(), key->vkCode);
-    const bool repeat = down && found != held.end();
-    if (down && !repeat) held.push_back(key->vkCode);
-    if (!down && found != held.end()) held.erase(found);
+    const bool noted = g_hooks->keys_down_.Note(key->vkCode, down);
+    const bool repeat = down && !noted;
     std::string name = NameOfKey(key->vkCode, (key->flags & LLKHF_EXTENDED) != 0);
     if (!repeat && !name.empty()) {
       g_hooks->Note(

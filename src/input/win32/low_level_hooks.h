@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "input/held_set.h"
 #include "input/input_events.h"
 
 namespace tavilo {
@@ -32,7 +33,7 @@ class LowLevelHooks {
   bool wheel_;
   std::mutex mutex_;
   std::vector<InputEvent> events_;
-  std::vector<DWORD> keys_down_;  // virtual keys, so a repeat is told apart
+  HeldSet<DWORD> keys_down_;  // virtual keys, so a repeat is told apart
   DWORD thread_id_ = 0;
   std::thread thread_;
 };

@@ -428,18 +428,16 @@ bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t heig
   pixels.Resize(width, height);
   // Each output gives the part of the rectangle it shows; a part that no
   // output shows stays black.
+  const ScreenArea asked{x, y, int64_t{x} + width, int64_t{y} + height};
   for (const auto& output : outputs_) {
-    const int64_t left = std::max<int64_t>(x, output->x);
-    const int64_t top = std::max<int64_t>(y, output->y);
-    const int64_t right = std::min<int64_t>(int64_t{x} + width, int64_t{output->x} + output->width);
-    const int64_t bottom =
-        std::min<int64_t>(int64_t{y} + height, int64_t{output->y} + output->height);
-    if (left >= right || top >= bottom) continue;
+    const ScreenArea part = asked.Within({output->x, output->y, int64_t{output->x} + output->width,
+                                          int64_t{output->y} + output->height});
+    if (part.Empty()) continue;
     const ScreenCopy::Result result = screen_copy_->Copy(
         {output->output.get(), output->width, output->height, output->transform},
-        static_cast<int32_t>(left - output->x), static_cast<int32_t>(top - output->y),
-        static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), pixels,
-        static_cast<int32_t>(left - x), static_cast<int32_t>(top - y));
+        static_cast<int32_t>(part.left - output->x), static_cast<int32_t>(part.top - output->y),
+        static_cast<int32_t>(part.right - part.left), static_cast<int32_t>(part.bottom - part.top),
+        pixels, static_cast<int32_t>(part.left - x), static_cast<int32_t>(part.top - y));
     if (result == ScreenCopy::Result::kLost) Lost();
     if (result == ScreenCopy::Result::kFailed) return false;
   }
