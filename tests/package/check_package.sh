@@ -26,7 +26,9 @@ for file in /usr/bin/tavilo /usr/libexec/tavilo/tavilo-window /usr/share/applica
     /usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml /usr/share/man/man1/tavilo.1.gz \
     /usr/share/doc/tavilo/copyright /usr/share/doc/tavilo/changelog.gz \
     /usr/share/bash-completion/completions/tavilo /usr/share/zsh/vendor-completions/_tavilo \
-    /usr/share/fish/vendor_completions.d/tavilo.fish; do
+    /usr/share/fish/vendor_completions.d/tavilo.fish \
+    /usr/share/gnome-shell/extensions/tavilo@tavilo.org/extension.js \
+    /usr/share/gnome-shell/extensions/tavilo@tavilo.org/metadata.json; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
 for size in 16 24 32 48 64 128 256; do
