@@ -18,7 +18,7 @@ if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     x11-xserver-utils librsvg2-bin netpbm libxml2-utils openbox zenity zsh fish
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 clang clang-format
-    sway wev mutter pipewire dbus-daemon dbus-bin man-db nodejs)
+    sway wev mutter pipewire dbus-daemon dbus-bin man-db nodejs gnome-shell gjs)
 fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   packages+=(g++-mingw-w64-i686-posix libz-mingw-w64-dev dpkg-dev fakeroot file zip unzip lintian desktop-file-utils
