@@ -104,6 +104,9 @@ class DesktopInput {
   virtual DesktopSensing* Sensing() { return nullptr; }
   // The top-level windows, their places, classes and titles.
   virtual DesktopWindows* Windows() { return nullptr; }
+  // Where Windows() is null on a desktop that could tell them, why not and
+  // what would (for the failure of a WINDOW line); empty elsewhere.
+  virtual std::string WhyNoWindows() { return {}; }
   // The screen's pixels.
   virtual DesktopScreen* Screen() { return nullptr; }
 };

@@ -26,6 +26,7 @@ class ForwardingDesktop : public DesktopInput {
   }
   DesktopSensing* Sensing() override { return input_.Sensing(); }
   DesktopWindows* Windows() override { return input_.Windows(); }
+  std::string WhyNoWindows() override { return input_.WhyNoWindows(); }
   DesktopScreen* Screen() override { return input_.Screen(); }
 
  protected:

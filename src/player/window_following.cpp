@@ -36,10 +36,12 @@ bool WindowFollowing::Follow(const WindowStep& place, double timeout_seconds) {
   if (place.none) return true;
   // Played blind, the places would land wherever the window is not.
   if (input_.Windows() == nullptr) {
-    throw TaviloError(
-        "this desktop cannot tell where its windows are, so a WINDOW line cannot be followed "
-        "(--ignore-windows plays the places as recorded)",
-        ErrorKind::Line);
+    const std::string why = input_.WhyNoWindows();
+    throw TaviloError("this desktop cannot tell where its windows are" +
+                          (why.empty() ? std::string() : " (" + why + ")") +
+                          ", so a WINDOW line cannot be followed (--ignore-windows plays the "
+                          "places as recorded)",
+                      ErrorKind::Line);
   }
   following_ = true;
   window_class_ = std::string(place.window_class);

@@ -1,12 +1,15 @@
 // Asks Tavilo's extension in a running gnome-shell over the session bus, as
 // Tavilo does, from two connections: the one that begins, and another
-// program. Exits 1 at the first answer that is not as it should be. Run by
-// check_in_shell.sh; usage: gjs shell_client.js VERSION
+// program. Exits 1 at the first answer that is not as it should be; else
+// writes RECORDING, a WINDOW line of wev as if recorded at 0,0 and a click
+// 5,5 into it, for Tavilo to play. Run by check_in_shell.sh; usage:
+// gjs shell_client.js VERSION RECORDING
 const {Gio, GLib} = imports.gi;
 
 const NAME = 'org.tavilo.Shell';
 const PATH = '/org/tavilo/Shell';
 const version = ARGV[0];
+const recording = ARGV[1];
 
 function fail(what) {
     printerr(`FAIL: ${what}`);
@@ -102,4 +105,7 @@ while (loop.pending())
     loop.iteration(false);
 if (call(other, 'Begin').length !== 0)
     fail('the extension stayed taken after its caller left');
+call(other, 'End');
+GLib.file_set_contents(recording,
+    `WINDOW:0:0:${wev[5]}:${wev[6]}:wev:${wev[2]}\r\nPAUSE:0\r\nLCLICK:5:5\r\n`);
 print('the extension answers in gnome-shell as it should');

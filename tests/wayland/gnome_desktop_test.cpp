@@ -205,7 +205,8 @@ TEST_F(GnomeDesktopTest, NothingStaysHeldWhenARunIsStopped) {
 }
 
 // What GNOME does not let a program do is said plainly, with where to go
-// instead; and without PipeWire, that it must run.
+// instead (a WINDOW line: Tavilo's extension, which mutter alone lacks); and
+// without PipeWire, that it must run.
 TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
   const std::string file = Recording("one.txt", "MOVE:10:10\n");
   EXPECT_THAT(Tavilo("record " + gnome->Folder() + "/new.txt"),
@@ -216,9 +217,12 @@ TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
   const std::string windowed =
       Recording("window.txt", "WINDOW:0:0:200:100:Gedit:Doc\nLCLICK:10:10\n");
   EXPECT_THAT(Tavilo("play " + windowed),
-              HasSubstr(windowed + ":1: this desktop cannot tell where its windows are, so a "
-                                   "WINDOW line cannot be followed (--ignore-windows plays the "
-                                   "places as recorded)\nexit=1"));
+              HasSubstr(windowed +
+                        ":1: this desktop cannot tell where its windows are (Tavilo's GNOME Shell "
+                        "extension (tavilo@tavilo.org) does not answer: enable it with "
+                        "'gnome-extensions enable tavilo@tavilo.org', then log out and in), so a "
+                        "WINDOW line cannot be followed (--ignore-windows plays the places as "
+                        "recorded)\nexit=1"));
   EXPECT_THAT(Tavilo("play --ignore-windows " + windowed), HasSubstr("exit=0"));
   // GNOME lends no program its screen: a LOOK line is said once and passed.
   RgbImage look;

@@ -17,6 +17,13 @@ GnomeDesktopInput::GnomeDesktopInput() {
     session_.BringInDevices();
     seat_.WaitForDevices();
   }
+  // Without the extension the run plays on; a WINDOW line says why it
+  // cannot be followed.
+  try {
+    extension_ = std::make_unique<ShellExtension>();
+  } catch (const TaviloError& error) {
+    no_extension_ = error.what();
+  }
 }
 
 GnomeDesktopInput::~GnomeDesktopInput() {

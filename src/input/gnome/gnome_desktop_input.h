@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "input/desktop_input.h"
 #include "input/flush_batch.h"
 #include "input/gnome/mutter_session.h"
+#include "input/gnome/shell_extension.h"
 #include "input/held_set.h"
 #include "input/sleep_schedule.h"
 #include "input/wayland/seat_watch.h"
@@ -44,6 +46,9 @@ class GnomeDesktopInput : public DesktopInput {
   void WhenLost(std::function<void(const std::string& why)> last_words) override {
     session_.WhenLost(std::move(last_words));
   }
+  // Through Tavilo's GNOME Shell extension, where it serves this program.
+  DesktopWindows* Windows() override { return extension_.get(); }
+  std::string WhyNoWindows() override { return no_extension_; }
 
  private:
   // Notes an event sent, and writes the queue when it has grown.
@@ -52,6 +57,8 @@ class GnomeDesktopInput : public DesktopInput {
   // Made before the session starts, so that it knows what the seat had.
   SeatWatch seat_;
   MutterSession session_;
+  std::unique_ptr<ShellExtension> extension_;
+  std::string no_extension_;  // why there is none
   HeldSet<int> buttons_down_;
   HeldSet<uint32_t> keysyms_down_;
   FlushBatch batch_;

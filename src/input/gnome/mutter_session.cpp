@@ -29,22 +29,6 @@ constexpr auto kStreamsTime = std::chrono::seconds(10);
 // The X keysym of the left Shift key.
 constexpr uint32_t kShiftLKeysym = 0xffe1;
 
-// An sd-bus error that frees itself.
-struct BusError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~BusError() { sd_bus_error_free(&error); }
-  std::string Text(int code) const {
-    if (error.message != nullptr) return error.message;
-    return std::strerror(code < 0 ? -code : code);
-  }
-};
-
-// A message that frees itself.
-struct Message {
-  sd_bus_message* message = nullptr;
-  ~Message() { sd_bus_message_unref(message); }
-};
-
 [[noreturn]] void Fail(const std::string& what, const std::string& why) {
   throw TaviloError(what + ": " + why, ErrorKind::Desktop);
 }
@@ -150,15 +134,6 @@ int OnOwned(sd_bus_message* answer, void* data, sd_bus_error*) {
 }
 
 }  // namespace
-
-template <>
-void Release<sd_bus>::operator()(sd_bus* bus) const {
-  sd_bus_close_unref(bus);
-}
-template <>
-void Release<sd_bus_slot>::operator()(sd_bus_slot* slot) const {
-  sd_bus_slot_unref(slot);
-}
 
 // Asked without waiting on sd-bus's own timeouts (90 s for a bus that
 // never finishes its greeting): the call goes out on its own, and the

@@ -5,19 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "input/gnome/session_bus.h"
 #include "input/owned.h"
 
-struct sd_bus;
-struct sd_bus_slot;
-
 namespace tavilo {
-
-// A bus is closed without a flush, which would wait for a bus that says
-// nothing; a slot is let go of (mutter_session.cpp).
-template <>
-void Release<sd_bus>::operator()(sd_bus* bus) const;
-template <>
-void Release<sd_bus_slot>::operator()(sd_bus_slot* slot) const;
 
 // A monitor as a ScreenCast stream of it shows it: its logical place in the
 // layout, and the stream that absolute moves over it go through.
