@@ -3,7 +3,6 @@
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
 
 #include "base/tavilo_error.h"
@@ -49,17 +48,6 @@ bool ReadWindow(sd_bus_message* answer, DesktopWindow& window) {
 }
 
 }  // namespace
-
-bool ShellExtension::There() {
-  sd_bus* opened = nullptr;
-  if (sd_bus_open_user(&opened) < 0) return false;
-  const Owned<sd_bus> bus(opened);
-  sd_bus_set_method_call_timeout(bus.get(), 1'000'000);
-  BusError error;
-  Message answer;
-  return sd_bus_call_method(bus.get(), kName, kPath, kName, "Version", &error.error,
-                            &answer.message, "") >= 0;
-}
 
 ShellExtension::ShellExtension() {
   sd_bus* opened = nullptr;

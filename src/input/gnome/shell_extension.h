@@ -23,9 +23,6 @@ inline constexpr const char* kShellExtensionHowTo =
 // shape is an error that names the extension.
 class ShellExtension : public DesktopWindows {
  public:
-  // Whether the extension answers on the session bus; asked without
-  // waiting long on a bus that says nothing.
-  static bool There();
   // Connects and begins; throws TaviloError (ErrorKind::Desktop) when the
   // extension is not there (saying how to enable it), is another version
   // than this program's (naming both), or serves another program.
