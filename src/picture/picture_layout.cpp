@@ -123,7 +123,7 @@ PictureBox WheelRoom(const WheelMark& wheel, double u) {
 PictureBox RingRoom(const RingMark& ring, const RecordingMarks& marks, const PictureFrame& frame) {
   const double u = frame.u;
   const double radius = RingRadius(ring, frame);
-  const double label_left = WheelNear(marks, ring.at, 24 * u) ? 0.72 * radius + 36 * u : 0;
+  const double label_left = RingTimeOnTheLeft(ring, marks, u) ? 0.72 * radius + 36 * u : 0;
   return {ring.at.x - std::max(radius, label_left), ring.at.y - radius - 10 * u,
           ring.at.x + radius + 36 * u, ring.at.y + radius};
 }
@@ -161,9 +161,12 @@ double RingRadius(const RingMark& ring, const PictureFrame& frame) {
   return std::min((8 + 6 * std::sqrt(ring.milliseconds / 1000.0)) * frame.u, largest);
 }
 
-bool WheelNear(const RecordingMarks& marks, PicturePoint at, double room) {
+bool RingTimeOnTheLeft(const RingMark& ring, const RecordingMarks& marks, double u) {
+  const double room = 24 * u;
   for (const WheelMark& wheel : marks.wheels) {
-    if (std::abs(wheel.at.x - at.x) < room && std::abs(wheel.at.y - at.y) < room) return true;
+    if (std::abs(wheel.at.x - ring.at.x) < room && std::abs(wheel.at.y - ring.at.y) < room) {
+      return true;
+    }
   }
   return false;
 }

@@ -61,9 +61,9 @@ std::vector<PictureBox> DragRooms(const DragMark& drag, double u);
 
 // A ring grows with the wait and never outgrows a quarter of the picture.
 double RingRadius(const RingMark& ring, const PictureFrame& frame);
-// Whether a wheel mark is within `room` of `at` either way: a ring's time
-// then goes on its other side.
-bool WheelNear(const RecordingMarks& marks, PicturePoint at, double room);
+// Whether a ring's time goes above left of it, where a wheel's count would
+// cover it above right.
+bool RingTimeOnTheLeft(const RingMark& ring, const RecordingMarks& marks, double u);
 
 // Typed text where it goes: its baseline's start and its box, placed beside
 // its place where it covers no other typed text, click or wheel mark.

@@ -208,7 +208,7 @@ void DrawRings(std::string& svg, const RecordingMarks& marks, const PictureFrame
     const double left = static_cast<double>(frame.left);
     const double top = static_cast<double>(frame.top);
     // Above right of its place, or above left where a wheel's count is.
-    const bool wheel_there = WheelNear(marks, ring.at, 24 * u);
+    const bool wheel_there = RingTimeOnTheLeft(ring, marks, u);
     const double y = std::clamp(ring.at.y - radius, top + 10 * u, top + height);
     if (wheel_there) {
       svg += "<text x=\"" + Number(std::max(ring.at.x - radius, left + 30 * u)) + "\" y=\"" +

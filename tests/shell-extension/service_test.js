@@ -228,6 +228,9 @@ assert.deepStrictEqual(call(':1.5', 'WindowAt', 320, 210)[0][0], 12);
 assert.deepStrictEqual(call(':1.5', 'WindowAt', 150, 150)[0][0], 11);
 assert.deepStrictEqual(call(':1.5', 'WindowAt', 900, 900)[0][0], 0);
 assert.deepStrictEqual(call(':1.5', 'FocusedWindow')[0][0], 12);
+assert.deepStrictEqual(call(':1.5', 'Window', 11)[0],
+    [11, 'gedit', 'Notes', 100, 100, 400, 300, false]);
+assert.deepStrictEqual(call(':1.5', 'Window', 99)[0][0], 0, 'a window that is gone');
 windows[0].minimized = true;
 assert.deepStrictEqual(call(':1.5', 'Activate', 11), [true]);
 assert.strictEqual(windows[0].minimized, false);

@@ -68,6 +68,9 @@ if (!wev)
     fail(`no wev among the windows: ${JSON.stringify(windows)}`);
 if (!(wev[5] > 0 && wev[6] > 0))
     fail(`wev has no size: ${JSON.stringify(wev)}`);
+const alone = call(tavilo, 'Window', new GLib.Variant('(t)', [wev[0]]))[0];
+if (JSON.stringify(alone) !== JSON.stringify(wev))
+    fail(`wev alone is ${JSON.stringify(alone)}, in the list ${JSON.stringify(wev)}`);
 const under = call(tavilo, 'WindowAt', new GLib.Variant('(ii)', [wev[3] + 5, wev[4] + 5]))[0];
 if (under[0] !== wev[0])
     fail(`the window at wev's corner is ${JSON.stringify(under)}`);

@@ -1,6 +1,5 @@
 #include "input/gnome/gnome_desktop_input.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,8 +9,6 @@
 #include "input/key_names.h"
 
 namespace tavilo {
-namespace {}  // namespace
-
 GnomeDesktopInput::GnomeDesktopInput() {
   if (!seat_.HadDevices()) {
     session_.BringInDevices();

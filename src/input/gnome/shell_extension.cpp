@@ -49,6 +49,25 @@ bool ReadWindow(sd_bus_message* answer, DesktopWindow& window) {
 
 }  // namespace
 
+template <typename... Args>
+void ShellExtension::Call(const char* method, const std::string& doing, sd_bus_message** answer,
+                          const char* types, Args... args) {
+  BusError error;
+  if (sd_bus_call_method(bus_.get(), kName, kPath, kName, method, &error.error, answer, types,
+                         args...) < 0) {
+    Fail("did not " + doing + ": " + error.Text(EIO));
+  }
+}
+
+template <typename... Args>
+bool ShellExtension::AskWindow(const char* method, const std::string& doing, DesktopWindow& window,
+                               const char* types, Args... args) {
+  Message answer;
+  Call(method, doing, &answer.message, types, args...);
+  if (!ReadWindow(answer.message, window)) Fail("named a window in a form Tavilo does not know");
+  return window.id != 0;
+}
+
 ShellExtension::ShellExtension() {
   sd_bus* opened = nullptr;
   const int code = sd_bus_open_user(&opened);
@@ -69,11 +88,7 @@ ShellExtension::ShellExtension() {
     Fail("is version " + std::string(version) + ", and this tavilo " + TAVILO_VERSION +
          ": install the extension of this tavilo, then log out and in");
   }
-  BusError begin_error;
-  if (sd_bus_call_method(bus_.get(), kName, kPath, kName, "Begin", &begin_error.error, nullptr,
-                         "") < 0) {
-    Fail("would not serve this tavilo: " + begin_error.Text(EBUSY));
-  }
+  Call("Begin", "serve this tavilo", nullptr, "");
 }
 
 ShellExtension::~ShellExtension() {
@@ -82,58 +97,31 @@ ShellExtension::~ShellExtension() {
 }
 
 std::vector<DesktopWindow> ShellExtension::OpenWindows() {
-  BusError error;
   Message answer;
-  if (sd_bus_call_method(bus_.get(), kName, kPath, kName, "Windows", &error.error, &answer.message,
-                         "") < 0) {
-    Fail("did not list the windows: " + error.Text(EIO));
-  }
+  Call("Windows", "list the windows", &answer.message, "");
+  const auto unknown = [] { Fail("listed the windows in a form Tavilo does not know"); };
+  if (sd_bus_message_enter_container(answer.message, 'a', kWindowType) <= 0) unknown();
   std::vector<DesktopWindow> windows;
-  if (sd_bus_message_enter_container(answer.message, 'a', kWindowType) <= 0) {
-    Fail("listed the windows in a form Tavilo does not know");
-  }
   for (;;) {
+    const int end = sd_bus_message_at_end(answer.message, false);
+    if (end < 0) unknown();
+    if (end > 0) return windows;
     DesktopWindow window;
-    const int more = sd_bus_message_at_end(answer.message, false);
-    if (more < 0) Fail("listed the windows in a form Tavilo does not know");
-    if (more > 0) break;
-    if (!ReadWindow(answer.message, window)) {
-      Fail("listed the windows in a form Tavilo does not know");
-    }
+    if (!ReadWindow(answer.message, window)) unknown();
     windows.push_back(window);
   }
-  return windows;
 }
 
 bool ShellExtension::Describe(uint64_t id, DesktopWindow& window) {
-  for (const DesktopWindow& open : OpenWindows()) {
-    if (open.id != id) continue;
-    window = open;
-    return true;
-  }
-  return false;
+  return AskWindow("Window", "describe a window", window, "t", id);
 }
 
 bool ShellExtension::WindowAt(int32_t x, int32_t y, DesktopWindow& window) {
-  BusError error;
-  Message answer;
-  if (sd_bus_call_method(bus_.get(), kName, kPath, kName, "WindowAt", &error.error, &answer.message,
-                         "ii", x, y) < 0) {
-    Fail("did not say which window is at a place: " + error.Text(EIO));
-  }
-  if (!ReadWindow(answer.message, window)) Fail("named a window in a form Tavilo does not know");
-  return window.id != 0;
+  return AskWindow("WindowAt", "say which window is at a place", window, "ii", x, y);
 }
 
 bool ShellExtension::FocusedWindow(DesktopWindow& window) {
-  BusError error;
-  Message answer;
-  if (sd_bus_call_method(bus_.get(), kName, kPath, kName, "FocusedWindow", &error.error,
-                         &answer.message, "") < 0) {
-    Fail("did not say which window has the keys: " + error.Text(EIO));
-  }
-  if (!ReadWindow(answer.message, window)) Fail("named a window in a form Tavilo does not know");
-  return window.id != 0;
+  return AskWindow("FocusedWindow", "say which window has the keys", window, "");
 }
 
 bool ShellExtension::IsActive(uint64_t id) {
@@ -142,11 +130,7 @@ bool ShellExtension::IsActive(uint64_t id) {
 }
 
 void ShellExtension::Activate(uint64_t id) {
-  BusError error;
-  if (sd_bus_call_method(bus_.get(), kName, kPath, kName, "Activate", &error.error, nullptr, "t",
-                         id) < 0) {
-    Fail("did not activate a window: " + error.Text(EIO));
-  }
+  Call("Activate", "activate a window", nullptr, "t", id);
 }
 
 }  // namespace tavilo

@@ -39,6 +39,16 @@ class ShellExtension : public DesktopWindows {
   void Activate(uint64_t id) override;
 
  private:
+  // Calls `method` with `types` and `args`; its answer (null for `answer`
+  // when none is wanted). Throws, saying the extension did not `doing`.
+  template <typename... Args>
+  void Call(const char* method, const std::string& doing, sd_bus_message** answer,
+            const char* types, Args... args);
+  // A call whose answer names one window; false for none (id 0).
+  template <typename... Args>
+  bool AskWindow(const char* method, const std::string& doing, DesktopWindow& window,
+                 const char* types, Args... args);
+
   Owned<sd_bus> bus_;
 };
 

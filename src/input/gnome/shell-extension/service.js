@@ -30,6 +30,8 @@ const INTERFACE_XML = `
     <method name="WindowAt"><arg type="i" direction="in"/><arg type="i" direction="in"/>
       <arg type="(tssiiiib)" direction="out"/></method>
     <method name="FocusedWindow"><arg type="(tssiiiib)" direction="out"/></method>
+    <method name="Window"><arg type="t" direction="in"/>
+      <arg type="(tssiiiib)" direction="out"/></method>
     <method name="Activate"><arg type="t" direction="in"/><arg type="b" direction="out"/></method>
     <method name="GrabAccelerator"><arg type="s" direction="in"/>
       <arg type="u" direction="out"/></method>
@@ -45,21 +47,29 @@ const INTERFACE_XML = `
 // id 0.
 function describeWindow(window) {
     if (!window)
-        return new GLib.Variant('(tssiiiib)', [0, '', '', 0, 0, 0, 0, false]);
-    const frame = window.get_frame_rect();
-    const area = window.frame_rect_to_client_rect(frame);
-    return new GLib.Variant('(tssiiiib)', [
+        return [0, '', '', 0, 0, 0, 0, false];
+    const area = window.frame_rect_to_client_rect(window.get_frame_rect());
+    return [
         window.get_id(),
         window.get_wm_class() || window.get_gtk_application_id() || '',
         window.get_title() || '',
         area.x, area.y, area.width, area.height,
         window.minimized,
-    ]);
+    ];
+}
+
+// The answer that names one window.
+function windowAnswer(window) {
+    return new GLib.Variant('((tssiiiib))', [describeWindow(window)]);
 }
 
 function normalWindows() {
     return global.display.list_all_windows().filter(
         window => window.get_window_type() === Meta.WindowType.NORMAL && !window.skip_taskbar);
+}
+
+function windowWithId(id) {
+    return normalWindows().find(window => window.get_id() === id);
 }
 
 class TaviloService {
@@ -228,8 +238,7 @@ class TaviloService {
             return;
         // Topmost first, as Tavilo lists windows everywhere.
         const sorted = global.display.sort_windows_by_stacking(normalWindows()).reverse();
-        invocation.return_value(new GLib.Variant('(a(tssiiiib))',
-            [sorted.map(window => describeWindow(window).deepUnpack())]));
+        invocation.return_value(new GLib.Variant('(a(tssiiiib))', [sorted.map(describeWindow)]));
     }
 
     WindowAtAsync(parameters, invocation) {
@@ -244,22 +253,29 @@ class TaviloService {
             return x >= frame.x && y >= frame.y && x < frame.x + frame.width &&
                 y < frame.y + frame.height;
         });
-        invocation.return_value(new GLib.Variant('((tssiiiib))',
-            [describeWindow(under).deepUnpack()]));
+        invocation.return_value(windowAnswer(under));
     }
 
     FocusedWindowAsync(parameters, invocation) {
         if (!this._check(invocation))
             return;
-        invocation.return_value(new GLib.Variant('((tssiiiib))',
-            [describeWindow(global.display.focus_window).deepUnpack()]));
+        invocation.return_value(windowAnswer(global.display.focus_window));
+    }
+
+    // One window alone, cheaper than the list: what a run checks before
+    // each press.
+    WindowAsync(parameters, invocation) {
+        if (!this._check(invocation))
+            return;
+        const [id] = parameters;
+        invocation.return_value(windowAnswer(windowWithId(id)));
     }
 
     ActivateAsync(parameters, invocation) {
         if (!this._check(invocation))
             return;
         const [id] = parameters;
-        const window = normalWindows().find(candidate => candidate.get_id() === id);
+        const window = windowWithId(id);
         if (window) {
             if (window.minimized)
                 window.unminimize();
