@@ -29,13 +29,18 @@ std::vector<DesktopKind> LoadEntries(Take take) {
   return kinds;
 }
 
+// Why `kind` cannot sense now; empty when it can.
+std::string WhyCannotSense(const DesktopKind& kind) {
+  return kind.cannot_sense == nullptr ? std::string() : kind.cannot_sense();
+}
+
 bool Meets(const DesktopKind& kind, DesktopNeed need) {
-  return need != DesktopNeed::Sensing || kind.cannot_sense == nullptr;
+  return need != DesktopNeed::Sensing || WhyCannotSense(kind).empty();
 }
 
 // Why `kind` cannot sense, and for bind how to bind keys there instead.
 [[noreturn]] void CannotSense(const DesktopKind& kind, bool for_bind) {
-  std::string why = kind.cannot_sense;
+  std::string why = WhyCannotSense(kind);
   if (for_bind && kind.bind_instead != nullptr) why += "; " + std::string(kind.bind_instead);
   throw TaviloError(why, ErrorKind::Desktop);
 }
@@ -58,6 +63,7 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
       if (there_but_cannot == nullptr) there_but_cannot = &kind;
     }
     const std::vector<DesktopKind>& all = AllBuiltDesktops();
+    // The fallback is a desktop that always can sense, asked nothing.
     for (const DesktopKind& kind : all) {
       if (kind.cannot_sense == nullptr) {
         // Only a desktop that cannot sense is there: say why, not what the

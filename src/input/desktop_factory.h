@@ -43,17 +43,19 @@ struct DesktopKind {
   // for a desktop that lets no program take keys.
   std::unique_ptr<DesktopHotKeys> (*open_hot_keys)();
   // Null for a desktop that lets Tavilo read the keyboard and the pointer
-  // (to record, and for a stop key); else why it does not, and where to go
-  // instead.
-  const char* cannot_sense = nullptr;
+  // (to record, and for a stop key). Else asked when a command needs them:
+  // why it does not let Tavilo now, and where to go instead; empty when it
+  // does (GNOME, with Tavilo's shell extension).
+  std::string (*cannot_sense)() = nullptr;
   // For a desktop without open_hot_keys: how to bind keys there instead.
   const char* bind_instead = nullptr;
 };
 
-// Why no Wayland desktop can record, for each one's cannot_sense.
+// Why a Wayland desktop cannot record, for its cannot_sense.
 inline constexpr const char* kWaylandCannotSense =
     "a Wayland desktop lets no program read the keyboard or the pointer, so recording, F6 and "
-    "bind need an X11 session (or XWayland, with DISPLAY set)";
+    "bind need an X11 session (or XWayland, with DISPLAY set), or GNOME with Tavilo's shell "
+    "extension";
 
 // The desktops this build holds that may be there, in the order "auto"
 // tries them: those whose environment variable is set, or all when none is

@@ -51,6 +51,9 @@ class DesktopSensing {
   virtual InputActivity* Activity() { return nullptr; }
   // The keys, the wheels and the side buttons as events, in order.
   virtual InputEvents* Events() { return nullptr; }
+  // Where Events() is null on a desktop that never lets them be read: why
+  // (for a recording that asks for them); empty elsewhere.
+  virtual std::string WhyNoEvents() { return {}; }
 };
 
 // The desktop as the player sees it: the pointer placed, the mouse buttons

@@ -66,6 +66,7 @@ const Meta = {
     KeyBindingFlags: {NONE: 0},
     KeyBindingAction: {NONE: 0},
     external_binding_name_for_action: action => `external-grab-${action}`,
+    is_wayland_compositor: () => true,
 };
 const Shell = {ActionMode: {NONE: 0, ALL: 255}};
 let indicators = 0;
@@ -206,7 +207,8 @@ assert.deepStrictEqual([...timers.values()].map(t => t.milliseconds), [10]);
 assert.strictEqual(indicators, 1);
 tick();
 tick();
-pointer = [7, 8, (1 << 8) | (1 << 10)];
+// Left and right, as mutter's own seat marks them.
+pointer = [7, 8, (1 << 8) | (1 << 9)];
 tick();
 tick();
 assert.deepStrictEqual(signalsTo(), [
@@ -214,6 +216,14 @@ assert.deepStrictEqual(signalsTo(), [
     {destination: ':1.5', name: 'PointerChanged', values: [7, 8, 1 | 4]},
 ]);
 assert.deepStrictEqual(call(':1.5', 'Pointer'), [7, 8, 5]);
+// The modifiers bind waits for, in Tavilo's bits, the buttons aside.
+for (const [mask, modifiers] of [[0, 0], [1 << 8, 0], [1 | (1 << 2), 3], [1 << 3, 4],
+    [1 << 6, 8], [1 << 26, 8]]) {
+    pointer = [7, 8, mask];
+    assert.deepStrictEqual(call(':1.5', 'Modifiers'), [modifiers], `mask ${mask}`);
+}
+assert.strictEqual(call(':1.9', 'Modifiers'), 'org.tavilo.Shell.Error.NotYours');
+pointer = [7, 8, (1 << 8) | (1 << 9)];
 call(':1.5', 'StopSampling');
 assert.strictEqual(timers.size, 0);
 assert.strictEqual(indicators, 0);

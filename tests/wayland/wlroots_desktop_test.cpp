@@ -315,7 +315,7 @@ TEST_F(WlrootsDesktopTest, WhatWaylandDoesNotAllowIsSaid) {
   EXPECT_EQ(Tavilo("record " + sway->Folder() + "/new.txt"),
             "tavilo: record needs the desktop: a Wayland desktop lets no program read the "
             "keyboard or the pointer, so recording, F6 and bind need an X11 session (or "
-            "XWayland, with DISPLAY set)\nexit=1");
+            "XWayland, with DISPLAY set), or GNOME with Tavilo's shell extension\nexit=1");
   EXPECT_THAT(Tavilo("bind F7=" + file),
               HasSubstr("; bind keys in the compositor's own configuration instead, as in "
                         "sway's: bindsym F7 exec tavilo play FILE, and bindsym F6 exec tavilo "

@@ -9,17 +9,20 @@
 #include "input/key_names.h"
 
 namespace tavilo {
-GnomeDesktopInput::GnomeDesktopInput() {
+GnomeDesktopInput::GnomeDesktopInput(DesktopNeed need) {
+  // Without the extension a run plays on, with no stop key; a WINDOW line
+  // says why it cannot be followed.
+  try {
+    extension_ = ShellExtension::Shared();
+    sensing_ = std::make_unique<ShellSensing>(extension_);
+    windows_ = std::make_unique<ShellWindows>(extension_);
+  } catch (const TaviloError& error) {
+    if (need == DesktopNeed::Sensing) throw;
+    no_extension_ = error.what();
+  }
   if (!seat_.HadDevices()) {
     session_.BringInDevices();
     seat_.WaitForDevices();
-  }
-  // Without the extension the run plays on; a WINDOW line says why it
-  // cannot be followed.
-  try {
-    extension_ = std::make_unique<ShellExtension>();
-  } catch (const TaviloError& error) {
-    no_extension_ = error.what();
   }
 }
 

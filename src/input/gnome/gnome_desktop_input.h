@@ -7,19 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "input/desktop_factory.h"
 #include "input/desktop_input.h"
 #include "input/flush_batch.h"
 #include "input/gnome/mutter_session.h"
 #include "input/gnome/shell_extension.h"
+#include "input/gnome/shell_sensing.h"
+#include "input/gnome/shell_windows.h"
 #include "input/held_set.h"
 #include "input/sleep_schedule.h"
 #include "input/wayland/seat_watch.h"
 
 namespace tavilo {
 
-// Playback on GNOME through mutter's remote-desktop session (MutterSession).
-// It can only play: GNOME lets no client read the pointer or the keys, nor
-// tell where its windows are. Places are layout coordinates; a move goes
+// GNOME: playback through mutter's remote-desktop session (MutterSession);
+// the pointer read, stop keys taken and the windows told through Tavilo's
+// shell extension (ShellExtension), which alone can, as GNOME lets no client
+// do so. Places are layout coordinates; a move goes
 // to the monitor that holds the place. Keys are typed by their keysym, so
 // mutter's own keymap types them. mutter adds the session's pointer and
 // keyboard to the seat at each one's first event; a seat that had none
@@ -30,8 +34,10 @@ namespace tavilo {
 // closes is let go.
 class GnomeDesktopInput : public DesktopInput {
  public:
-  // Throws TaviloError (ErrorKind::Desktop) saying what failed.
-  GnomeDesktopInput();
+  // Throws TaviloError (ErrorKind::Desktop) saying what failed; for
+  // DesktopNeed::Sensing, also when the extension does not serve this
+  // program. To play, it plays without.
+  explicit GnomeDesktopInput(DesktopNeed need);
   ~GnomeDesktopInput() override;
   GnomeDesktopInput(const GnomeDesktopInput&) = delete;
   GnomeDesktopInput& operator=(const GnomeDesktopInput&) = delete;
@@ -47,7 +53,8 @@ class GnomeDesktopInput : public DesktopInput {
     session_.WhenLost(std::move(last_words));
   }
   // Through Tavilo's GNOME Shell extension, where it serves this program.
-  DesktopWindows* Windows() override { return extension_.get(); }
+  DesktopSensing* Sensing() override { return sensing_.get(); }
+  DesktopWindows* Windows() override { return windows_.get(); }
   std::string WhyNoWindows() override { return no_extension_; }
 
  private:
@@ -57,7 +64,9 @@ class GnomeDesktopInput : public DesktopInput {
   // Made before the session starts, so that it knows what the seat had.
   SeatWatch seat_;
   MutterSession session_;
-  std::unique_ptr<ShellExtension> extension_;
+  std::shared_ptr<ShellExtension> extension_;
+  std::unique_ptr<ShellSensing> sensing_;
+  std::unique_ptr<ShellWindows> windows_;
   std::string no_extension_;  // why there is none
   HeldSet<int> buttons_down_;
   HeldSet<uint32_t> keysyms_down_;

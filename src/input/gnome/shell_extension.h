@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <systemd/sd-bus.h>
 
-#include "input/desktop_windows.h"
+#include <cerrno>
+#include <memory>
+#include <string>
+
 #include "input/gnome/session_bus.h"
 #include "input/owned.h"
 
@@ -16,40 +17,67 @@ inline constexpr const char* kShellExtensionUuid = "tavilo@tavilo.org";
 inline constexpr const char* kShellExtensionHowTo =
     "enable it with 'gnome-extensions enable tavilo@tavilo.org', then log out and in";
 
-// Tavilo's GNOME Shell extension (tavilo@tavilo.org), asked over the session
-// bus on a connection of its own: the windows, which GNOME tells no other
-// client. The extension serves the connection that began, and lets go of
-// everything when it goes. Its answers are untrusted: an answer of the wrong
-// shape is an error that names the extension.
-class ShellExtension : public DesktopWindows {
+// Tavilo's GNOME Shell extension (tavilo@tavilo.org), begun on a session-bus
+// connection of its own: what GNOME tells no other client (the pointer, the
+// windows, keys taken as accelerators). The extension serves the connection
+// that began and lets go of everything when it ends or goes, so a process
+// holds one, shared by what uses it (Shared). Its answers are untrusted: an
+// answer of the wrong shape is an error that names the extension.
+class ShellExtension {
  public:
-  // Connects and begins; throws TaviloError (ErrorKind::Desktop) when the
-  // extension is not there (saying how to enable it), is another version
-  // than this program's (naming both), or serves another program.
-  ShellExtension();
-  ~ShellExtension() override;
+  // The one this process has begun, else a new one. Throws TaviloError
+  // (ErrorKind::Desktop) when the extension is not there (saying how to
+  // enable it), is another version than this program's (naming both), or
+  // serves another program.
+  static std::shared_ptr<ShellExtension> Shared();
+  // Why this program could not begin with the extension, asked without
+  // beginning; empty when it could.
+  static std::string WhyNotThere();
+
+  ~ShellExtension();
   ShellExtension(const ShellExtension&) = delete;
   ShellExtension& operator=(const ShellExtension&) = delete;
 
-  std::vector<DesktopWindow> OpenWindows() override;
-  bool Describe(uint64_t id, DesktopWindow& window) override;
-  bool WindowAt(int32_t x, int32_t y, DesktopWindow& window) override;
-  bool FocusedWindow(DesktopWindow& window) override;
-  bool IsActive(uint64_t id) override;
-  void Activate(uint64_t id) override;
-
- private:
-  // Calls `method` with `types` and `args`; its answer (null for `answer`
+  // Calls `method` with `types` and `args`; its answer in `answer` (null
   // when none is wanted). Throws, saying the extension did not `doing`.
   template <typename... Args>
   void Call(const char* method, const std::string& doing, sd_bus_message** answer,
-            const char* types, Args... args);
-  // A call whose answer names one window; false for none (id 0).
+            const char* types, Args... args) {
+    CallUnlessRefused(nullptr, method, doing, answer, types, args...);
+  }
+  // As Call, but an answer of the error named `refusal` is false: the
+  // extension's no, not a fault.
   template <typename... Args>
-  bool AskWindow(const char* method, const std::string& doing, DesktopWindow& window,
-                 const char* types, Args... args);
+  bool CallUnlessRefused(const char* refusal, const char* method, const std::string& doing,
+                         sd_bus_message** answer, const char* types, Args... args) {
+    BusError error;
+    if (sd_bus_call_method(bus_.get(), kName, kPath, kName, method, &error.error, answer, types,
+                           args...) >= 0) {
+      return true;
+    }
+    if (refusal != nullptr && sd_bus_error_has_name(&error.error, refusal)) return false;
+    Fail("did not " + doing + ": " + error.Text(EIO));
+  }
+  // Calls `handler` with `data` for each of the extension's `signal` that
+  // comes, for as long as the slot it gives lives.
+  Owned<sd_bus_slot> Follow(const char* signal, sd_bus_message_handler_t handler, void* data);
+  // Handles what came (the handlers of Follow run here); throws when the
+  // bus is gone.
+  void Process();
+  // Readable when something came.
+  int Descriptor() const;
+
+  // Throws TaviloError (ErrorKind::Desktop): the extension `why`.
+  [[noreturn]] static void Fail(const std::string& why);
+
+ private:
+  static constexpr const char* kName = "org.tavilo.Shell";
+  static constexpr const char* kPath = "/org/tavilo/Shell";
+
+  ShellExtension();
 
   Owned<sd_bus> bus_;
+  std::string owner_;  // the extension's unique name: signals from it alone
 };
 
 }  // namespace tavilo

@@ -13,7 +13,7 @@ const DesktopKind& WlrootsDesktop() {
         return std::make_unique<WlrootsDesktopInput>(need == DesktopNeed::Describing);
       },
       nullptr,
-      kWaylandCannotSense,
+      []() -> std::string { return kWaylandCannotSense; },
       "bind keys in the compositor's own configuration instead, as in sway's: bindsym F7 exec "
       "tavilo play FILE, and bindsym F6 exec tavilo stop",
   };

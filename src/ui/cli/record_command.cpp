@@ -124,14 +124,32 @@ class RecordCommand : public Command, private RecordingReport {
     const std::unique_ptr<DesktopInput> desktop =
         OpenDesktop(open_desktop, "record", DesktopNeed::Sensing);
     if (!desktop) return 1;
+    // What this desktop cannot record is refused when asked for by name;
+    // --all records what it can, and says once what it leaves out.
+    std::string left_out;
+    const auto cannot = [&](const std::string& why) {
+      if (!all_) Complain(why);
+      left_out += (left_out.empty() ? "" : "; ") + why;
+      return all_;
+    };
     if ((options_.keys || options_.wheel) && SensingOf(*desktop).Events() == nullptr) {
-      Complain("this desktop cannot record the keys, the wheels or the side buttons yet");
-      return 1;
+      const std::string why = SensingOf(*desktop).WhyNoEvents();
+      if (!cannot(why.empty() ? "this desktop cannot record the keys, the wheels or the side "
+                                "buttons"
+                              : why)) {
+        return 1;
+      }
+      options_.keys = options_.wheel = false;
     }
     if (options_.windows && desktop->Windows() == nullptr) {
-      Complain("this desktop cannot tell its windows yet");
-      return 1;
+      if (!cannot("this desktop cannot tell its windows")) return 1;
+      options_.windows = false;
     }
+    if (options_.looks && desktop->Screen() == nullptr) {
+      if (!cannot("this desktop cannot read the screen")) return 1;
+      options_.looks = false;
+    }
+    if (!left_out.empty()) Complain("note: " + left_out + "; the recording leaves them out");
 
     Recorder recorder(list_, *desktop, *this);
     recorder.SetOptions(options_);

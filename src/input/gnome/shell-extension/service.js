@@ -9,11 +9,20 @@ const BUS_NAME = 'org.tavilo.Shell';
 const OBJECT_PATH = '/org/tavilo/Shell';
 // How often the pointer is read while sampling: the recording's tick.
 const SAMPLE_MILLISECONDS = 10;
-// Buttons as Tavilo numbers them, from the shell's modifier mask.
-const BUTTON_MASKS = [
-    [1 << 8, 1],   // left
-    [1 << 9, 2],   // middle
-    [1 << 10, 4],  // right
+// Buttons as Tavilo numbers them (1 left, 2 middle, 4 right), from the
+// shell's modifier mask. mutter's own seat (the Wayland compositor's) marks
+// the right button with the second button's bit and the middle with the
+// third, the other way round from X.
+const BUTTON_MASKS = Meta.is_wayland_compositor()
+    ? [[1 << 8, 1], [1 << 10, 2], [1 << 9, 4]]
+    : [[1 << 8, 1], [1 << 9, 2], [1 << 10, 4]];
+// Modifiers as Tavilo numbers them (Shift 1, Ctrl 2, Alt 4, Super 8), from
+// the same mask: Super is Mod4 or the Super bit.
+const MODIFIER_MASKS = [
+    [1 << 0, 1],
+    [1 << 2, 2],
+    [1 << 3, 4],
+    [(1 << 6) | (1 << 26), 8],
 ];
 
 const INTERFACE_XML = `
@@ -26,6 +35,7 @@ const INTERFACE_XML = `
     <method name="StopSampling"/>
     <method name="Pointer"><arg type="i" direction="out"/><arg type="i" direction="out"/>
       <arg type="u" direction="out"/></method>
+    <method name="Modifiers"><arg type="u" direction="out"/></method>
     <method name="Windows"><arg type="a(tssiiiib)" direction="out"/></method>
     <method name="WindowAt"><arg type="i" direction="in"/><arg type="i" direction="in"/>
       <arg type="(tssiiiib)" direction="out"/></method>
@@ -231,6 +241,19 @@ class TaviloService {
         if (!this._check(invocation))
             return;
         invocation.return_value(new GLib.Variant('(iiu)', this._pointer()));
+    }
+
+    // What bind waits to be let go of before it plays.
+    ModifiersAsync(parameters, invocation) {
+        if (!this._check(invocation))
+            return;
+        const [, , mask] = global.get_pointer();
+        let modifiers = 0;
+        for (const [bits, modifier] of MODIFIER_MASKS) {
+            if (mask & bits)
+                modifiers |= modifier;
+        }
+        invocation.return_value(new GLib.Variant('(u)', [modifiers]));
     }
 
     WindowsAsync(parameters, invocation) {

@@ -1,0 +1,88 @@
+#include "input/gnome/shell_sensing.h"
+
+#include "base/tavilo_error.h"
+
+namespace tavilo {
+namespace {
+
+// The extension's bit for each button it tells, by Tavilo's id.
+constexpr uint32_t kButtonBits[kMouseButtonCount] = {1, 2, 4, 0, 0};
+
+}  // namespace
+
+ShellSensing::ShellSensing(std::shared_ptr<ShellExtension> extension)
+    : extension_(std::move(extension)), stop_keys_(extension_) {}
+
+ShellSensing::~ShellSensing() {
+  if (!sampling_) return;
+  try {
+    extension_->Call("StopSampling", "stop sampling", nullptr, "");
+  } catch (const TaviloError&) {
+    // Gone with the bus: the extension stops when its caller goes.
+  }
+}
+
+int ShellSensing::OnPointer(sd_bus_message* message, void* data, sd_bus_error*) {
+  auto& self = *static_cast<ShellSensing*>(data);
+  int32_t x = 0, y = 0;
+  uint32_t buttons = 0;
+  // A signal of another shape is not the extension's: left alone.
+  if (sd_bus_message_read(message, "iiu", &x, &y, &buttons) > 0) self.Take(x, y, buttons);
+  return 0;
+}
+
+void ShellSensing::Take(int32_t x, int32_t y, uint32_t buttons) {
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    const bool held = (buttons & kButtonBits[i]) != 0;
+    if (held && !states_[i].held) ++states_[i].presses;
+    states_[i].held = held && kButtonBits[i] != 0;
+  }
+  point_ = {x, y};
+  buttons_ = buttons;
+  last_change_ = std::chrono::steady_clock::now();
+}
+
+void ShellSensing::Sample() {
+  if (!sampling_) {
+    pointer_slot_ = extension_->Follow("PointerChanged", OnPointer, this);
+    Message answer;
+    extension_->Call("Pointer", "say where the pointer is", &answer.message, "");
+    int32_t x = 0, y = 0;
+    uint32_t buttons = 0;
+    if (sd_bus_message_read(answer.message, "iiu", &x, &y, &buttons) <= 0) {
+      ShellExtension::Fail("said where the pointer is in a form Tavilo does not know");
+    }
+    Take(x, y, buttons);
+    extension_->Call("StartSampling", "start sampling the pointer", nullptr, "");
+    sampling_ = true;
+  }
+  extension_->Process();
+}
+
+bool ShellSensing::GetCursorPos(CursorPoint& point) {
+  Sample();
+  point = point_;
+  return true;
+}
+
+PressState ShellSensing::ButtonState(int button) {
+  if (button < 0 || button >= kMouseButtonCount) return {};
+  Sample();
+  return states_[button];
+}
+
+PressState ShellSensing::KeyState(const KeyName& key) {
+  auto found = stop_key_numbers_.find(&key);
+  if (found == stop_key_numbers_.end()) {
+    found = stop_key_numbers_.emplace(&key, stop_keys_.Take(key, 0)).first;
+  }
+  return {false, found->second < 0 ? 0 : stop_keys_.Presses(found->second)};
+}
+
+bool ShellSensing::Still() {
+  Sample();
+  return std::chrono::steady_clock::now() - last_change_ >=
+         std::chrono::milliseconds(kStillTimeMilliseconds);
+}
+
+}  // namespace tavilo

@@ -1,0 +1,182 @@
+// GNOME whole, through Tavilo's shell extension in a headless gnome-shell:
+// recordings made and ended there, keys taken, windows followed, and tavilo
+// run as a user runs it. What the user's hand does is played in by a second
+// tavilo through mutter's remote desktop (the extension serves the first
+// only, so the second plays without it), each press held 30 ms or more.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/desktop_driver.h"
+#include "wayland/gnome_shell_session.h"
+
+namespace tavilo {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Where the shell puts a wev window on its 1024x768 monitor: the middle of
+// the area under the top bar.
+constexpr const char* kInWev = "500:380";
+
+class GnomeShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v gnome-shell").empty()) GTEST_SKIP() << "gnome-shell is not installed";
+    StartShell(1024, 768);
+  }
+  void TearDown() override {
+    for (const pid_t pid : started_) shell_->Stop(pid);
+  }
+
+  void StartShell(int width, int height) {
+    for (const pid_t pid : started_) shell_->Stop(pid);
+    started_.clear();
+    shell_.reset();
+    shell_ = std::make_unique<GnomeShellSession>(width, height);
+    ASSERT_TRUE(shell_->Ready()) << Shell("tail -30 " + shell_->Folder() + "/shell.log");
+  }
+
+  // Opens a wev window and waits until it shows and has the keys.
+  WevLog OpenWev(const std::string& name) {
+    const std::string log = shell_->Folder() + "/" + name + ".log";
+    started_.push_back(shell_->Background("stdbuf -oL wev", log));
+    EXPECT_TRUE(
+        WaitFor([&] { return Shell("cat " + log).find("width: 640") != std::string::npos; }));
+    Pause(500);  // the window's first frame and focus
+    return WevLog(log);
+  }
+  std::string Recording(const std::string& name, const std::string& lines) {
+    const std::string path = shell_->Folder() + "/" + name;
+    std::ofstream(path) << lines;
+    Shell("chmod 666 " + path);
+    return path;
+  }
+  std::string Tavilo(const std::string& arguments) {
+    return shell_->Run(std::string(TAVILO_BINARY) + " " + arguments + " 2>&1; echo exit=$?");
+  }
+  // A tavilo that runs on while the test goes on; its output in `log`.
+  pid_t Start(const std::string& arguments, const std::string& log) {
+    started_.push_back(shell_->Background(std::string(TAVILO_BINARY) + " " + arguments, log));
+    return started_.back();
+  }
+  // The user's hand: `lines` played in by a tavilo of its own. Where the
+  // extension serves none other, it serves the hand, whose stop key is then
+  // taken: one that no test types.
+  void Hand(const std::string& lines) {
+    EXPECT_THAT(Tavilo("play --stop-key F12 " + Recording("hand.txt", lines)), HasSubstr("exit=0"));
+  }
+  static std::string Tap(const std::string& key) {
+    return "KEYDOWN:" + key + "\nPAUSE:40\nKEYUP:" + key + "\n";
+  }
+  // The buttons a window saw pressed and released.
+  static std::vector<std::string> Buttons(const WevLog& wev) {
+    std::vector<std::string> buttons;
+    for (const std::string& event : wev.Events()) {
+      if (event.rfind("button ", 0) == 0) buttons.push_back(event);
+    }
+    return buttons;
+  }
+  // Whether the process `pid` ends within `milliseconds`.
+  static bool Ends(pid_t pid, int milliseconds) {
+    return WaitFor([pid] { return ::kill(pid, 0) != 0; }, milliseconds);
+  }
+
+  std::unique_ptr<GnomeShellSession> shell_;
+  std::vector<pid_t> started_;
+};
+
+// The pointer and its clicks recorded over a Wayland window, the recording
+// ended by a tap of F9 and saved; played back, the clicks land again.
+TEST_F(GnomeShellTest, ClicksRecordedUntilF9PlayBack) {
+  const WevLog wev = OpenWev("record");
+  const std::string file = shell_->Folder() + "/clicks.txt";
+  const pid_t recording = Start("record " + file, shell_->Folder() + "/record.log");
+  Pause(1500);  // sampling begins within a second
+  Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev + "\nPAUSE:60\nLUP:" +
+       kInWev + "\nPAUSE:150\nMOVE:520:400\nPAUSE:100\nRDOWN:520:400\nPAUSE:60\nRUP:520:400\n" +
+       "PAUSE:150\n" + Tap("F9"));
+  ASSERT_TRUE(Ends(recording, 3000)) << "F9 did not end the recording";
+  const std::string record_log = Shell("cat " + shell_->Folder() + "/record.log");
+  EXPECT_THAT(record_log, HasSubstr("saved " + file));
+  const std::string lines = Shell("cat " + file);
+  EXPECT_THAT(lines, HasSubstr(std::string("LCLICK:") + kInWev));
+  EXPECT_THAT(lines, HasSubstr("RCLICK:520:400"));
+  EXPECT_THAT(lines, Not(HasSubstr("F9")));
+  const size_t presses = Buttons(wev).size();
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("exit=0"));
+  Pause(300);
+  const std::vector<std::string> all = Buttons(wev);
+  const std::vector<std::string> again(all.begin() + static_cast<long>(presses), all.end());
+  EXPECT_EQ(again, (std::vector<std::string>{"button 272 pressed", "button 272 released",
+                                             "button 273 pressed", "button 273 released"}));
+}
+
+// What GNOME does not let be read is refused by name, and --all records
+// the rest, saying once what it leaves out; auto finds GNOME with no
+// DISPLAY and no --desktop.
+TEST_F(GnomeShellTest, WhatGnomeDoesNotLetBeReadIsSaid) {
+  const std::string gone = "GNOME lets no program read the keys, the wheels or the side buttons";
+  EXPECT_EQ(Tavilo("record --keys " + shell_->Folder() + "/k.txt"), "tavilo: " + gone + "\nexit=1");
+  EXPECT_EQ(Tavilo("record --wheel " + shell_->Folder() + "/w.txt"),
+            "tavilo: " + gone + "\nexit=1");
+  const std::string all = Tavilo("record --all --duration 1 " + shell_->Folder() + "/a.txt");
+  EXPECT_THAT(all, HasSubstr("tavilo: note: " + gone + "; the recording leaves them out\n"));
+  EXPECT_THAT(all, HasSubstr("exit=0"));
+}
+
+// F6 ends a long pause at once; Ctrl+C lets go of what the run held and
+// gives F6 back to the windows.
+TEST_F(GnomeShellTest, F6AndCtrlCEndARunAndLeaveNothingHeld) {
+  const WevLog wev = OpenWev("stop");
+  const std::string log = shell_->Folder() + "/f6.log";
+  const pid_t run =
+      Start("play " + Recording("long.txt", "MOVE:500:380\nPAUSE:60000\nMOVE:510:390\n"), log);
+  Pause(1500);  // F6 is taken within a second
+  Hand(Tap("F6"));
+  ASSERT_TRUE(Ends(run, 2000)) << "F6 did not end the pause";
+  EXPECT_THAT(Shell("cat " + log), HasSubstr("stopped at line 2 of 3 (F6)"));
+
+  const pid_t held = Start("play " + Recording("held.txt", std::string("LDOWN:") + kInWev +
+                                                               "\nPAUSE:60000\nLUP:500:380\n"),
+                           shell_->Folder() + "/held.log");
+  Pause(1500);
+  ::kill(held, SIGINT);
+  ASSERT_TRUE(Ends(held, 3000));
+  Hand(Tap("F6"));
+  Pause(300);
+  const std::vector<std::string> presses = Presses(wev.Events());
+  EXPECT_THAT(presses, Contains("button 272 released"));
+  EXPECT_THAT(presses, Contains("key F6")) << "F6 is still taken";
+}
+
+// bind takes F7 from the shell and plays its file at each press; Ctrl+C
+// ends it and gives the key back.
+TEST_F(GnomeShellTest, BindPlaysAFileAtAKey) {
+  const WevLog wev = OpenWev("bind");
+  const std::string file =
+      Recording("bound.txt", std::string("MOVE:") + kInWev + "\nLCLICK:" + kInWev + "\n");
+  const std::string log = shell_->Folder() + "/bind.log";
+  const pid_t bind = Start("bind F7=" + file, log);
+  Pause(1500);
+  Hand(Tap("F7"));
+  EXPECT_TRUE(WaitFor([&] { return Shell("cat " + log).find("played") != std::string::npos; }));
+  ::kill(bind, SIGINT);
+  ASSERT_TRUE(Ends(bind, 3000));
+  EXPECT_THAT(Shell("cat " + log), HasSubstr("bind ended"));
+  Hand(Tap("F7"));
+  Pause(300);
+  const std::vector<std::string> presses = Presses(wev.Events());
+  EXPECT_THAT(presses, Contains("button 272 pressed"));
+  EXPECT_THAT(presses, Contains("key F7")) << "F7 is still taken";
+}
+
+}  // namespace
+}  // namespace tavilo
