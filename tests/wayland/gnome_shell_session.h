@@ -2,7 +2,8 @@
 
 // A headless gnome-shell of the tests' own with Tavilo's shell extension
 // (the 43 form, as built) enabled by a session mode of its own, so that no
-// setting is touched, and PipeWire for mutter's screen casts
+// setting is touched, and PipeWire with its session manager for mutter's
+// screen casts
 // (HeadlessSession). gnome-shell wants a system bus for its logind proxy:
 // an outer session bus stands in for it. Each shell has a fresh runtime
 // folder, as a shell killed early leaves a mark there that disables
@@ -38,7 +39,10 @@ class GnomeShellSession : public HeadlessSession {
     std::ofstream(folder_ + "/shell.sh")
         << "echo \"$DBUS_SESSION_BUS_ADDRESS\" > " << bus << "\n"
         << "export XDG_DATA_DIRS=" << share << ":/usr/share GSETTINGS_BACKEND=memory\n"
-        << "pipewire & echo $! > " << folder_ << "/pipewire.pid\n"
+        << "pipewire & echo $! > " << folder_
+        << "/pipewire.pid\n"
+        // The session manager links a screen cast to its reader.
+        << "wireplumber & echo $! > " << folder_ << "/wireplumber.pid\n"
         << "gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 "
         << "--virtual-monitor " << width << "x" << height << " --mode=tavilo &\n"
         << "echo $! > " << folder_ << "/shell.pid\nwait\n";
@@ -48,6 +52,7 @@ class GnomeShellSession : public HeadlessSession {
     // The buses live as long as the shell does.
     runner_ = Background("dbus-run-session -- sh " + folder_ + "/outer.sh", folder_ + "/shell.log");
     pipewire_ = Adopt(folder_ + "/pipewire.pid");
+    wireplumber_ = Adopt(folder_ + "/wireplumber.pid");
     shell_ = Adopt(folder_ + "/shell.pid");
     WaitFor([&] {
       std::ifstream(bus) >> bus_;
@@ -69,6 +74,7 @@ class GnomeShellSession : public HeadlessSession {
   // started and end themselves.
   ~GnomeShellSession() override {
     Stop(shell_);
+    Stop(wireplumber_);
     Stop(pipewire_);
     WaitFor([this] { return runner_ <= 0 || ::kill(runner_, 0) != 0; }, 5000);
   }
@@ -84,7 +90,7 @@ class GnomeShellSession : public HeadlessSession {
  private:
   std::string bus_;
   bool ready_ = false;
-  pid_t runner_ = 0, pipewire_ = 0, shell_ = 0;
+  pid_t runner_ = 0, pipewire_ = 0, wireplumber_ = 0, shell_ = 0;
 };
 
 }  // namespace tavilo

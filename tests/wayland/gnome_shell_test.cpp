@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -76,6 +77,55 @@ class GnomeShellTest : public ::testing::Test {
   static std::string Tap(const std::string& key) {
     return "KEYDOWN:" + key + "\nPAUSE:40\nKEYUP:" + key + "\n";
   }
+  // The shell's windows as Tavilo's extension tells them, one a line:
+  // "title x y width height" (the client area), asked by a program of the
+  // test's own that begins and ends.
+  std::string Windows() {
+    std::ofstream(shell_->Folder() + "/windows.js") << R"(
+const {Gio, GLib} = imports.gi;
+const call = (method) => Gio.DBus.session.call_sync('org.tavilo.Shell', '/org/tavilo/Shell',
+    'org.tavilo.Shell', method, null, null, Gio.DBusCallFlags.NONE, 2000, null).deepUnpack();
+call('Begin');
+for (const [id, cls, title, x, y, w, h] of call('Windows')[0])
+    print(`${title} ${x} ${y} ${w} ${h}`);
+call('End');
+)";
+    return shell_->Run("gjs " + shell_->Folder() + "/windows.js");
+  }
+  // A zenity question titled `title`, `width` wide, once it shows; the
+  // middle of its Yes button (the rightmost, at the bottom: the client
+  // area holds the dialog's shadow too). Its exit
+  // status, once answered, is in Answer(title): 0 for Yes.
+  std::string Question(const std::string& title, int width) {
+    const std::string script = shell_->Folder() + "/question.sh";
+    std::ofstream(script) << "zenity --question --title=$1 --text=Keep --width=$2\necho $? > "
+                          << shell_->Folder() << "/$1.status\n";
+    started_.push_back(
+        shell_->Background("sh " + script + " " + title + " " + std::to_string(width),
+                           shell_->Folder() + "/" + title + ".log"));
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const std::string windows = Windows();
+          const size_t at = windows.find(title + " ");
+          return at != std::string::npos &&
+                 std::sscanf(windows.c_str() + at + title.size(), "%d %d %d %d", &x, &y, &w,
+                             &h) == 4 &&
+                 w > 0;  // placed
+        },
+        15000));
+    Pause(500);  // its first frame
+    return std::to_string(x + w - 76) + ":" + std::to_string(y + h - 54);
+  }
+  std::string Answer(const std::string& title) {
+    std::string status;
+    WaitFor([&] {
+      std::ifstream(shell_->Folder() + "/" + title + ".status") >> status;
+      return !status.empty();
+    });
+    return status;
+  }
+
   // The buttons a window saw pressed and released.
   static std::vector<std::string> Buttons(const WevLog& wev) {
     std::vector<std::string> buttons;
@@ -176,6 +226,30 @@ TEST_F(GnomeShellTest, BindPlaysAFileAtAKey) {
   const std::vector<std::string> presses = Presses(wev.Events());
   EXPECT_THAT(presses, Contains("button 272 pressed"));
   EXPECT_THAT(presses, Contains("key F7")) << "F7 is still taken";
+}
+
+// A click on a dialog's button recorded with what the screen showed there;
+// played where the button has moved (a wider dialog, placed elsewhere), the
+// look is found and the click follows it.
+TEST_F(GnomeShellTest, ALookFindsAButtonThatMoved) {
+  const std::string yes = Question("Recorded", 300);
+  const std::string file = shell_->Folder() + "/look.txt";
+  const pid_t recording = Start("record --looks " + file, shell_->Folder() + "/look-record.log");
+  Pause(1500);
+  Hand("MOVE:" + yes + "\nPAUSE:200\nLDOWN:" + yes + "\nPAUSE:60\nLUP:" + yes + "\nPAUSE:300\n" +
+       Tap("F9"));
+  ASSERT_TRUE(Ends(recording, 3000));
+  const std::string lines = Shell("cat " + file);
+  ASSERT_THAT(lines, HasSubstr("LOOK:"));
+  ASSERT_THAT(lines, HasSubstr("LCLICK:" + yes));
+  EXPECT_EQ(Answer("Recorded"), "0") << "the click did not answer Yes as it was recorded";
+
+  const std::string moved = Question("Played", 460);
+  ASSERT_NE(moved, yes);
+  // The shell places each new dialog where it likes: the whole screen is
+  // searched.
+  EXPECT_THAT(Tavilo("play --look-timeout 5 --look-radius 1024 " + file), HasSubstr("exit=0"));
+  EXPECT_EQ(Answer("Played"), "0") << "the click missed the moved button";
 }
 
 }  // namespace

@@ -88,6 +88,19 @@ void GnomeDesktopInput::Settle() {
   session_.Settle();
 }
 
+DesktopScreen* GnomeDesktopInput::Screen() {
+  if (!screen_tried_) {
+    screen_tried_ = true;
+    try {
+      screen_ = std::make_unique<PipeWireScreen>(session_.Monitors());
+    } catch (const TaviloError&) {
+      // Without PipeWire's library or daemon, looks are passed as on a
+      // desktop that cannot read its screen.
+    }
+  }
+  return screen_.get();
+}
+
 bool GnomeDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
   return LayoutExtent(session_.Monitors(), width, height);
 }

@@ -11,6 +11,7 @@
 #include "input/desktop_input.h"
 #include "input/flush_batch.h"
 #include "input/gnome/mutter_session.h"
+#include "input/gnome/pipewire_screen.h"
 #include "input/gnome/shell_extension.h"
 #include "input/gnome/shell_sensing.h"
 #include "input/gnome/shell_windows.h"
@@ -56,6 +57,8 @@ class GnomeDesktopInput : public DesktopInput {
   DesktopSensing* Sensing() override { return sensing_.get(); }
   DesktopWindows* Windows() override { return windows_.get(); }
   std::string WhyNoWindows() override { return no_extension_; }
+  // Through PipeWire, from the session's screen casts, when first asked.
+  DesktopScreen* Screen() override;
 
  private:
   // Notes an event sent, and writes the queue when it has grown.
@@ -68,6 +71,9 @@ class GnomeDesktopInput : public DesktopInput {
   std::unique_ptr<ShellSensing> sensing_;
   std::unique_ptr<ShellWindows> windows_;
   std::string no_extension_;  // why there is none
+  // After the session, so it goes first.
+  std::unique_ptr<PipeWireScreen> screen_;
+  bool screen_tried_ = false;
   HeldSet<int> buttons_down_;
   HeldSet<uint32_t> keysyms_down_;
   FlushBatch batch_;

@@ -40,8 +40,9 @@ std::string PathOf(sd_bus_message* answer) {
   return path;
 }
 
-int OnStreamAdded(sd_bus_message*, void* data, sd_bus_error*) {
-  ++*static_cast<size_t*>(data);
+int OnStreamAdded(sd_bus_message* message, void* data, sd_bus_error*) {
+  auto& monitor = *static_cast<MutterMonitor*>(data);
+  monitor.added = sd_bus_message_read(message, "u", &monitor.node) > 0;
   return 0;
 }
 
@@ -340,7 +341,8 @@ MutterSession::MutterSession() {
     ReadMonitors();
     // The matches go however this ends.
     std::vector<Owned<sd_bus_slot>> slots;
-    size_t added = 0;
+    // Each monitor's stream tells its own, where it stays.
+    monitors_.reserve(connectors_.size());
     for (const std::string& connector : connectors_) {
       BusError record_error;
       Message stream;
@@ -351,16 +353,15 @@ MutterSession::MutterSession() {
         Fail("GNOME's screen cast would not record the monitor " + connector,
              record_error.Text(code));
       }
-      MutterMonitor monitor;
+      MutterMonitor& monitor = monitors_.emplace_back();
       monitor.stream = PathOf(stream.message);
       sd_bus_slot* slot = nullptr;
       code = sd_bus_match_signal(bus_.get(), &slot, kScreenCast, monitor.stream.c_str(),
-                                 kScreenCastStream, "PipeWireStreamAdded", OnStreamAdded, &added);
+                                 kScreenCastStream, "PipeWireStreamAdded", OnStreamAdded, &monitor);
       if (code < 0) {
         Fail("cannot follow GNOME's screen cast stream " + monitor.stream, std::strerror(-code));
       }
       slots.emplace_back(slot);
-      monitors_.push_back(monitor);
     }
 
     BusError start_error;
@@ -377,12 +378,16 @@ MutterSession::MutterSession() {
     // The streams are ready when PipeWire has them: only then are their
     // places known and moves through them placed.
     const auto give_up = std::chrono::steady_clock::now() + kStreamsTime;
-    while (added < monitors_.size() && std::chrono::steady_clock::now() < give_up) {
+    const auto all_added = [this] {
+      return std::all_of(monitors_.begin(), monitors_.end(),
+                         [](const MutterMonitor& monitor) { return monitor.added; });
+    };
+    while (!all_added() && std::chrono::steady_clock::now() < give_up) {
       code = sd_bus_process(bus_.get(), nullptr);
       if (code < 0) Fail("the session bus went away", std::strerror(-code));
       if (code == 0) sd_bus_wait(bus_.get(), 100'000);
     }
-    if (added < monitors_.size()) {
+    if (!all_added()) {
       Fail("GNOME's screen cast did not start", "PipeWire never took its streams");
     }
     for (MutterMonitor& monitor : monitors_) {

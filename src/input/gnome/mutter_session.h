@@ -15,6 +15,8 @@ namespace tavilo {
 struct MutterMonitor {
   std::string stream;  // the stream's object path
   int32_t x = 0, y = 0, width = 0, height = 0;
+  uint32_t node = 0;   // the stream's PipeWire node
+  bool added = false;  // whether PipeWire has the stream (and `node` is set)
 };
 
 // The monitor that takes a move to `x`,`y` of the layout, and the place in
