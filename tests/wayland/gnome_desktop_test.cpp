@@ -209,11 +209,16 @@ TEST_F(GnomeDesktopTest, NothingStaysHeldWhenARunIsStopped) {
 // without PipeWire, that it must run.
 TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
   const std::string file = Recording("one.txt", "MOVE:10:10\n");
-  EXPECT_THAT(Tavilo("record " + gnome->Folder() + "/new.txt"),
-              HasSubstr("a Wayland desktop lets no program read the keyboard or the pointer"));
+  const std::string enable =
+      "Tavilo's GNOME Shell extension (tavilo@tavilo.org) does not answer: enable it with "
+      "'gnome-extensions enable tavilo@tavilo.org', then log out and in";
+  EXPECT_EQ(Tavilo("record " + gnome->Folder() + "/new.txt"),
+            "tavilo: record needs the desktop: GNOME lets only its shell's extensions read the "
+            "pointer and take keys, so recording, F6 and bind need Tavilo's: " +
+                enable + "\nexit=1");
   EXPECT_THAT(Tavilo("bind F7=" + file),
-              HasSubstr("; bind keys in GNOME's own settings instead (Keyboard, Custom "
-                        "Shortcuts): tavilo play FILE, and tavilo stop\nexit=1"));
+              HasSubstr(enable + "; or bind keys in GNOME's own settings (Keyboard, Custom "
+                                 "Shortcuts): tavilo play FILE, and tavilo stop\nexit=1"));
   const std::string windowed =
       Recording("window.txt", "WINDOW:0:0:200:100:Gedit:Doc\nLCLICK:10:10\n");
   EXPECT_THAT(Tavilo("play " + windowed),
@@ -224,7 +229,8 @@ TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
                         "WINDOW line cannot be followed (--ignore-windows plays the places as "
                         "recorded)\nexit=1"));
   EXPECT_THAT(Tavilo("play --ignore-windows " + windowed), HasSubstr("exit=0"));
-  // GNOME lends no program its screen: a LOOK line is said once and passed.
+  // Screen casts that nothing links (no session manager runs here) show
+  // nothing: a LOOK line is said once and passed.
   RgbImage look;
   look.Resize(16, 16);
   const std::string looked = Recording(

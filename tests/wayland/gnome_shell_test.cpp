@@ -169,6 +169,30 @@ TEST_F(GnomeShellTest, ClicksRecordedUntilF9PlayBack) {
                                              "button 273 pressed", "button 273 released"}));
 }
 
+// Clicks recorded with the window they went to play into that window where
+// it opens next, in a shell whose monitor is of another size.
+TEST_F(GnomeShellTest, AWindowIsFollowedOnAnotherMonitor) {
+  OpenWev("first");
+  const std::string file = shell_->Folder() + "/windows.txt";
+  const pid_t recording = Start("record --windows " + file, shell_->Folder() + "/windows.log");
+  Pause(1500);
+  Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev +
+       "\nPAUSE:60\nLUP:" + kInWev + "\nPAUSE:150\n" + Tap("F9"));
+  ASSERT_TRUE(Ends(recording, 3000));
+  const std::string lines = Shell("cat " + file);
+  ASSERT_THAT(lines, HasSubstr("WINDOW:"));
+  ASSERT_THAT(lines, HasSubstr(":wev:"));
+  const std::string kept = "/tmp/tavilo-gnome-windows.txt";
+  Shell("cp -p " + file + " " + kept);
+
+  StartShell(1600, 1000);
+  const WevLog wev = OpenWev("second");
+  EXPECT_THAT(Tavilo("play " + kept), HasSubstr("exit=0"));
+  Shell("rm -f " + kept);
+  Pause(300);
+  EXPECT_THAT(Buttons(wev), Contains("button 272 pressed"));
+}
+
 // What GNOME does not let be read is refused by name, and --all records
 // the rest, saying once what it leaves out; auto finds GNOME with no
 // DISPLAY and no --desktop.

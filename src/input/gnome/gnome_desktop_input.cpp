@@ -94,8 +94,8 @@ DesktopScreen* GnomeDesktopInput::Screen() {
     try {
       screen_ = std::make_unique<PipeWireScreen>(session_.Monitors());
     } catch (const TaviloError&) {
-      // Without PipeWire's library or daemon, looks are passed as on a
-      // desktop that cannot read its screen.
+      // Without PipeWire, or streams that show nothing, looks are passed
+      // as on a desktop that cannot read its screen.
     }
   }
   return screen_.get();

@@ -88,6 +88,15 @@ const pw_stream_events kStreamEvents = [] {
 }  // namespace
 
 PipeWireScreen::PipeWireScreen(const std::vector<MutterMonitor>& monitors) {
+  try {
+    Open(monitors);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void PipeWireScreen::Open(const std::vector<MutterMonitor>& monitors) {
   pw_init(nullptr, nullptr);
   loop_.reset(pw_thread_loop_new("tavilo-screen", nullptr));
   if (loop_ == nullptr) throw TaviloError("cannot start PipeWire's loop", ErrorKind::Desktop);
@@ -101,7 +110,8 @@ PipeWireScreen::PipeWireScreen(const std::vector<MutterMonitor>& monitors) {
     throw TaviloError("cannot reach PipeWire to read GNOME's screen", ErrorKind::Desktop);
   }
   for (const MutterMonitor& place : monitors) {
-    auto monitor = std::make_unique<Monitor>();
+    // Kept at once, so that Close lets go of it however this ends.
+    Monitor* monitor = monitors_.emplace_back(std::make_unique<Monitor>()).get();
     monitor->loop = loop_.get();
     monitor->place = place;
     monitor->stream.reset(
@@ -111,8 +121,7 @@ PipeWireScreen::PipeWireScreen(const std::vector<MutterMonitor>& monitors) {
     if (monitor->stream == nullptr) {
       throw TaviloError("PipeWire would not make a stream", ErrorKind::Desktop);
     }
-    pw_stream_add_listener(monitor->stream.get(), &monitor->listener, &kStreamEvents,
-                           monitor.get());
+    pw_stream_add_listener(monitor->stream.get(), &monitor->listener, &kStreamEvents, monitor);
     // Plain pixels in memory, four bytes each, of any size and rate.
     uint8_t room[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
@@ -132,15 +141,35 @@ PipeWireScreen::PipeWireScreen(const std::vector<MutterMonitor>& monitors) {
             &format, 1) < 0) {
       throw TaviloError("PipeWire would not connect to GNOME's screen cast", ErrorKind::Desktop);
     }
-    monitors_.push_back(std::move(monitor));
+  }
+  // A stream's first frame comes a moment after it connects, once
+  // PipeWire's session manager has linked it.
+  timespec deadline{};
+  pw_thread_loop_get_time(loop_.get(), &deadline, kFirstFrameSeconds * SPA_NSEC_PER_SEC);
+  for (const auto& monitor : monitors_) {
+    while (monitor->held == nullptr) {
+      if (pw_thread_loop_timed_wait_full(loop_.get(), &deadline) != 0) {
+        throw TaviloError(
+            "GNOME's screen casts showed nothing (PipeWire's session manager, as wireplumber, "
+            "links them)",
+            ErrorKind::Desktop);
+      }
+    }
   }
 }
 
 PipeWireScreen::~PipeWireScreen() {
+  Close();
+}
+
+// The streams go under the loop's lock, while its thread may call them;
+// the rest once the thread has stopped.
+void PipeWireScreen::Close() {
   if (loop_ == nullptr) return;
   {
     const LoopLock lock(loop_.get());
     for (const auto& monitor : monitors_) {
+      if (monitor->stream == nullptr) continue;
       if (monitor->held != nullptr) pw_stream_queue_buffer(monitor->stream.get(), monitor->held);
       spa_hook_remove(&monitor->listener);
       monitor->stream.reset();
@@ -194,17 +223,6 @@ bool PipeWireScreen::Read(int32_t x, int32_t y, int32_t width, int32_t height, R
                 {place.x, place.y, int64_t{place.x} + place.width, int64_t{place.y} + place.height})
             .Empty()) {
       continue;
-    }
-    // A stream's first frame comes a moment after it connects, once
-    // PipeWire's session manager has linked it. One that never came is
-    // not waited for again: a recording would stall at each look.
-    if (monitor->held == nullptr && !monitor->waited) {
-      monitor->waited = true;
-      timespec deadline{};
-      pw_thread_loop_get_time(loop_.get(), &deadline, kFirstFrameSeconds * SPA_NSEC_PER_SEC);
-      while (monitor->held == nullptr) {
-        if (pw_thread_loop_timed_wait_full(loop_.get(), &deadline) != 0) break;
-      }
     }
     if (!CopyFrom(*monitor, x, y, pixels)) return false;
   }

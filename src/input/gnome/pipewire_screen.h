@@ -28,14 +28,15 @@ void Release<pw_stream>::operator()(pw_stream* stream) const;
 // before the session that made them.
 class PipeWireScreen : public DesktopScreen {
  public:
-  // Connects to PipeWire and to each monitor's stream; throws TaviloError
-  // (ErrorKind::Desktop) when PipeWire cannot be reached.
+  // Connects to PipeWire and to each monitor's stream, and waits for each
+  // one's first frame up to kFirstFrameSeconds; throws TaviloError
+  // (ErrorKind::Desktop) when PipeWire cannot be reached or a stream shows
+  // nothing.
   explicit PipeWireScreen(const std::vector<MutterMonitor>& monitors);
   ~PipeWireScreen() override;
   PipeWireScreen(const PipeWireScreen&) = delete;
   PipeWireScreen& operator=(const PipeWireScreen&) = delete;
 
-  // Waits once for a monitor's first frame, up to kFirstFrameSeconds.
   bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
 
   static constexpr int kFirstFrameSeconds = 2;
@@ -49,10 +50,11 @@ class PipeWireScreen : public DesktopScreen {
     uint32_t format = 0;  // SPA_VIDEO_FORMAT_*
     int32_t width = 0, height = 0;
     pw_buffer* held = nullptr;
-    bool waited = false;  // for its first frame
   };
 
  private:
+  void Open(const std::vector<MutterMonitor>& monitors);
+  void Close();
   // Copies what `monitor` shows of the area into `pixels`; false before its
   // first frame.
   bool CopyFrom(const Monitor& monitor, int32_t x, int32_t y, RgbImage& pixels);
