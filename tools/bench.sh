@@ -4,7 +4,8 @@
 # XTest loop and an xdotool script, the start of a command beside xdotool's,
 # the idle cost of a recording (all on an
 # Xvfb of the benchmark's own with openbox running), playback throughput
-# through the wlroots desktop (on a headless sway of its own), finding a look
+# through the wlroots desktop (on a headless sway of its own), what Tavilo
+# costs on GNOME (headless gnome-shells of its own), finding a look
 # (Linux, and the Windows build under Wine), and Load and Save of a million
 # lines in the real window. Prints one table, then the
 # micro-benchmarks. Usage: tools/bench.sh [seconds of each rhythm session]
@@ -47,6 +48,8 @@ DISPLAY=":$(head -n1 "$work/display")" tools/startup-bench.py build-release/tavi
 kill "$xvfb"
 # Throughput through the wlroots desktop, on a headless sway of its own.
 tools/wayland-bench.sh build-release 5
+# GNOME: the shell with Tavilo's extension, a recording, a look.
+tools/gnome-bench.sh build-release 20 5
 # Google Benchmark's CSV: a header, then one row per benchmark; the counters
 # are columns of their own.
 awk -F, '

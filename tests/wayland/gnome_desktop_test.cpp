@@ -255,6 +255,27 @@ TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
       "pointer\nexit=1");
 }
 
+// The extension's answers are untrusted: a stand-in that answers in the
+// wrong shapes is named in the error, and nothing crashes.
+TEST_F(GnomeDesktopTest, AnExtensionThatAnswersWronglyIsSaidSo) {
+  const std::string fake = gnome->Folder() + "/fake_shell_extension.js";
+  Shell("cp " TAVILO_SOURCE_DIR "/tests/wayland/fake_shell_extension.js " + fake +
+        " && chmod 644 " + fake);
+  const std::string log = gnome->Folder() + "/fake.log";
+  started_.push_back(gnome->Background("gjs " + fake + " " TAVILO_VERSION, log));
+  ASSERT_TRUE(WaitFor([&] { return Shell("cat " + log).find("serving") != std::string::npos; }))
+      << Shell("cat " + log);
+  const std::string named = "Tavilo's GNOME Shell extension (tavilo@tavilo.org) ";
+  const std::string windowed =
+      Recording("window.txt", "WINDOW:0:0:200:100:Gedit:Doc\nLCLICK:10:10\n");
+  const std::string played = Tavilo("play " + windowed);
+  EXPECT_THAT(played, HasSubstr(named));
+  EXPECT_THAT(played, HasSubstr("in a form Tavilo does not know"));
+  EXPECT_THAT(played, HasSubstr("exit=1"));
+  EXPECT_THAT(Tavilo("record --duration 1 " + gnome->Folder() + "/r.txt"),
+              HasSubstr(named + "said where the pointer is in a form Tavilo does not know"));
+}
+
 // A compositor of the test's own goes away in a long pause.
 TEST(GnomeCompositorGoneTest, ARunEndsAtOnceWhenTheCompositorGoesAway) {
   GnomeSession own;

@@ -80,6 +80,8 @@ class GnomeShellSession : public HeadlessSession {
   }
 
   bool Ready() const { return ready_; }
+  // gnome-shell's own process.
+  pid_t Compositor() const { return shell_; }
 
   std::string Environment() const override {
     return "env -u DISPLAY -u SWAYSOCK HOME=" + folder_ + " XDG_RUNTIME_DIR=" + runtime_ +

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -150,6 +151,10 @@ TEST_F(GnomeShellTest, ClicksRecordedUntilF9PlayBack) {
   const std::string file = shell_->Folder() + "/clicks.txt";
   const pid_t recording = Start("record " + file, shell_->Folder() + "/record.log");
   Pause(1500);  // sampling begins within a second
+  // The extension serves the recording alone.
+  const std::string second = Tavilo("bind F7=" + Recording("other.txt", "MOVE:1:1\n"));
+  EXPECT_THAT(second, HasSubstr("another program is using Tavilo's extension"));
+  EXPECT_THAT(second, HasSubstr("exit=1"));
   Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev + "\nPAUSE:60\nLUP:" +
        kInWev + "\nPAUSE:150\nMOVE:520:400\nPAUSE:100\nRDOWN:520:400\nPAUSE:60\nRUP:520:400\n" +
        "PAUSE:150\n" + Tap("F9"));
@@ -191,6 +196,22 @@ TEST_F(GnomeShellTest, AWindowIsFollowedOnAnotherMonitor) {
   Shell("rm -f " + kept);
   Pause(300);
   EXPECT_THAT(Buttons(wev), Contains("button 272 pressed"));
+}
+
+// The shell that goes away during a recording ends it at once, and what was
+// recorded is saved.
+TEST_F(GnomeShellTest, ARecordingIsSavedWhenTheShellGoesAway) {
+  const std::string file = shell_->Folder() + "/gone.txt";
+  const std::string log = shell_->Folder() + "/gone.log";
+  const pid_t recording = Start("record " + file, log);
+  Pause(1500);
+  Hand("MOVE:300:300\nPAUSE:100\nMOVE:310:320\n");
+  Pause(300);
+  shell_->Stop(shell_->Compositor());
+  ASSERT_TRUE(Ends(recording, 3000)) << Shell("cat " + log);
+  EXPECT_THAT(Shell("cat " + log), HasSubstr("GNOME Shell went away"));
+  EXPECT_THAT(Shell("cat " + log), HasSubstr("saved " + file));
+  EXPECT_THAT(Shell("cat " + file), HasSubstr("MOVE:310:320"));
 }
 
 // What GNOME does not let be read is refused by name, and --all records
@@ -275,6 +296,29 @@ TEST_F(GnomeShellTest, ALookFindsAButtonThatMoved) {
   EXPECT_THAT(Tavilo("play --look-timeout 5 --look-radius 1024 " + file), HasSubstr("exit=0"));
   EXPECT_EQ(Answer("Played"), "0") << "the click missed the moved button";
 }
+
+#ifdef TAVILO_WINDOW_CHECK
+// The window's Record and Play on GNOME, through the same desktop as the
+// command line: the pointer's clicks recorded until F9, then played again.
+TEST_F(GnomeShellTest, TheWindowRecordsAndPlays) {
+  const WevLog wev = OpenWev("window");
+  const std::string log = shell_->Folder() + "/window-check.log";
+  const pid_t window = shell_->Background(TAVILO_WINDOW_CHECK, log);
+  started_.push_back(window);
+  ASSERT_TRUE(WaitFor([&] { return Shell("cat " + log).find("recording") != std::string::npos; }))
+      << Shell("cat " + log);
+  Pause(1500);
+  Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev +
+       "\nPAUSE:60\nLUP:" + kInWev + "\nPAUSE:150\n" + Tap("F9"));
+  ASSERT_TRUE(Ends(window, 10000)) << Shell("cat " + log);
+  const std::string said = Shell("cat " + log);
+  EXPECT_THAT(said, HasSubstr(std::string("line LCLICK:") + kInWev));
+  EXPECT_THAT(said, HasSubstr("played: "));
+  const std::vector<std::string> buttons = Buttons(wev);
+  EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "button 272 pressed"), 2)
+      << "the hand's click, then the window's";
+}
+#endif
 
 }  // namespace
 }  // namespace tavilo

@@ -26,7 +26,17 @@ GnomeDesktopInput::GnomeDesktopInput(DesktopNeed need) {
   }
 }
 
+void GnomeDesktopInput::WhenLost(std::function<void(const std::string& why)> last_words) {
+  if (extension_ != nullptr) {
+    std::function<void(const std::string&)> earlier = extension_->SwapLastWords(last_words);
+    if (!last_words_set_) earlier_last_words_ = std::move(earlier);
+    last_words_set_ = true;
+  }
+  session_.WhenLost(std::move(last_words));
+}
+
 GnomeDesktopInput::~GnomeDesktopInput() {
+  if (last_words_set_) extension_->SwapLastWords(std::move(earlier_last_words_));
   // A run that ends early (an error, Ctrl+C) leaves nothing held.
   try {
     while (!keysyms_down_.Empty()) session_.Keysym(keysyms_down_.TakeLast(), false);

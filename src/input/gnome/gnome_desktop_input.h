@@ -50,9 +50,7 @@ class GnomeDesktopInput : public DesktopInput {
   void Wheel(bool horizontal, int32_t notches) override;
   void Settle() override;
   bool GetScreenSize(int32_t& width, int32_t& height) override;
-  void WhenLost(std::function<void(const std::string& why)> last_words) override {
-    session_.WhenLost(std::move(last_words));
-  }
+  void WhenLost(std::function<void(const std::string& why)> last_words) override;
   // Through Tavilo's GNOME Shell extension, where it serves this program.
   DesktopSensing* Sensing() override { return sensing_.get(); }
   DesktopWindows* Windows() override { return windows_.get(); }
@@ -71,6 +69,9 @@ class GnomeDesktopInput : public DesktopInput {
   std::unique_ptr<ShellSensing> sensing_;
   std::unique_ptr<ShellWindows> windows_;
   std::string no_extension_;  // why there is none
+  // The extension's last words before these, given back when this closes.
+  std::function<void(const std::string&)> earlier_last_words_;
+  bool last_words_set_ = false;
   // After the session, so it goes first.
   std::unique_ptr<PipeWireScreen> screen_;
   bool screen_tried_ = false;

@@ -9,6 +9,7 @@
 namespace tavilo {
 namespace {
 
+constexpr const char* kGone = "GNOME Shell went away, and Tavilo's extension with it";
 // How long the shell is given to answer a call.
 constexpr uint64_t kAnswerTime = 2'000'000;  // microseconds
 
@@ -82,6 +83,34 @@ ShellExtension::ShellExtension() : bus_(OpenBus()) {
     Fail("has no owner on the session bus");
   }
   owner_ = owner;
+  // The shell that ends (or restarts) takes the extension's name with it.
+  sd_bus_slot* slot = nullptr;
+  if (sd_bus_add_match(
+          bus_.get(), &slot,
+          "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+          "member='NameOwnerChanged',arg0='org.tavilo.Shell'",
+          OnOwnerChanged, this) < 0) {
+    Fail("cannot be watched on the session bus");
+  }
+  owner_slot_.reset(slot);
+}
+
+int ShellExtension::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
+  auto& self = *static_cast<ShellExtension*>(data);
+  const char* name = nullptr;
+  const char* old_owner = nullptr;
+  const char* new_owner = nullptr;
+  if (sd_bus_message_read(message, "sss", &name, &old_owner, &new_owner) <= 0) return 0;
+  if (old_owner == nullptr || self.owner_ != old_owner) return 0;
+  self.gone_ = true;
+  if (self.last_words_) self.last_words_(kGone);
+  return 0;
+}
+
+void ShellExtension::Lost() {
+  gone_ = true;
+  if (last_words_) last_words_(kGone);
+  throw TaviloError(kGone, ErrorKind::Desktop);
 }
 
 ShellExtension::~ShellExtension() {
@@ -102,7 +131,8 @@ void ShellExtension::Process() {
   int code = 0;
   while ((code = sd_bus_process(bus_.get(), nullptr)) > 0) {
   }
-  if (code < 0) Fail("is gone: the session bus went away");
+  if (code < 0) Lost();
+  if (gone_) throw TaviloError(kGone, ErrorKind::Desktop);
 }
 
 int ShellExtension::Descriptor() const {

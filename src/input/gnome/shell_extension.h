@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,11 @@ class ShellExtension {
       return true;
     }
     if (refusal != nullptr && sd_bus_error_has_name(&error.error, refusal)) return false;
+    if (gone_ || sd_bus_is_open(bus_.get()) <= 0 ||
+        sd_bus_error_has_name(&error.error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
+        sd_bus_error_has_name(&error.error, SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
+      Lost();
+    }
     Fail("did not " + doing + ": " + error.Text(EIO));
   }
   // Calls `handler` with `data` for each of the extension's `signal` that
@@ -67,6 +73,16 @@ class ShellExtension {
   // Readable when something came.
   int Descriptor() const;
 
+  // The last words (DesktopInput::WhenLost) said when the shell goes away,
+  // whether a call finds it gone or the bus says so while this waits; the
+  // ones set before are given back, for whoever set them to set again when
+  // it closes.
+  std::function<void(const std::string&)> SwapLastWords(
+      std::function<void(const std::string&)> last_words) {
+    last_words.swap(last_words_);
+    return last_words;
+  }
+
   // Throws TaviloError (ErrorKind::Desktop): the extension `why`.
   [[noreturn]] static void Fail(const std::string& why);
 
@@ -75,9 +91,15 @@ class ShellExtension {
   static constexpr const char* kPath = "/org/tavilo/Shell";
 
   ShellExtension();
+  static int OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error* error);
+  // Says the last words, then throws.
+  [[noreturn]] void Lost();
 
   Owned<sd_bus> bus_;
   std::string owner_;  // the extension's unique name: signals from it alone
+  Owned<sd_bus_slot> owner_slot_;
+  bool gone_ = false;
+  std::function<void(const std::string&)> last_words_;
 };
 
 }  // namespace tavilo

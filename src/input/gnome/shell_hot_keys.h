@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "input/desktop_hot_keys.h"
@@ -21,6 +23,9 @@ class ShellHotKeys : public DesktopHotKeys {
   int Descriptor() override { return keys_.Extension().Descriptor(); }
   std::vector<int> TakePressed() override { return keys_.TakePressed(); }
   bool AnyHeld() override { return keys_.HeldModifiers() != 0; }
+  void WhenLost(std::function<void(const std::string& why)> last_words) override {
+    keys_.Extension().SwapLastWords(std::move(last_words));
+  }
 
  private:
   ShellAccelerators keys_;

@@ -72,11 +72,18 @@ PressState ShellSensing::ButtonState(int button) {
 }
 
 PressState ShellSensing::KeyState(const KeyName& key) {
-  auto found = stop_key_numbers_.find(&key);
-  if (found == stop_key_numbers_.end()) {
-    found = stop_key_numbers_.emplace(&key, stop_keys_.Take(key, 0)).first;
+  auto found = stop_keys_taken_.find(&key);
+  if (found == stop_keys_taken_.end()) {
+    found = stop_keys_taken_.emplace(&key, StopKey{stop_keys_.Take(key, 0), 0}).first;
   }
-  return {false, found->second < 0 ? 0 : stop_keys_.Presses(found->second)};
+  StopKey& stop_key = found->second;
+  if (stop_key.number < 0) return {};
+  // The shell tells a press, not how long the key is held: a press is held
+  // at the first reading after it, for a window that stops on a held key.
+  const uint32_t presses = stop_keys_.Presses(stop_key.number);
+  const bool held = presses != stop_key.presses_read;
+  stop_key.presses_read = presses;
+  return {held, presses};
 }
 
 bool ShellSensing::Still() {

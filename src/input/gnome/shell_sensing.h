@@ -18,8 +18,8 @@ namespace tavilo {
 // pointer's place and the left, middle and right buttons, which the
 // extension samples every 10 ms while this samples, telling only changes (a
 // press shorter than a sample is lost); and stop keys, taken as the shell's
-// accelerators when first asked for, so they count presses but never say
-// they are held. GNOME lets no program read the keys, the wheels or the side
+// accelerators when first asked for, so they count presses, and a press is
+// held at the first reading after it. GNOME lets no program read the keys, the wheels or the side
 // buttons. Sampling begins at the first reading of the pointer or a button,
 // so a playback, which asks only for its stop key, never samples.
 class ShellSensing : public DesktopSensing, public InputActivity {
@@ -48,7 +48,11 @@ class ShellSensing : public DesktopSensing, public InputActivity {
 
   std::shared_ptr<ShellExtension> extension_;
   ShellAccelerators stop_keys_;
-  std::map<const KeyName*, int> stop_key_numbers_;
+  struct StopKey {
+    int number = -1;  // ShellAccelerators', or -1: the shell kept it
+    uint32_t presses_read = 0;
+  };
+  std::map<const KeyName*, StopKey> stop_keys_taken_;
   Owned<sd_bus_slot> pointer_slot_;
   bool sampling_ = false;
   CursorPoint point_;

@@ -15,9 +15,13 @@
 int main(int, char** argv) {
   tavilo::WarnInAWaylandSession();
 
-  // Input goes through X11, so the window does too (XWayland on a Wayland
-  // desktop).
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // Where an X server is, input may go through X11, so the window does too
+  // (XWayland on a Wayland desktop); without one (GNOME with no XWayland)
+  // Qt takes the session's own.
+  const char* display = std::getenv("DISPLAY");
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && display != nullptr && *display != '\0') {
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
 
   std::unique_ptr<tavilo::DesktopInput> input;
   try {
