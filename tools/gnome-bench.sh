@@ -31,17 +31,19 @@ echo '{"parentMode": "user", "hasOverview": false, "enabledExtensions": []}' \
 [ ${#as_user[@]} -gt 0 ] && chown -R "$user" "$work"
 
 shell_pid=
+runner=
 run=
 # Starts a shell in session mode $1, with a fresh runtime folder.
 start_shell() {
   run=$work/run-$1
   mkdir -m 700 "$run"
   [ ${#as_user[@]} -gt 0 ] && chown "$user" "$run"
-  rm -f "$work/bus" "$work/shell.pid"
+  rm -f "$work/bus" "$work"/*.pid
   cat >"$work/shell.sh" <<SHELL
 echo "\$DBUS_SESSION_BUS_ADDRESS" > $work/bus
 export XDG_DATA_DIRS=$share:/usr/share GSETTINGS_BACKEND=memory HOME=$work XDG_RUNTIME_DIR=$run
-pipewire & wireplumber &
+pipewire & echo \$! > $work/pipewire.pid
+wireplumber & echo \$! > $work/wireplumber.pid
 gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 \
   --virtual-monitor 1024x768 --mode=$1 &
 echo \$! > $work/shell.pid
@@ -51,16 +53,21 @@ SHELL
     >"$work/outer.sh"
   "${as_user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY dbus-run-session -- sh "$work/outer.sh" \
     >"$work/shell-$1.log" 2>&1 &
+  runner=$!
   for _ in $(seq 150); do [ -s "$work/shell.pid" ] && [ -S "$run/wayland-0" ] && break; sleep 0.2; done
   shell_pid=$(cat "$work/shell.pid")
-  sleep 8  # the shell's start settles
+  sleep 15  # the shell's start settles
 }
+# The shell, then PipeWire; the session's runners then end their buses.
 stop_shell() {
-  [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null || true
-  # PipeWire and the buses end with the shell's session.
-  sleep 1
-  pkill -u "${user:-$(id -un)}" -f "$work/" 2>/dev/null || true
+  local pid
+  for pid in "$shell_pid" "$(cat "$work/wireplumber.pid" 2>/dev/null)" \
+    "$(cat "$work/pipewire.pid" 2>/dev/null)"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  [ -n "$runner" ] && wait "$runner" 2>/dev/null || true
   shell_pid=
+  runner=
 }
 trap 'stop_shell; rm -rf "$work"' EXIT
 as_client() {
@@ -97,7 +104,13 @@ as_client sh -c "echo \$\$ > $work/record.pid; exec $build/tavilo record $work/s
   >/dev/null 2>&1 &
 for _ in $(seq 50); do [ -s "$work/record.pid" ] && break; sleep 0.1; done
 sleep 3
-recording=$(idle_percent "$shell_pid" "$(cat "$work/record.pid")")
+record_pid=$(cat "$work/record.pid")
+shell_before=$(cpu "$shell_pid")
+record_before=$(cpu "$record_pid")
+sleep "$seconds"
+shell_cpu=$(awk -v a="$(cpu "$shell_pid")" -v b="$shell_before" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * (a - b) / s }')
+record_cpu=$(awk -v a="$(cpu "$record_pid")" -v b="$record_before" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * (a - b) / s }')
+recording=$(awk -v a="$shell_cpu" -v b="$record_cpu" 'BEGIN { printf "%.3f", a + b }')
 kill -INT "$(cat "$work/record.pid")"
 sleep 1
 # A look of the bare desktop, recorded at a click, then played where it is.
@@ -105,9 +118,10 @@ printf 'MOVE:500:380\r\nPAUSE:400\r\nLDOWN:500:380\r\nPAUSE:60\r\nLUP:500:380\r\
   >"$work/hand.txt"
 chmod 644 "$work/hand.txt"
 as_client "$build/tavilo" record --looks "$work/look.txt" >/dev/null 2>&1 &
+record_job=$!
 sleep 1.5
 as_client "$build/tavilo" play --stop-key F12 "$work/hand.txt" >/dev/null 2>&1
-wait
+wait "$record_job" || true
 first=
 later=
 if grep -q '^LOOK:' "$work/look.txt" 2>/dev/null; then
@@ -133,11 +147,12 @@ if grep -q '^LOOK:' "$work/look.txt" 2>/dev/null; then
 fi
 stop_shell
 
-awk -v bare="$bare" -v with="$with" -v recording="$recording" -v first="$first" -v later="$later" 'BEGIN {
+awk -v bare="$bare" -v with="$with" -v recording="$recording" -v shell_cpu="$shell_cpu" \
+  -v record_cpu="$record_cpu" -v first="$first" -v later="$later" 'BEGIN {
   printf "| gnome: gnome-shell idle, without Tavilo'"'"'s extension: CPU of one core | %.3f %% | | |\n", bare
   more = with - bare
   printf "| gnome: the same shell with the extension, nothing begun | %.3f %% (%+.3f %%) | within 0.05 %% of a core | %s |\n", with, more, (more <= 0.05 ? "met" : "**missed**")
-  printf "| gnome: idle tavilo record (pointer still): the shell and tavilo, CPU of one core | %.3f %% | at most 0.5 %% | %s |\n", recording, (recording <= 0.5 ? "met" : "**missed**")
+  printf "| gnome: idle tavilo record (pointer still): the shell and tavilo, CPU of one core | %.3f %% (the shell %.3f %%, tavilo %.3f %%) | at most 0.5 %% | %s |\n", recording, shell_cpu, record_cpu, (recording <= 0.5 ? "met" : "**missed**")
   if (first == "") print "| gnome: a LOOK line found at its place | not measured: no look was recorded | at most 25 ms | **missed** |"
   else {
     printf "| gnome: the first LOOK line of a run found at its place (PipeWire connected, the first frame awaited: a playback with it, less without) | %.1f ms | | |\n", first

@@ -20,12 +20,31 @@ class Variant {
     }
 }
 const timers = new Map();
+// The shell's idle monitor: the watches that wait for the user's next input.
+const activeWatches = new Map();
+const idleMonitor = {
+    add_user_active_watch(callback) {
+        const id = nextId++;
+        activeWatches.set(id, callback);
+        return id;
+    },
+    remove_watch(id) {
+        assert.ok(activeWatches.delete(id), 'a watch removed twice');
+    },
+};
+// The user's next input: each watch fires once.
+function userActive() {
+    const fired = [...activeWatches.values()];
+    activeWatches.clear();
+    fired.forEach(callback => callback(idleMonitor, 0));
+}
 const watches = new Map();
 const displaySignals = new Map();
 const GLib = {
     Variant,
     PRIORITY_HIGH: -100,
     SOURCE_CONTINUE: true,
+    SOURCE_REMOVE: false,
     timeout_add(priority, milliseconds, callback) {
         const id = nextId++;
         timers.set(id, {milliseconds, callback});
@@ -67,6 +86,7 @@ const Meta = {
     KeyBindingAction: {NONE: 0},
     external_binding_name_for_action: action => `external-grab-${action}`,
     is_wayland_compositor: () => true,
+    IdleMonitor: {get_core: () => idleMonitor},
 };
 const Shell = {ActionMode: {NONE: 0, ALL: 255}};
 let indicators = 0;
@@ -183,8 +203,10 @@ function signalsTo() {
     return sent;
 }
 function tick() {
-    for (const timer of timers.values())
-        timer.callback();
+    for (const [id, timer] of timers) {
+        if (!timer.callback())
+            timers.delete(id);
+    }
 }
 
 service.enable();
@@ -224,8 +246,25 @@ for (const [mask, modifiers] of [[0, 0], [1 << 8, 0], [1 | (1 << 2), 3], [1 << 3
 }
 assert.strictEqual(call(':1.9', 'Modifiers'), 'org.tavilo.Shell.Error.NotYours');
 pointer = [7, 8, (1 << 8) | (1 << 9)];
+// A pointer at rest: after a second of samples the timer goes, and the
+// next input brings it back with a sample at once.
+signalsTo();
+for (let i = 0; i < 101; i++)
+    tick();
+assert.strictEqual(timers.size, 0, 'a timer while the pointer rests');
+assert.strictEqual(activeWatches.size, 1);
+pointer = [9, 9, 1 << 8];
+userActive();
+assert.strictEqual(timers.size, 1);
+assert.deepStrictEqual(signalsTo(),
+    [{destination: ':1.5', name: 'PointerChanged', values: [9, 9, 1]}]);
+for (let i = 0; i < 101; i++)
+    tick();
+assert.strictEqual(activeWatches.size, 1);
+// Stopped while at rest, the watch goes too.
 call(':1.5', 'StopSampling');
 assert.strictEqual(timers.size, 0);
+assert.strictEqual(activeWatches.size, 0);
 assert.strictEqual(indicators, 0);
 
 // The windows: normal ones, topmost first, each with its class (the

@@ -115,7 +115,7 @@ call('End');
                  w > 0;  // placed
         },
         15000));
-    Pause(500);  // its first frame
+    Pause(1000);  // the shell's opening animation
     return std::to_string(x + w - 76) + ":" + std::to_string(y + h - 54);
   }
   std::string Answer(const std::string& title) {
@@ -288,6 +288,9 @@ TEST_F(GnomeShellTest, ALookFindsAButtonThatMoved) {
   ASSERT_THAT(lines, HasSubstr("LOOK:"));
   ASSERT_THAT(lines, HasSubstr("LCLICK:" + yes));
   EXPECT_EQ(Answer("Recorded"), "0") << "the click did not answer Yes as it was recorded";
+  // Gone from the screen too, closing animation and all.
+  EXPECT_TRUE(WaitFor([&] { return Windows().find("Recorded ") == std::string::npos; }));
+  Pause(500);
 
   const std::string moved = Question("Played", 460);
   ASSERT_NE(moved, yes);

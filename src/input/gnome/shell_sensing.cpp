@@ -88,6 +88,13 @@ PressState ShellSensing::KeyState(const KeyName& key) {
 
 bool ShellSensing::Still() {
   Sample();
+  // A stop key's press, taken in here, is input too: the next reading of
+  // the key must come.
+  for (const auto& [key, stop_key] : stop_keys_taken_) {
+    if (stop_key.number >= 0 && stop_keys_.Presses(stop_key.number) != stop_key.presses_read) {
+      return false;
+    }
+  }
   return std::chrono::steady_clock::now() - last_change_ >=
          std::chrono::milliseconds(kStillTimeMilliseconds);
 }

@@ -9,6 +9,11 @@ const BUS_NAME = 'org.tavilo.Shell';
 const OBJECT_PATH = '/org/tavilo/Shell';
 // How often the pointer is read while sampling: the recording's tick.
 const SAMPLE_MILLISECONDS = 10;
+// After this many samples (a second) with the pointer and the buttons at
+// rest, sampling pauses until the next input of any kind, which the shell's
+// idle monitor tells: a shell woken every 10 ms for a still pointer spends
+// a few percent of a core, most of it in waking.
+const STILL_SAMPLES = 100;
 // Buttons as Tavilo numbers them (1 left, 2 middle, 4 right), from the
 // shell's modifier mask. mutter's own seat (the Wayland compositor's) marks
 // the right button with the second button's bit and the middle with the
@@ -73,6 +78,15 @@ function windowAnswer(window) {
     return new GLib.Variant('((tssiiiib))', [describeWindow(window)]);
 }
 
+// The shell's monitor of the user's input (GNOME 44 and later keep it on
+// the backend).
+function idleMonitor() {
+    const backend = global.backend;
+    if (backend && backend.get_core_idle_monitor)
+        return backend.get_core_idle_monitor();
+    return Meta.IdleMonitor.get_core();
+}
+
 function normalWindows() {
     return global.display.list_all_windows().filter(
         window => window.get_window_type() === Meta.WindowType.NORMAL && !window.skip_taskbar);
@@ -88,7 +102,10 @@ class TaviloService {
         this._nameId = 0;
         this._owner = null;
         this._ownerWatch = 0;
-        this._sampling = 0;
+        this._sampling = false;
+        this._timer = 0;
+        this._stillSamples = 0;
+        this._activeWatch = 0;
         this._last = null;
         this._accelerators = new Map();
         this._acceleratorSignal = 0;
@@ -191,13 +208,10 @@ class TaviloService {
         if (!this._check(invocation))
             return;
         if (!this._sampling) {
+            this._sampling = true;
             this._last = null;
-            this._sampling = GLib.timeout_add(GLib.PRIORITY_HIGH, SAMPLE_MILLISECONDS, () => {
-                this._sample();
-                return GLib.SOURCE_CONTINUE;
-            });
             this._showIndicator(true);
-            this._sample();
+            this._resumeSampling();
         }
         invocation.return_value(null);
     }
@@ -209,10 +223,41 @@ class TaviloService {
         invocation.return_value(null);
     }
 
+    // Samples now, then every 10 ms until the pointer rests.
+    _resumeSampling() {
+        this._stillSamples = 0;
+        if (!this._timer) {
+            this._timer = GLib.timeout_add(GLib.PRIORITY_HIGH, SAMPLE_MILLISECONDS, () => {
+                this._sample();
+                if (this._stillSamples < STILL_SAMPLES)
+                    return GLib.SOURCE_CONTINUE;
+                this._timer = 0;
+                this._pauseSampling();
+                return GLib.SOURCE_REMOVE;
+            });
+        }
+        this._sample();
+    }
+
+    // The next input (a move, a press, a key) resumes: the monitor tells it
+    // as the event comes, once.
+    _pauseSampling() {
+        this._activeWatch = idleMonitor().add_user_active_watch(() => {
+            this._activeWatch = 0;
+            if (this._sampling)
+                this._resumeSampling();
+        });
+    }
+
     _stopSampling() {
-        if (this._sampling) {
-            GLib.source_remove(this._sampling);
-            this._sampling = 0;
+        this._sampling = false;
+        if (this._timer) {
+            GLib.source_remove(this._timer);
+            this._timer = 0;
+        }
+        if (this._activeWatch) {
+            idleMonitor().remove_watch(this._activeWatch);
+            this._activeWatch = 0;
         }
         this._showIndicator(false);
     }
@@ -231,8 +276,11 @@ class TaviloService {
     _sample() {
         const now = this._pointer();
         const last = this._last;
-        if (last && last[0] === now[0] && last[1] === now[1] && last[2] === now[2])
+        if (last && last[0] === now[0] && last[1] === now[1] && last[2] === now[2]) {
+            this._stillSamples++;
             return;
+        }
+        this._stillSamples = 0;
         this._last = now;
         this._tell('PointerChanged', '(iiu)', now);
     }
