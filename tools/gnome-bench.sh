@@ -92,13 +92,20 @@ idle_percent() {
   awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * (a - b) / s }'
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median of three such spans: an idle shell's own cost wanders by some
+# tenths of a percent.
+idle_median() {
+  local spans=()
+  for _ in 1 2 3; do spans+=("$(idle_percent "$@")"); done
+  median "${spans[@]}"
+}
 
 start_shell bare
-bare=$(idle_percent "$shell_pid")
+bare=$(idle_median "$shell_pid")
 stop_shell
 
 start_shell tavilo
-with=$(idle_percent "$shell_pid")
+with=$(idle_median "$shell_pid")
 # A recording with the pointer still.
 as_client sh -c "echo \$\$ > $work/record.pid; exec $build/tavilo record $work/still.txt" \
   >/dev/null 2>&1 &
