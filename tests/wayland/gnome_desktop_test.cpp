@@ -59,9 +59,7 @@ class GnomeDesktopTest : public ::testing::Test {
     delete gnome;
     gnome = nullptr;
   }
-  void SetUp() override {
-    ASSERT_TRUE(gnome->Ready()) << Shell("cat " + gnome->Folder() + "/gnome.log");
-  }
+  void SetUp() override { ASSERT_TRUE(gnome->Ready()) << gnome->Log(); }
   void TearDown() override {
     for (const pid_t pid : started_) gnome->Stop(pid);
   }
@@ -246,7 +244,7 @@ TEST_F(GnomeDesktopTest, WhatGnomeDoesNotAllowIsSaid) {
               HasSubstr("cannot reach the session bus: DBUS_SESSION_BUS_ADDRESS is not set"));
 
   GnomeSession without_pipewire(false);
-  ASSERT_TRUE(without_pipewire.Ready()) << Shell("cat " + without_pipewire.Folder() + "/gnome.log");
+  ASSERT_TRUE(without_pipewire.Ready()) << without_pipewire.Log();
   const std::string there = without_pipewire.Folder() + "/one.txt";
   std::ofstream(there) << "MOVE:10:10\n";
   EXPECT_EQ(

@@ -43,7 +43,7 @@ class GnomeShellTest : public ::testing::Test {
     started_.clear();
     shell_.reset();
     shell_ = std::make_unique<GnomeShellSession>(width, height);
-    ASSERT_TRUE(shell_->Ready()) << Shell("tail -30 " + shell_->Folder() + "/shell.log");
+    ASSERT_TRUE(shell_->Ready()) << shell_->Log();
   }
 
   // Opens a wev window and waits until it shows and has the keys.
@@ -222,6 +222,11 @@ TEST_F(GnomeShellTest, WhatGnomeDoesNotLetBeReadIsSaid) {
   EXPECT_EQ(Tavilo("record --keys " + shell_->Folder() + "/k.txt"), "tavilo: " + gone + "\nexit=1");
   EXPECT_EQ(Tavilo("record --wheel " + shell_->Folder() + "/w.txt"),
             "tavilo: " + gone + "\nexit=1");
+  // A stop key the shell keeps for itself (Print: its screenshot) is said
+  // at once, not promised.
+  EXPECT_THAT(Tavilo("play --stop-key Print " + Recording("one.txt", "MOVE:1:1\n")),
+              HasSubstr("GNOME keeps Print for itself or another program: choose another stop "
+                        "key (--stop-key)"));
   const std::string all = Tavilo("record --all --duration 1 " + shell_->Folder() + "/a.txt");
   EXPECT_THAT(all, HasSubstr("tavilo: note: " + gone + "; the recording leaves them out\n"));
   EXPECT_THAT(all, HasSubstr("exit=0"));

@@ -1,5 +1,7 @@
 #include "input/gnome/shell_sensing.h"
 
+#include <string>
+
 #include "base/tavilo_error.h"
 
 namespace tavilo {
@@ -74,10 +76,17 @@ PressState ShellSensing::ButtonState(int button) {
 PressState ShellSensing::KeyState(const KeyName& key) {
   auto found = stop_keys_taken_.find(&key);
   if (found == stop_keys_taken_.end()) {
-    found = stop_keys_taken_.emplace(&key, StopKey{stop_keys_.Take(key, 0), 0}).first;
+    const int number = stop_keys_.Take(key, 0);
+    // A run must not say a key stops it that never could.
+    if (number < 0) {
+      throw TaviloError(std::string("GNOME keeps ") + key.name +
+                            " for itself or another program: choose another stop key "
+                            "(--stop-key)",
+                        ErrorKind::Desktop);
+    }
+    found = stop_keys_taken_.emplace(&key, StopKey{number, 0}).first;
   }
   StopKey& stop_key = found->second;
-  if (stop_key.number < 0) return {};
   // The shell tells a press, not how long the key is held: a press is held
   // at the first reading after it, for a window that stops on a held key.
   const uint32_t presses = stop_keys_.Presses(stop_key.number);
@@ -91,7 +100,7 @@ bool ShellSensing::Still() {
   // A stop key's press, taken in here, is input too: the next reading of
   // the key must come.
   for (const auto& [key, stop_key] : stop_keys_taken_) {
-    if (stop_key.number >= 0 && stop_keys_.Presses(stop_key.number) != stop_key.presses_read) {
+    if (stop_keys_.Presses(stop_key.number) != stop_key.presses_read) {
       return false;
     }
   }

@@ -31,6 +31,8 @@ class ShellSensing : public DesktopSensing, public InputActivity {
 
   bool GetCursorPos(CursorPoint& point) override;
   PressState ButtonState(int button) override;
+  // Throws TaviloError (ErrorKind::Desktop) when the shell will not give
+  // the key.
   PressState KeyState(const KeyName& key) override;
   InputActivity* Activity() override { return this; }
   std::string WhyNoEvents() override {
@@ -49,7 +51,7 @@ class ShellSensing : public DesktopSensing, public InputActivity {
   std::shared_ptr<ShellExtension> extension_;
   ShellAccelerators stop_keys_;
   struct StopKey {
-    int number = -1;  // ShellAccelerators', or -1: the shell kept it
+    int number = 0;  // ShellAccelerators'
     uint32_t presses_read = 0;
   };
   std::map<const KeyName*, StopKey> stop_keys_taken_;
