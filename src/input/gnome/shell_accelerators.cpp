@@ -8,6 +8,9 @@
 namespace tavilo {
 namespace {
 
+// The extension's refusal of a key the shell keeps.
+constexpr const char* kKeyTaken = "org.tavilo.Shell.Error.KeyTaken";
+
 // The shell's spelling of a key with modifiers: "<Control><Alt>F7".
 std::string AcceleratorOf(const KeyName& key, unsigned modifiers) {
   std::string accelerator;
@@ -52,9 +55,8 @@ int ShellAccelerators::OnPressed(sd_bus_message* message, void* data, sd_bus_err
 
 int ShellAccelerators::Take(const KeyName& key, unsigned modifiers) {
   Message answer;
-  if (!extension_->CallUnlessRefused("org.tavilo.Shell.Error.KeyTaken", "GrabAccelerator",
-                                     "take a key", &answer.message, "s",
-                                     AcceleratorOf(key, modifiers).c_str())) {
+  if (!extension_->CallUnlessRefused(kKeyTaken, "GrabAccelerator", "take a key", &answer.message,
+                                     "s", AcceleratorOf(key, modifiers).c_str())) {
     return -1;
   }
   uint32_t action = 0;

@@ -27,7 +27,7 @@ Owned<sd_bus> OpenBus() {
 void CheckVersion(sd_bus* bus) {
   BusError error;
   Message answer;
-  if (sd_bus_call_method(bus, "org.tavilo.Shell", "/org/tavilo/Shell", "org.tavilo.Shell",
+  if (sd_bus_call_method(bus, kShellExtensionName, kShellExtensionPath, kShellExtensionName,
                          "Version", &error.error, &answer.message, "") < 0) {
     ShellExtension::Fail(std::string("does not answer: ") + kShellExtensionHowTo);
   }
@@ -78,18 +78,18 @@ ShellExtension::ShellExtension() : bus_(OpenBus()) {
   Message answer;
   if (sd_bus_call_method(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                          "org.freedesktop.DBus", "GetNameOwner", &error.error, &answer.message, "s",
-                         kName) < 0 ||
+                         kShellExtensionName) < 0 ||
       sd_bus_message_read(answer.message, "s", &owner) <= 0 || owner == nullptr) {
     Fail("has no owner on the session bus");
   }
   owner_ = owner;
   // The shell that ends (or restarts) takes the extension's name with it.
   sd_bus_slot* slot = nullptr;
-  if (sd_bus_add_match(
-          bus_.get(), &slot,
-          "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-          "member='NameOwnerChanged',arg0='org.tavilo.Shell'",
-          OnOwnerChanged, this) < 0) {
+  const std::string match =
+      "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+      "member='NameOwnerChanged',arg0='" +
+      std::string(kShellExtensionName) + "'";
+  if (sd_bus_add_match(bus_.get(), &slot, match.c_str(), OnOwnerChanged, this) < 0) {
     Fail("cannot be watched on the session bus");
   }
   owner_slot_.reset(slot);
@@ -115,14 +115,15 @@ void ShellExtension::Lost() {
 
 ShellExtension::~ShellExtension() {
   BusError error;
-  sd_bus_call_method(bus_.get(), kName, kPath, kName, "End", &error.error, nullptr, "");
+  sd_bus_call_method(bus_.get(), kShellExtensionName, kShellExtensionPath, kShellExtensionName,
+                     "End", &error.error, nullptr, "");
 }
 
 Owned<sd_bus_slot> ShellExtension::Follow(const char* signal, sd_bus_message_handler_t handler,
                                           void* data) {
   sd_bus_slot* slot = nullptr;
-  const int code =
-      sd_bus_match_signal(bus_.get(), &slot, owner_.c_str(), kPath, kName, signal, handler, data);
+  const int code = sd_bus_match_signal(bus_.get(), &slot, owner_.c_str(), kShellExtensionPath,
+                                       kShellExtensionName, signal, handler, data);
   if (code < 0) Fail("cannot be followed: " + std::string(std::strerror(-code)));
   return Owned<sd_bus_slot>(slot);
 }

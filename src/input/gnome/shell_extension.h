@@ -17,6 +17,9 @@ namespace tavilo {
 inline constexpr const char* kShellExtensionUuid = "tavilo@tavilo.org";
 inline constexpr const char* kShellExtensionHowTo =
     "enable it with 'gnome-extensions enable tavilo@tavilo.org', then log out and in";
+// Where it serves on the session bus: its name (and interface), its object.
+inline constexpr const char* kShellExtensionName = "org.tavilo.Shell";
+inline constexpr const char* kShellExtensionPath = "/org/tavilo/Shell";
 
 // Tavilo's GNOME Shell extension (tavilo@tavilo.org), begun on a session-bus
 // connection of its own: what GNOME tells no other client (the pointer, the
@@ -52,7 +55,8 @@ class ShellExtension {
   bool CallUnlessRefused(const char* refusal, const char* method, const std::string& doing,
                          sd_bus_message** answer, const char* types, Args... args) {
     BusError error;
-    if (sd_bus_call_method(bus_.get(), kName, kPath, kName, method, &error.error, answer, types,
+    if (sd_bus_call_method(bus_.get(), kShellExtensionName, kShellExtensionPath,
+                           kShellExtensionName, method, &error.error, answer, types,
                            args...) >= 0) {
       return true;
     }
@@ -87,9 +91,6 @@ class ShellExtension {
   [[noreturn]] static void Fail(const std::string& why);
 
  private:
-  static constexpr const char* kName = "org.tavilo.Shell";
-  static constexpr const char* kPath = "/org/tavilo/Shell";
-
   ShellExtension();
   static int OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error* error);
   // Says the last words, then throws.

@@ -7,7 +7,8 @@
 namespace tavilo {
 namespace {
 
-// The extension's bit for each button it tells, by Tavilo's id.
+// The extension's bit for each button it tells (1 left, 2 middle, 4 right), by
+// Tavilo's id; none for the side buttons.
 constexpr uint32_t kButtonBits[kMouseButtonCount] = {1, 2, 4, 0, 0};
 
 }  // namespace
@@ -37,10 +38,9 @@ void ShellSensing::Take(int32_t x, int32_t y, uint32_t buttons) {
   for (int i = 0; i < kMouseButtonCount; ++i) {
     const bool held = (buttons & kButtonBits[i]) != 0;
     if (held && !states_[i].held) ++states_[i].presses;
-    states_[i].held = held && kButtonBits[i] != 0;
+    states_[i].held = held;
   }
   point_ = {x, y};
-  buttons_ = buttons;
   last_change_ = std::chrono::steady_clock::now();
 }
 

@@ -58,7 +58,6 @@ class ShellSensing : public DesktopSensing, public InputActivity {
   Owned<sd_bus_slot> pointer_slot_;
   bool sampling_ = false;
   CursorPoint point_;
-  uint32_t buttons_ = 0;  // the extension's bits: 1 left, 2 middle, 4 right
   PressState states_[kMouseButtonCount];
   std::chrono::steady_clock::time_point last_change_;
 };
