@@ -181,7 +181,8 @@ void PipeWireScreen::Close() {
   loop_.reset();
 }
 
-bool PipeWireScreen::CopyFrom(const Monitor& monitor, int32_t x, int32_t y, RgbImage& pixels) {
+bool PipeWireScreen::CopyFrom(const Monitor& monitor, const ScreenArea& area, int32_t x, int32_t y,
+                              RgbImage& pixels) {
   if (monitor.held == nullptr || monitor.width <= 0 || monitor.height <= 0) return false;
   const spa_data& plane = monitor.held->buffer->datas[0];
   const int64_t stride =
@@ -192,9 +193,6 @@ bool PipeWireScreen::CopyFrom(const Monitor& monitor, int32_t x, int32_t y, RgbI
   const bool red_first =
       monitor.format == SPA_VIDEO_FORMAT_RGBx || monitor.format == SPA_VIDEO_FORMAT_RGBA;
   // A scaled monitor sends more pixels than its place in the layout holds.
-  const ScreenArea area =
-      ScreenArea{x, y, int64_t{x} + pixels.width, int64_t{y} + pixels.height}.Within(
-          {place.x, place.y, int64_t{place.x} + place.width, int64_t{place.y} + place.height});
   for (int64_t row = area.top; row < area.bottom; ++row) {
     const int64_t from_y = (row - place.y) * monitor.height / place.height;
     for (int64_t column = area.left; column < area.right; ++column) {
@@ -218,13 +216,9 @@ bool PipeWireScreen::Read(int32_t x, int32_t y, int32_t width, int32_t height, R
   const LoopLock lock(loop_.get());
   for (const auto& monitor : monitors_) {
     const MutterMonitor& place = monitor->place;
-    if (asked
-            .Within(
-                {place.x, place.y, int64_t{place.x} + place.width, int64_t{place.y} + place.height})
-            .Empty()) {
-      continue;
-    }
-    if (!CopyFrom(*monitor, x, y, pixels)) return false;
+    const ScreenArea area = asked.Within(
+        {place.x, place.y, int64_t{place.x} + place.width, int64_t{place.y} + place.height});
+    if (!area.Empty() && !CopyFrom(*monitor, area, x, y, pixels)) return false;
   }
   return true;
 }

@@ -55,9 +55,10 @@ class PipeWireScreen : public DesktopScreen {
  private:
   void Open(const std::vector<MutterMonitor>& monitors);
   void Close();
-  // Copies what `monitor` shows of the area into `pixels`; false before its
-  // first frame.
-  bool CopyFrom(const Monitor& monitor, int32_t x, int32_t y, RgbImage& pixels);
+  // Copies `area`, the part of the picture at `x`,`y` that `monitor`
+  // shows, into `pixels`; false before its first frame.
+  bool CopyFrom(const Monitor& monitor, const ScreenArea& area, int32_t x, int32_t y,
+                RgbImage& pixels);
 
   Owned<pw_thread_loop> loop_;
   Owned<pw_context> context_;

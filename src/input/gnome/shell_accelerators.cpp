@@ -68,8 +68,7 @@ int ShellAccelerators::Take(const KeyName& key, unsigned modifiers) {
   return static_cast<int>(actions_.size() - 1);
 }
 
-uint32_t ShellAccelerators::Presses(int number) {
-  extension_->Process();
+uint32_t ShellAccelerators::Presses(int number) const {
   return number >= 0 && static_cast<size_t>(number) < presses_.size()
              ? presses_[static_cast<size_t>(number)]
              : 0;

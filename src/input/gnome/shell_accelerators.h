@@ -24,8 +24,9 @@ class ShellAccelerators {
   // counted from 0 in the order taken, or -1 when the shell would not give
   // it (another program, or the shell itself, holds it).
   int Take(const KeyName& key, unsigned modifiers);
-  // The presses of the key numbered `number` told so far.
-  uint32_t Presses(int number);
+  // The presses of the key numbered `number` told so far (what the
+  // extension's connection has taken in: ShellExtension::Process).
+  uint32_t Presses(int number) const;
   // The numbers of the keys pressed since the last call, in order.
   std::vector<int> TakePressed();
   // The modifiers held now, as HotKeyModifier bits.

@@ -89,6 +89,7 @@ PressState ShellSensing::KeyState(const KeyName& key) {
   StopKey& stop_key = found->second;
   // The shell tells a press, not how long the key is held: a press is held
   // at the first reading after it, for a window that stops on a held key.
+  extension_->Process();
   const uint32_t presses = stop_keys_.Presses(stop_key.number);
   const bool held = presses != stop_key.presses_read;
   stop_key.presses_read = presses;
@@ -97,8 +98,8 @@ PressState ShellSensing::KeyState(const KeyName& key) {
 
 bool ShellSensing::Still() {
   Sample();
-  // A stop key's press, taken in here, is input too: the next reading of
-  // the key must come.
+  // A stop key's press, taken in by the sample, is input too: the next
+  // reading of the key must come.
   for (const auto& [key, stop_key] : stop_keys_taken_) {
     if (stop_keys_.Presses(stop_key.number) != stop_key.presses_read) {
       return false;
