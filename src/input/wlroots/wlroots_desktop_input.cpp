@@ -22,7 +22,6 @@
 #include "screencopy-client-protocol.h"
 #include "virtual-keyboard-client-protocol.h"
 #include "virtual-pointer-client-protocol.h"
-#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace tavilo {
 namespace {
@@ -47,67 +46,6 @@ void OnCapabilities(void* data, wl_seat*, uint32_t capabilities) {
 void OnSeatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
 
-// wl_output: the position and the current mode, for a compositor without
-// xdg-output.
-void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
-                const char*, const char*, int32_t transform) {
-  auto* output = static_cast<Desktop::Output*>(data);
-  output->transform = transform;
-  if (output->logical != nullptr) return;
-  output->x = x;
-  output->y = y;
-}
-void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-  auto* output = static_cast<Desktop::Output*>(data);
-  if (output->logical != nullptr || (flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
-  output->width = width;
-  output->height = height;
-}
-void OnOutputDone(void*, wl_output*) {}
-void OnScale(void*, wl_output*, int32_t) {}
-void OnOutputName(void*, wl_output*, const char*) {}
-void OnOutputDescription(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {OnGeometry, OnMode,       OnOutputDone,
-                                            OnScale,    OnOutputName, OnOutputDescription};
-
-// xdg-output: the logical place, in the layout's coordinates.
-void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
-  auto* output = static_cast<Desktop::Output*>(data);
-  output->x = x;
-  output->y = y;
-}
-void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
-  auto* output = static_cast<Desktop::Output*>(data);
-  output->width = width;
-  output->height = height;
-}
-void OnLogicalDone(void*, zxdg_output_v1*) {}
-void OnLogicalName(void*, zxdg_output_v1*, const char*) {}
-void OnLogicalDescription(void*, zxdg_output_v1*, const char*) {}
-const zxdg_output_v1_listener kLogicalListener = {OnLogicalPosition, OnLogicalSize, OnLogicalDone,
-                                                  OnLogicalName, OnLogicalDescription};
-
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// Why the compositor of WAYLAND_DISPLAY cannot be reached before trying, or
-// nothing (the client library would print its own complaint).
-std::string Unreachable() {
-  const std::string display = Variable("WAYLAND_DISPLAY");
-  if (display.empty()) return "WAYLAND_DISPLAY is not set (a Wayland session sets it)";
-  if (display[0] != '/' && Variable("XDG_RUNTIME_DIR").empty()) {
-    return "XDG_RUNTIME_DIR is not set, so WAYLAND_DISPLAY \"" + display + "\" leads nowhere";
-  }
-  return "";
-}
-
-// Connects to WAYLAND_DISPLAY; null when it cannot.
-wl_display* Connect() {
-  return Unreachable().empty() ? wl_display_connect(nullptr) : nullptr;
-}
-
 // Whether the compositor's globals hold both protocols, asked on a
 // connection of its own.
 struct Offered {
@@ -125,43 +63,11 @@ void OnOfferedGlobal(void* data, wl_registry*, uint32_t, const char* interface, 
 }
 void OnOfferedRemove(void*, wl_registry*, uint32_t) {}
 
-// How long a compositor that takes the connection is given to answer while
-// it is looked for or opened: one that says nothing must not hold up the
-// desktops after it, nor the command.
-constexpr auto kSilenceLimit = std::chrono::seconds(5);
-
-// What a compositor that did not answer is said to have done.
-std::string Unanswered(WaylandWait wait) {
-  const std::string at = "the Wayland compositor \"" + Variable("WAYLAND_DISPLAY") + "\"";
-  switch (wait) {
-    case WaylandWait::TimeUp:
-      return at + " did not answer within " + std::to_string(kSilenceLimit.count()) + " s";
-    case WaylandWait::Interrupted:
-      return "the wait for " + at + " was interrupted";
-    case WaylandWait::Lost:
-    case WaylandWait::Done:
-      break;
-  }
-  return at + " went away";
-}
-
 }  // namespace
 
 template <>
-void Release<wl_output>::operator()(wl_output* handle) const {
-  wl_output_destroy(handle);
-}
-template <>
 void Release<wl_shm>::operator()(wl_shm* handle) const {
   wl_shm_destroy(handle);
-}
-template <>
-void Release<zxdg_output_manager_v1>::operator()(zxdg_output_manager_v1* handle) const {
-  zxdg_output_manager_v1_destroy(handle);
-}
-template <>
-void Release<zxdg_output_v1>::operator()(zxdg_output_v1* handle) const {
-  zxdg_output_v1_destroy(handle);
 }
 template <>
 void Release<zwlr_virtual_pointer_manager_v1>::operator()(
@@ -191,27 +97,20 @@ void Release<xkb_state>::operator()(xkb_state* handle) const {
 }
 
 bool WlrootsDesktopInput::There(std::string& why_not) {
-  const Owned<wl_display> display(Connect());
+  const Owned<wl_display> display = TryConnectWayland();
   if (display == nullptr) return false;
   Offered offered;
   static const wl_registry_listener listener = {OnOfferedGlobal, OnOfferedRemove};
   const Owned<wl_registry> registry(wl_display_get_registry(display.get()));
   wl_registry_add_listener(registry.get(), &listener, &offered);
-  const WaylandWait wait = RoundtripWithin(display.get(), kSilenceLimit);
-  if (wait != WaylandWait::Done) why_not = Unanswered(wait);
+  const WaylandWait wait = RoundtripWithin(display.get(), kWaylandSilenceLimit);
+  if (wait != WaylandWait::Done) why_not = WaylandUnanswered(wait);
   return wait == WaylandWait::Done && offered.pointer && offered.keyboard;
 }
 
 // Whatever fails on the way leaves nothing open: each object has its owner.
-WlrootsDesktopInput::WlrootsDesktopInput(bool describing) : describing_(describing) {
-  display_.reset(Connect());
-  if (display_ == nullptr) {
-    const std::string why = Unreachable();
-    throw TaviloError(
-        "cannot reach the Wayland compositor: " +
-            (why.empty() ? "nothing answers at \"" + Variable("WAYLAND_DISPLAY") + "\"" : why),
-        ErrorKind::Desktop);
-  }
+WlrootsDesktopInput::WlrootsDesktopInput(bool describing)
+    : describing_(describing), display_(ConnectWayland()) {
   registry_.reset(wl_display_get_registry(display_.get()));
   wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
   Open();
@@ -220,9 +119,9 @@ WlrootsDesktopInput::WlrootsDesktopInput(bool describing) : describing_(describi
 void WlrootsDesktopInput::Open() {
   // The globals, then the outputs' places.
   for (int round = 0; round < 2; ++round) {
-    const WaylandWait wait = RoundtripWithin(display_.get(), kSilenceLimit);
+    const WaylandWait wait = RoundtripWithin(display_.get(), kWaylandSilenceLimit);
     if (wait != WaylandWait::Done) {
-      throw TaviloError("cannot reach the Wayland compositor: " + Unanswered(wait),
+      throw TaviloError("cannot reach the Wayland compositor: " + WaylandUnanswered(wait),
                         ErrorKind::Desktop);
     }
   }
@@ -233,8 +132,8 @@ void WlrootsDesktopInput::Open() {
         std::string(pointer_manager_ == nullptr ? " zwlr_virtual_pointer_manager_v1" : "") +
         (keyboard_manager_ == nullptr ? " zwp_virtual_keyboard_manager_v1" : "") +
         (seat_ == nullptr ? " wl_seat" : "");
-    throw TaviloError("the Wayland compositor \"" + Variable("WAYLAND_DISPLAY") +
-                          "\" lets no program play input: it lacks" + missing +
+    throw TaviloError("the Wayland compositor " + WaylandCompositorName() +
+                          " lets no program play input: it lacks" + missing +
                           " (a wlroots compositor, such as sway, has them)",
                       ErrorKind::Desktop);
   }
@@ -269,18 +168,7 @@ void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, cons
   if (is(wl_seat_interface) && seat_ == nullptr) {
     seat_.reset(static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1)));
     wl_seat_add_listener(seat_.get(), &kSeatListener, &seat_capabilities_);
-  } else if (is(wl_output_interface)) {
-    auto output = std::make_unique<Output>();
-    output->name = name;
-    output->output.reset(static_cast<wl_output*>(
-        wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u))));
-    wl_output_add_listener(output->output.get(), &kOutputListener, output.get());
-    outputs_.push_back(std::move(output));
-    Describe(*outputs_.back());
-  } else if (is(zxdg_output_manager_v1_interface)) {
-    output_manager_.reset(static_cast<zxdg_output_manager_v1*>(wl_registry_bind(
-        registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u))));
-    for (const auto& output : outputs_) Describe(*output);
+  } else if (outputs_.GlobalAdded(registry, name, interface, version)) {
   } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
     pointer_manager_.reset(static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1)));
@@ -295,39 +183,8 @@ void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, cons
   }
 }
 
-void WlrootsDesktopInput::Describe(Output& output) {
-  if (output_manager_ == nullptr || output.logical != nullptr) return;
-  output.logical.reset(
-      zxdg_output_manager_v1_get_xdg_output(output_manager_.get(), output.output.get()));
-  zxdg_output_v1_add_listener(output.logical.get(), &kLogicalListener, &output);
-}
-
 void WlrootsDesktopInput::GlobalRemoved(uint32_t name) {
-  for (auto output = outputs_.begin(); output != outputs_.end(); ++output) {
-    if ((*output)->name != name) continue;
-    outputs_.erase(output);
-    return;
-  }
-}
-
-WlrootsDesktopInput::Extent WlrootsDesktopInput::Layout() const {
-  int64_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
-  for (const auto& output : outputs_) {
-    if (output->width <= 0 || output->height <= 0) continue;
-    left = std::min<int64_t>(left, output->x);
-    top = std::min<int64_t>(top, output->y);
-    right = std::max<int64_t>(right, int64_t{output->x} + output->width);
-    bottom = std::max<int64_t>(bottom, int64_t{output->y} + output->height);
-  }
-  if (left > right) return {};
-  return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-          static_cast<int32_t>(bottom - top)};
-}
-
-uint32_t WlrootsDesktopInput::Now() const {
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  outputs_.GlobalRemoved(name);
 }
 
 void WlrootsDesktopInput::MustPlay() const {
@@ -349,13 +206,7 @@ void WlrootsDesktopInput::Sent() {
 
 void WlrootsDesktopInput::Flush() {
   batch_.Sent();
-  // A compositor busy with what came before takes the rest when it can.
-  while (wl_display_flush(display_.get()) < 0) {
-    if (errno != EAGAIN) Lost();
-    pollfd writable = {wl_display_get_fd(display_.get()), POLLOUT, 0};
-    if (::poll(&writable, 1, 100) < 0 && errno != EINTR) Lost();
-  }
-  if (wl_display_get_error(display_.get()) != 0) Lost();
+  if (!FlushWayland(display_.get())) Lost();
 }
 
 void WlrootsDesktopInput::Roundtrip() {
@@ -365,15 +216,13 @@ void WlrootsDesktopInput::Roundtrip() {
 
 void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   MustPlay();
-  const Extent layout = Layout();
-  if (layout.width <= 0 || layout.height <= 0) return;
+  const WaylandOutputs::Extent layout = outputs_.Layout();
+  if (layout.Empty()) return;
   // A place beyond the layout is held to its edge.
-  const auto inside = [](int32_t value, int32_t start, int32_t size) {
-    return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{value} - start, 0, size - 1));
-  };
   zwlr_virtual_pointer_v1_motion_absolute(
-      pointer_.get(), Now(), inside(x, layout.x, layout.width), inside(y, layout.y, layout.height),
-      static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
+      pointer_.get(), WaylandNow(), WaylandOutputs::Inside(x, layout.x, layout.width),
+      WaylandOutputs::Inside(y, layout.y, layout.height), static_cast<uint32_t>(layout.width),
+      static_cast<uint32_t>(layout.height));
   zwlr_virtual_pointer_v1_frame(pointer_.get());
   Sent();
 }
@@ -382,7 +231,7 @@ void WlrootsDesktopInput::InjectButton(int button, bool down) {
   MustPlay();
   if (button < 0 || button >= kMouseButtonCount) return;
   zwlr_virtual_pointer_v1_button(
-      pointer_.get(), Now(), kEvdevButtons[button],
+      pointer_.get(), WaylandNow(), kEvdevButtons[button],
       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   zwlr_virtual_pointer_v1_frame(pointer_.get());
   Sent();
@@ -395,8 +244,8 @@ void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
   const int32_t distance = static_cast<int32_t>(
       std::clamp<int64_t>(int64_t{notches} * kNotchDistance, -8000000, 8000000));
   zwlr_virtual_pointer_v1_axis_source(pointer_.get(), WL_POINTER_AXIS_SOURCE_WHEEL);
-  zwlr_virtual_pointer_v1_axis_discrete(pointer_.get(), Now(), axis, wl_fixed_from_int(distance),
-                                        notches);
+  zwlr_virtual_pointer_v1_axis_discrete(pointer_.get(), WaylandNow(), axis,
+                                        wl_fixed_from_int(distance), notches);
   zwlr_virtual_pointer_v1_frame(pointer_.get());
   Sent();
 }
@@ -414,8 +263,8 @@ void WlrootsDesktopInput::Settle() {
 }
 
 bool WlrootsDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
-  const Extent layout = Layout();
-  if (layout.width <= 0 || layout.height <= 0) return false;
+  const WaylandOutputs::Extent layout = outputs_.Layout();
+  if (layout.Empty()) return false;
   width = layout.x + layout.width;
   height = layout.y + layout.height;
   return true;
@@ -429,7 +278,7 @@ bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t heig
   // Each output gives the part of the rectangle it shows; a part that no
   // output shows stays black.
   const ScreenArea asked{x, y, int64_t{x} + width, int64_t{y} + height};
-  for (const auto& output : outputs_) {
+  for (const auto& output : outputs_.All()) {
     const ScreenArea part = asked.Within({output->x, output->y, int64_t{output->x} + output->width,
                                           int64_t{output->y} + output->height});
     if (part.Empty()) continue;
@@ -454,7 +303,7 @@ bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
   if (added) SendKeymap();
   keys_down_.Note(code, down);
   zwp_virtual_keyboard_v1_key(
-      keyboard_.get(), Now(), code - 8,
+      keyboard_.get(), WaylandNow(), code - 8,
       down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   xkb_state_update_key(key_state_.get(), code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
   SendModifiers();

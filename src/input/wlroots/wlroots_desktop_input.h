@@ -16,14 +16,12 @@
 #include "input/owned.h"
 #include "input/sleep_schedule.h"
 #include "input/wayland/wayland_connection.h"
+#include "input/wayland/wayland_outputs.h"
 #include "input/wlroots/screen_copy.h"
 #include "input/wlroots/sway_windows.h"
 #include "input/wlroots/virtual_keymap.h"
 
-struct wl_output;
 struct wl_shm;
-struct zxdg_output_manager_v1;
-struct zxdg_output_v1;
 struct zwlr_virtual_pointer_manager_v1;
 struct zwlr_virtual_pointer_v1;
 struct zwp_virtual_keyboard_manager_v1;
@@ -34,13 +32,7 @@ namespace tavilo {
 
 // How this desktop's protocol objects go (wlroots_desktop_input.cpp).
 template <>
-void Release<wl_output>::operator()(wl_output* handle) const;
-template <>
 void Release<wl_shm>::operator()(wl_shm* handle) const;
-template <>
-void Release<zxdg_output_manager_v1>::operator()(zxdg_output_manager_v1* handle) const;
-template <>
-void Release<zxdg_output_v1>::operator()(zxdg_output_v1* handle) const;
 template <>
 void Release<zwlr_virtual_pointer_manager_v1>::operator()(
     zwlr_virtual_pointer_manager_v1* handle) const;
@@ -102,31 +94,11 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   DesktopScreen* Screen() override { return screen_copy_ ? this : nullptr; }
   bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
 
-  // An output's logical place in the layout, as xdg-output (or, without
-  // it, wl_output's position and current mode) tells it.
-  struct Output {
-    uint32_t name = 0;  // the registry's
-    Owned<wl_output> output;
-    Owned<zxdg_output_v1> logical;  // let go of first
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    // How the output turns its pixels (wl_output's transform), which a
-    // copy of its screen turns back.
-    int32_t transform = 0;
-  };
-  // Registry and output listeners reach these.
+  // The registry listener reaches these.
   void GlobalAdded(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
   void GlobalRemoved(uint32_t name);
-  Output* OutputOf(uint32_t name);
-  void Describe(Output& output);
 
  private:
-  struct Extent {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    // How the output turns its pixels (wl_output's transform), which a
-    // copy of its screen turns back.
-    int32_t transform = 0;
-  };
-  Extent Layout() const;
   // Notes an event queued, and sends the queue when it has grown.
   void Sent();
   // Sends what is queued, waiting while the compositor cannot take it; a
@@ -139,7 +111,6 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   // Throws when it was opened to describe the screen only.
   void MustPlay() const;
   bool describing_ = false;
-  uint32_t Now() const;
   // Sends the keymap again (it grew) and the modifiers it leaves.
   void SendKeymap();
   void SendModifiers();
@@ -151,8 +122,7 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   uint32_t seat_capabilities_ = 0;
   Owned<zwp_virtual_keyboard_manager_v1> keyboard_manager_;
   Owned<zwlr_virtual_pointer_manager_v1> pointer_manager_;
-  Owned<zxdg_output_manager_v1> output_manager_;
-  std::vector<std::unique_ptr<Output>> outputs_;
+  WaylandOutputs outputs_;
   Owned<wl_shm> shm_;
   Owned<zwlr_screencopy_manager_v1> screencopy_manager_;
   std::unique_ptr<ScreenCopy> screen_copy_;
