@@ -31,6 +31,32 @@ install(FILES ${PROJECT_BINARY_DIR}/completion/tavilo.fish
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${TAVILO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# KWin grants its fake input and its screenshot service only to a program
+# that a desktop file names by its full path, so each program has one,
+# written when installing: the prefix then in force (cmake --install
+# --prefix), under DESTDIR (the package's staging folder).
+set(TAVILO_KDE_KEYS
+  "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n")
+install(CODE "
+  set(applications \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  foreach(entry \"${TAVILO_KDE_DESKTOP_FILE}|${CMAKE_INSTALL_BINDIR}/tavilo|command line\"
+                \"${TAVILO_KDE_WINDOW_DESKTOP_FILE}|${CMAKE_INSTALL_LIBEXECDIR}/tavilo/tavilo-window|window\")
+    string(REPLACE \"|\" \";\" entry \"\${entry}\")
+    list(GET entry 0 file)
+    list(GET entry 1 program)
+    list(GET entry 2 what)
+    message(STATUS \"Writing: \${applications}/\${file}\")
+    file(MAKE_DIRECTORY \"\${applications}\")
+    file(WRITE \"\${applications}/\${file}\" \"[Desktop Entry]
+Type=Application
+Name=Tavilo (\${what})
+Comment=Lets KDE Plasma's KWin take Tavilo's playback and show it the screen
+Exec=\${CMAKE_INSTALL_PREFIX}/\${program}
+Icon=${TAVILO_APP_ID}
+NoDisplay=true
+${TAVILO_KDE_KEYS}\")
+  endforeach()
+")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 

@@ -13,12 +13,13 @@ fi
 packages=(cmake g++ make pkg-config libx11-dev libxi-dev libxtst-dev libx11-xcb-dev
   libxcb-xtest0-dev qt6-base-dev libgl-dev
   qt6-qpa-plugins fonts-wine libcli11-dev libxkbcommon-dev libwayland-dev wayland-protocols
-  nlohmann-json3-dev libsystemd-dev libpipewire-0.3-dev zlib1g-dev)
+  nlohmann-json3-dev libsystemd-dev libpipewire-0.3-dev zlib1g-dev plasma-wayland-protocols)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
     x11-xserver-utils librsvg2-bin netpbm libxml2-utils openbox zenity zsh fish
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 clang clang-format
-    sway wev mutter pipewire wireplumber dbus-daemon dbus-bin man-db nodejs gnome-shell gjs)
+    sway wev mutter pipewire wireplumber dbus-daemon dbus-bin man-db nodejs gnome-shell gjs
+    kwin-wayland libkf5service-bin)
 fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   packages+=(g++-mingw-w64-i686-posix libz-mingw-w64-dev dpkg-dev fakeroot file zip unzip lintian desktop-file-utils

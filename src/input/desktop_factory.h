@@ -75,12 +75,13 @@ inline constexpr const char* kAutoDesktopName = "auto";
 inline constexpr const char* kX11DesktopName = "x11";
 inline constexpr const char* kWlrootsDesktopName = "wlroots";
 inline constexpr const char* kGnomeDesktopName = "gnome";
+inline constexpr const char* kKdeDesktopName = "kde";
 inline constexpr const char* kWindowsDesktopName = "windows";
 // Every name a desktop goes by, built here or not, and "auto".
 inline const std::vector<std::string>& DesktopNames() {
-  static const std::vector<std::string> names = {kAutoDesktopName, kX11DesktopName,
+  static const std::vector<std::string> names = {kAutoDesktopName,    kX11DesktopName,
                                                  kWlrootsDesktopName, kGnomeDesktopName,
-                                                 kWindowsDesktopName};
+                                                 kKdeDesktopName,     kWindowsDesktopName};
   return names;
 }
 

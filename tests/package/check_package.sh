@@ -28,7 +28,9 @@ for file in /usr/bin/tavilo /usr/libexec/tavilo/tavilo-window /usr/share/applica
     /usr/share/bash-completion/completions/tavilo /usr/share/zsh/vendor-completions/_tavilo \
     /usr/share/fish/vendor_completions.d/tavilo.fish \
     /usr/share/gnome-shell/extensions/tavilo@tavilo.org/extension.js \
-    /usr/share/gnome-shell/extensions/tavilo@tavilo.org/metadata.json; do
+    /usr/share/gnome-shell/extensions/tavilo@tavilo.org/metadata.json \
+    /usr/share/applications/org.tavilo.Tavilo.Command.desktop \
+    /usr/share/applications/org.tavilo.Tavilo.Window.desktop; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -43,6 +45,15 @@ grep -q 'libxtst6' <<< "$depends" || fail "no dependency on XTest"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.tavilo.Tavilo.desktop"
+# KWin grants its interfaces to the programs these name by their installed
+# paths: the package's, not its staging folder's.
+for entry in Command:/usr/bin/tavilo Window:/usr/libexec/tavilo/tavilo-window; do
+  file="$work/root/usr/share/applications/org.tavilo.Tavilo.${entry%%:*}.desktop"
+  desktop-file-validate "$file"
+  grep -qx "Exec=${entry#*:}" "$file" || fail "$file does not name ${entry#*:}"
+  grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$file" ||
+    fail "$file grants no fake input"
+done
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.tavilo.Tavilo.metainfo.xml" ||
   fail "the AppStream data lacks the release $version"

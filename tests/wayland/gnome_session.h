@@ -2,83 +2,20 @@
 
 // Headless GNOME compositors of the tests' own (HeadlessSession), each on a
 // session bus of its own, with PipeWire for its screen casts.
-#include <signal.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/desktop_driver.h"
-#include "wayland/headless_session.h"
+#include "wayland/bus_session.h"
 
 namespace tavilo {
 
-// What both GNOME sessions share: a session script run on its own bus, whose
-// processes write their pids; the compositor, then its helpers, stopped
-// first, so that the script's runner then ends the bus it started and ends
-// itself (stopped before that, it would leave its bus running).
-class GnomeBusSession : public HeadlessSession {
- public:
-  ~GnomeBusSession() override {
-    for (const pid_t pid : processes_) Stop(pid);
-    WaitFor([this] { return runner_ <= 0 || ::kill(runner_, 0) != 0; }, 5000);
-  }
-
-  bool Ready() const { return ready_; }
-  // The compositor's own process.
-  pid_t Compositor() const { return processes_.empty() ? 0 : processes_.front(); }
-  // What the session's script said.
-  std::string Log() const { return Shell("tail -30 " + folder_ + "/session.log"); }
-
-  std::string Environment() const override {
-    return "env -u DISPLAY -u SWAYSOCK HOME=" + folder_ + " XDG_RUNTIME_DIR=" + runtime_ +
-           " WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=GNOME" +
-           (bus_.empty() ? "" : " DBUS_SESSION_BUS_ADDRESS=" + bus_);
-  }
-
+// GNOME's sessions: their socket is wayland-0, their desktop GNOME.
+class GnomeBusSession : public BusSession {
  protected:
-  // Runs `runner` (which runs FOLDER/session.sh on a bus of its own) with
-  // the session's `script` after a line that notes its bus; `processes`
-  // name the pid files (FOLDER/NAME.pid) the script writes, the compositor
-  // first. Ready once the compositor's socket is there and `service` is on
-  // the bus, within `milliseconds`.
-  void Start(const std::string& runner, const std::string& script,
-             const std::vector<std::string>& processes, const std::string& service,
-             int milliseconds) {
-    const std::string bus = folder_ + "/bus";
-    std::ofstream(folder_ + "/session.sh") << "echo \"$DBUS_SESSION_BUS_ADDRESS\" > " << bus << "\n"
-                                           << script << "wait\n";
-    runner_ = Background(runner, folder_ + "/session.log");
-    for (const std::string& name : processes) {
-      processes_.push_back(Adopt(folder_ + "/" + name + ".pid"));
-    }
-    WaitFor([&] {
-      std::ifstream(bus) >> bus_;
-      return !bus_.empty();
-    });
-    ready_ = WaitFor([this] { return std::filesystem::exists(runtime_ + "/wayland-0"); },
-                     milliseconds) &&
-             WaitFor(
-                 [&] {
-                   return Run("dbus-send --session --print-reply --dest=org.freedesktop.DBus "
-                              "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:" +
-                              service)
-                              .find("boolean true") != std::string::npos;
-                 },
-                 milliseconds);
-  }
-  // The shell line that starts `command` in the background and writes its
-  // pid to FOLDER/NAME.pid.
-  std::string Started(const std::string& command, const std::string& name) const {
-    return command + " & echo $! > " + folder_ + "/" + name + ".pid\n";
-  }
-
- private:
-  std::string bus_;
-  bool ready_ = false;
-  pid_t runner_ = 0;
-  std::vector<pid_t> processes_;
+  GnomeBusSession() : BusSession("wayland-0", "XDG_CURRENT_DESKTOP=GNOME") {}
 };
 
 // mutter alone, as GNOME's compositor without its shell.

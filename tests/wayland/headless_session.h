@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -117,27 +118,33 @@ class HeadlessSession {
 // pressed", "wheel vertical 2", "key A" (a key pressed, by the symbol it
 // typed: with Shift held, A), "release a". wev takes a new pointer each time
 // the seat gains a device, and each live one gets every event: an event
-// that another object of the same kind just had is that one again (each
-// event once: identical events in a row are each kept).
+// that other objects of the same kind just had is that one again (each
+// event once: identical events in a row to one object are each kept).
 class WevLog {
  public:
-  explicit WevLog(std::string path) : path_(std::move(path)) {}
+  // How the compositor tells a wheel's notches: as discrete steps (wlroots,
+  // mutter), or as distances of 15 a notch (KWin's fake input).
+  enum class Wheels { Discrete, ByDistance };
+  explicit WevLog(std::string path, Wheels wheels = Wheels::Discrete)
+      : path_(std::move(path)), wheels_(wheels) {}
 
   std::vector<std::string> Events() const {
     static const std::regex object(R"(^\[(\d+):\s*(\w+)\] (.*))");
     // The pointer coming into the window is a move too.
     static const std::regex motion(
-        R"(^(?:motion: time|enter: serial): \d+;.* x, y: (-?\d+)\.\d+, (-?\d+)\.\d+)");
+        R"(^(?:motion: time|enter: serial): -?\d+;.* x, y: (-?\d+)\.\d+, (-?\d+)\.\d+)");
     static const std::regex button(R"(^button: .*button: (\d+) \(\w+\), state: \d \((\w+)\))");
-    static const std::regex wheel(R"(^axis_stop: axis: \d \((\w+)\), discrete: (-?\d+))");
+    static const std::regex discrete(R"(^axis_stop: axis: \d \((\w+)\), discrete: (-?\d+))");
+    static const std::regex distance(R"(^axis: time: -?\d+; axis: \d \((\w+)\), value: (-?\d+))");
+    const std::regex& wheel = wheels_ == Wheels::Discrete ? discrete : distance;
     static const std::regex key(R"(^key: .*state: \d \((\w+)\))");
     static const std::regex symbol(R"(^\s+sym: (\S+))");
     std::vector<std::string> events;
-    // By interface: the object and the words of the last event kept, and
-    // whether another object had it again already.
+    // By interface: the words of the last event kept, and the objects that
+    // had it.
     struct Kept {
-      std::string id, what;
-      bool copied = false;
+      std::string what;
+      std::vector<std::string> ids;
     };
     std::map<std::string, Kept> last;
     std::ifstream in(path_);
@@ -159,18 +166,21 @@ class WevLog {
                          std::regex_search(what, wheel) || std::regex_search(what, key);
       if (!event) continue;
       const auto previous = last.find(interface);
-      if (previous != last.end() && previous->second.id != id && previous->second.what == what &&
-          !previous->second.copied) {
-        previous->second.copied = true;
-        continue;
+      if (previous != last.end() && previous->second.what == what) {
+        std::vector<std::string>& had = previous->second.ids;
+        if (std::find(had.begin(), had.end(), id) == had.end()) {
+          had.push_back(id);
+          continue;
+        }
       }
-      last[interface] = {id, what, false};
+      last[interface] = {what, {id}};
       if (std::regex_search(what, found, motion)) {
         events.push_back("motion " + found[1].str() + " " + found[2].str());
       } else if (std::regex_search(what, found, button)) {
         events.push_back("button " + found[1].str() + " " + found[2].str());
       } else if (std::regex_search(what, found, wheel)) {
-        events.push_back("wheel " + found[1].str() + " " + found[2].str());
+        const int notches = std::stoi(found[2].str()) / (wheels_ == Wheels::Discrete ? 1 : 15);
+        events.push_back("wheel " + found[1].str() + " " + std::to_string(notches));
       } else if (std::regex_search(what, found, key)) {
         pressed = found[1].str() == "pressed";
         keyboard_line = true;
@@ -181,6 +191,7 @@ class WevLog {
 
  private:
   std::string path_;
+  Wheels wheels_;
 };
 
 // The events that are not moves.

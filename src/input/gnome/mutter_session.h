@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/gnome/session_bus.h"
+#include "input/dbus/session_bus.h"
 #include "input/owned.h"
 
 namespace tavilo {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "input/gnome/session_bus.h"
+#include "input/dbus/session_bus.h"
 #include "input/owned.h"
 
 namespace tavilo {

@@ -9,9 +9,10 @@
 
 namespace tavilo {
 
-// What the GNOME desktop's two bus clients (mutter's sessions, and Tavilo's
-// shell extension) share: a bus is closed without a flush, which would wait
-// for a bus that says nothing; a slot is let go of (session_bus.cpp).
+// What the desktops' bus clients (mutter's sessions, Tavilo's GNOME Shell
+// extension, KWin's interfaces) share: a bus is closed without a flush,
+// which would wait for a bus that says nothing; a slot is let go of
+// (session_bus.cpp).
 template <>
 void Release<sd_bus>::operator()(sd_bus* bus) const;
 template <>

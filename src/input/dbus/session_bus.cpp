@@ -1,4 +1,4 @@
-#include "input/gnome/session_bus.h"
+#include "input/dbus/session_bus.h"
 
 namespace tavilo {
 
