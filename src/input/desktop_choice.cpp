@@ -29,19 +29,32 @@ std::vector<DesktopKind> LoadEntries(Take take) {
   return kinds;
 }
 
-// Why `kind` cannot sense now; empty when it can.
-std::string WhyCannotSense(const DesktopKind& kind) {
+// Why `kind` cannot meet `need` now (sense, or take keys for bind); empty
+// when it can.
+std::string WhyCannot(const DesktopKind& kind, DesktopNeed need) {
+  switch (need) {
+    case DesktopNeed::Playing:
+    case DesktopNeed::Describing:
+      return "";
+    case DesktopNeed::Binding:
+      if (kind.cannot_bind != nullptr) return kind.cannot_bind();
+      break;
+    case DesktopNeed::Sensing:
+      break;
+  }
   return kind.cannot_sense == nullptr ? std::string() : kind.cannot_sense();
 }
 
 bool Meets(const DesktopKind& kind, DesktopNeed need) {
-  return need != DesktopNeed::Sensing || WhyCannotSense(kind).empty();
+  return WhyCannot(kind, need).empty();
 }
 
-// Why `kind` cannot sense, and for bind how to bind keys there instead.
-[[noreturn]] void CannotSense(const DesktopKind& kind, bool for_bind) {
-  std::string why = WhyCannotSense(kind);
-  if (for_bind && kind.bind_instead != nullptr) why += "; " + std::string(kind.bind_instead);
+// Why `kind` cannot meet `need`, and for bind how to bind keys there instead.
+[[noreturn]] void CannotSense(const DesktopKind& kind, DesktopNeed need) {
+  std::string why = WhyCannot(kind, need);
+  if (need == DesktopNeed::Binding && kind.bind_instead != nullptr) {
+    why += "; " + std::string(kind.bind_instead);
+  }
   throw TaviloError(why, ErrorKind::Desktop);
 }
 
@@ -53,7 +66,7 @@ bool There(const DesktopKind& kind, const std::function<void(const std::string&)
   return there;
 }
 
-const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bind,
+const DesktopKind& Choose(const std::string& name, DesktopNeed need,
                           const std::function<void(const std::string&)>& note = {}) {
   if (name.empty() || name == kAutoDesktopName) {
     const DesktopKind* there_but_cannot = nullptr;
@@ -69,16 +82,16 @@ const DesktopKind& Choose(const std::string& name, DesktopNeed need, bool for_bi
         // Only a desktop that cannot sense is there: say why, not what the
         // others looked for.
         if (there_but_cannot != nullptr && !There(kind, {})) {
-          CannotSense(*there_but_cannot, for_bind);
+          CannotSense(*there_but_cannot, need);
         }
         return kind;
       }
     }
-    if (there_but_cannot != nullptr) CannotSense(*there_but_cannot, for_bind);
+    if (there_but_cannot != nullptr) CannotSense(*there_but_cannot, need);
     return all.front();
   }
   if (const DesktopKind* kind = BuiltDesktopNamed(name)) {
-    if (!Meets(*kind, need)) CannotSense(*kind, for_bind);
+    if (!Meets(*kind, need)) CannotSense(*kind, need);
     return *kind;
   }
   throw TaviloError(
@@ -128,7 +141,7 @@ const DesktopKind* BuiltDesktopNamed(const std::string& name) {
 
 const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need,
                                  const std::function<void(const std::string&)>& note) {
-  return Choose(name, need, false, note);
+  return Choose(name, need, note);
 }
 
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,
@@ -137,8 +150,8 @@ std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopU
 }
 
 std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name) {
-  const DesktopKind& kind = Choose(name, DesktopNeed::Sensing, true);
-  if (kind.open_hot_keys == nullptr) CannotSense(kind, true);
+  const DesktopKind& kind = Choose(name, DesktopNeed::Binding);
+  if (kind.open_hot_keys == nullptr) CannotSense(kind, DesktopNeed::Binding);
   return kind.open_hot_keys();
 }
 

@@ -20,7 +20,10 @@ enum class DesktopUser {
 // What a command needs of the desktop it opens.
 enum class DesktopNeed {
   Playing,  // to play lines into it
-  Sensing,  // to read the keyboard and the pointer: record, bind, the window
+  Sensing,  // to read the keyboard and the pointer: record, the window
+  // To take keys for bind and play what they start: the desktop bind takes
+  // keys from, which senses where it can (a stop key).
+  Binding,
   // The screen's size only (show): nothing is opened that could put input
   // on the seat, and all it offers is GetScreenSize.
   Describing,
@@ -49,6 +52,10 @@ struct DesktopKind {
   std::string (*cannot_sense)() = nullptr;
   // For a desktop without open_hot_keys: how to bind keys there instead.
   const char* bind_instead = nullptr;
+  // Null where bind needs what recording needs (cannot_sense). Else asked
+  // when bind needs keys: why they cannot be taken now; empty when they can
+  // (KDE, whose shortcut service takes keys though nothing reads them).
+  std::string (*cannot_bind)() = nullptr;
 };
 
 // Why a Wayland desktop cannot record, for its cannot_sense.
@@ -110,7 +117,7 @@ const DesktopKind& ChooseDesktop(const std::string& name, DesktopNeed need,
                                  const std::function<void(const std::string&)>& note = {});
 std::unique_ptr<DesktopInput> OpenDesktopNamed(const std::string& name, DesktopUser user,
                                                DesktopNeed need);
-// Its keys for bind, which asks the desktop to sense.
+// Its keys for bind (DesktopNeed::Binding).
 std::unique_ptr<DesktopHotKeys> OpenHotKeysNamed(const std::string& name);
 
 // The desktop "auto" chooses to record and play, for the window program and

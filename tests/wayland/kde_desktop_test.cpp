@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/tavilo_error.h"
+#include "input/kde/kde_hot_keys.h"
 #include "input/kde/kwin_screen.h"
 #include "input/kde/kwin_windows.h"
 #include "input/kde/seat_keymap.h"
@@ -247,6 +248,42 @@ TEST_F(KdeDesktopTest, ALookFindsAButtonThatMoved) {
   EXPECT_EQ(answer("Played"), "0") << "the click missed the moved button";
 }
 
+// bind takes F7 as a KDE global shortcut and plays its file at each press
+// (the hand: a second tavilo typing F7 through KWin's fake input); Ctrl+C
+// ends it and gives the key back. Without the shortcut service, bind says
+// where to bind keys instead.
+TEST_F(KdeDesktopTest, BindPlaysAFileAtAKey) {
+  std::string place;
+  const WevLog wev = OpenWev("bind", &place);
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(place.c_str(), "%d %d", &x, &y), 2);
+  const std::string in = std::to_string(x + 30) + ":" + std::to_string(y + 40);
+  const std::string file = Recording("bound.txt", "MOVE:" + in + "\nLCLICK:" + in + "\n");
+  const std::string log = kde->Folder() + "/bind.log";
+  const pid_t bind = kde->Background(*prefix + "/bin/tavilo bind F7=" + file, log);
+  ASSERT_TRUE(WaitFor([&] { return Shell("cat " + log).find("F7") != std::string::npos; }))
+      << Shell("cat " + log);
+  const std::string tap = Recording("tap.txt", "KEYDOWN:F7\nPAUSE:50\nKEYUP:F7\n");
+  EXPECT_THAT(Tavilo("play " + tap), HasSubstr("exit=0"));
+  EXPECT_TRUE(WaitFor([&] { return Shell("cat " + log).find("played") != std::string::npos; }))
+      << Shell("cat " + log);
+  ::kill(bind, SIGINT);
+  EXPECT_TRUE(WaitFor([&] { return ::kill(bind, 0) != 0; }, 3000));
+  EXPECT_THAT(Shell("cat " + log), HasSubstr("bind ended"));
+  EXPECT_THAT(Tavilo("play " + tap), HasSubstr("exit=0"));
+  Pause(300);
+  const std::vector<std::string> presses = Presses(wev.Events());
+  EXPECT_THAT(presses, Contains("button 272 pressed"));
+  EXPECT_THAT(presses, Contains("key F7")) << "F7 is still taken";
+
+  const std::string refused =
+      kde->Run("DBUS_SESSION_BUS_ADDRESS=unix:path=" + kde->Folder() + "/no-bus " + *prefix +
+               "/bin/tavilo bind F7=" + file + " 2>&1; echo exit=$?");
+  EXPECT_THAT(refused, HasSubstr("org.kde.kglobalaccel"));
+  EXPECT_THAT(refused, HasSubstr("System Settings"));
+  EXPECT_THAT(refused, HasSubstr("exit=1"));
+}
+
 // Without a desktop file naming it, a program is refused in words that
 // name the file and where it goes; record names where to go instead.
 TEST_F(KdeDesktopTest, WhatKWinDoesNotAllowIsSaid) {
@@ -377,6 +414,28 @@ TEST(SeatKeymapTest, EachKeysymIsFoundOnItsKey) {
   };
   for (const auto& key : cases) EXPECT_EQ(seat.EvdevCodeFor(key.keysym), key.code) << key.keysym;
   EXPECT_FALSE(seat.Load("not a keymap", 12));
+}
+
+// bind's keys go to KDE's shortcut service as Qt numbers them: a letter by
+// its capital, the function keys in a row, the modifiers as high bits.
+TEST(KdeHotKeysTest, KeysGoAsQtNumbersThem) {
+  const struct {
+    uint32_t keysym;
+    unsigned modifiers;
+    int32_t key;
+  } cases[] = {
+      {XKB_KEY_F7, 0, 0x01000036},
+      {XKB_KEY_F1, kShiftModifier | kControlModifier, 0x01000030 | 0x02000000 | 0x04000000},
+      {XKB_KEY_a, kAltModifier | kSuperModifier, 0x41 | 0x08000000 | 0x10000000},
+      {XKB_KEY_5, 0, 0x35},
+      {XKB_KEY_Print, 0, 0x01000009},
+      {XKB_KEY_Next, 0, 0x01000017},
+      {XKB_KEY_eacute, 0, 0xc9},
+      {XKB_KEY_XF86AudioPlay, 0, 0},
+  };
+  for (const auto& key : cases) {
+    EXPECT_EQ(KdeHotKeys::QtKeyOf(key.keysym, key.modifiers), key.key) << key.keysym;
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ GnomeDesktopInput::GnomeDesktopInput(DesktopNeed need) {
     sensing_ = std::make_unique<ShellSensing>(extension_);
     windows_ = std::make_unique<ShellWindows>(extension_);
   } catch (const TaviloError& error) {
-    if (need == DesktopNeed::Sensing) throw;
+    if (need == DesktopNeed::Sensing || need == DesktopNeed::Binding) throw;
     no_extension_ = error.what();
   }
   if (!seat_.HadDevices()) {

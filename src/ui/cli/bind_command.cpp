@@ -179,7 +179,7 @@ class BindCommand : public Command {
     EventList list;
     if (!LoadForCommand(file, list) || !CheckLines(file, list, SkipsOf(settings_.options))) return;
     const std::unique_ptr<DesktopInput> desktop =
-        OpenDesktop(open_desktop, "bind", DesktopNeed::Sensing);
+        OpenDesktop(open_desktop, "bind", DesktopNeed::Binding);
     if (!desktop) return;
     PlaybackSettings settings = settings_;
     // Without a seed each playback draws its own, and says it.
