@@ -18,7 +18,7 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_BENCHMARKS
   -DTAVILO_BUILD_TESTS=ON >/dev/null
 cmake --build build-release -j"$(nproc)" \
   --target tavilo desktop_bench core_benchmarks window_benchmarks wayland_move_loop \
-  look_match_bench >/dev/null
+  kde_move_loop kde_look_check look_match_bench >/dev/null
 # Finding a look in the 64-bit Windows build too, run under Wine.
 cmake -S . -B build-win64-release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DTAVILO_BUILD_TESTS=OFF -DTAVILO_BUILD_BENCHMARKS=ON >/dev/null
@@ -46,7 +46,8 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 DISPLAY=":$(head -n1 "$work/display")" tools/startup-bench.py build-release/tavilo 20
 kill "$xvfb"
-# Throughput through the wlroots desktop, on a headless sway of its own.
+# Throughput through the wlroots desktop, on a headless sway of its own, and
+# through KWin's fake input on a headless KWin, with a look there.
 tools/wayland-bench.sh build-release 5
 # GNOME: the shell with Tavilo's extension, a recording, a look.
 tools/gnome-bench.sh build-release 20 5

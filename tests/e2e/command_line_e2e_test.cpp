@@ -95,13 +95,13 @@ TEST_F(CommandLineWithoutDisplayTest, TheDesktopIsChosenWhenACommandStarts) {
             "tavilo: play needs the desktop: cannot open the X11 display \"\" (an X11 session, "
             "or XWayland, with DISPLAY set)\nexit=1")
       << "the option before the environment";
-  EXPECT_EQ(Tavilo("play", "env -u DISPLAY TAVILO_DESKTOP=kde"),
-            "tavilo: play needs the desktop: TAVILO_DESKTOP names no desktop: 'kde' (auto, x11, "
-            "wlroots, gnome, windows)\nexit=1");
-  EXPECT_THAT(Run("play --desktop kde"),
-              HasSubstr("'kde' is no desktop (auto, x11, wlroots, gnome, windows)"));
-  EXPECT_THAT(Run("play --desktop kde"), ::testing::EndsWith("exit=2"));
-  EXPECT_THAT(Tavilo("info", "env -u DISPLAY TAVILO_DESKTOP=kde"), HasSubstr("exit=0"))
+  EXPECT_EQ(Tavilo("play", "env -u DISPLAY TAVILO_DESKTOP=mir"),
+            "tavilo: play needs the desktop: TAVILO_DESKTOP names no desktop: 'mir' (auto, x11, "
+            "wlroots, gnome, kde, windows)\nexit=1");
+  EXPECT_THAT(Run("play --desktop mir"),
+              HasSubstr("'mir' is no desktop (auto, x11, wlroots, gnome, kde, windows)"));
+  EXPECT_THAT(Run("play --desktop mir"), ::testing::EndsWith("exit=2"));
+  EXPECT_THAT(Tavilo("info", "env -u DISPLAY TAVILO_DESKTOP=mir"), HasSubstr("exit=0"))
       << "info opens no desktop";
 }
 

@@ -156,7 +156,8 @@ TEST_F(KdeDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
       << ::testing::PrintToString(events);
 }
 
-// Ctrl+C in a pause lets go of what the run holds; so does tavilo stop.
+// Ctrl+C in a pause lets go of what the run holds, the keys first; so does
+// tavilo stop.
 TEST_F(KdeDesktopTest, WhatARunHoldsIsLetGoWhenItStops) {
   std::string place;
   const WevLog wev = OpenWev("held", &place);
@@ -174,6 +175,17 @@ TEST_F(KdeDesktopTest, WhatARunHoldsIsLetGoWhenItStops) {
   EXPECT_THAT(Presses(wev.Events()), ElementsAre("key Shift_L", "button 272 pressed",
                                                  "release Shift_L", "button 272 released"));
   EXPECT_THAT(Shell("cat " + out), HasSubstr("(Ctrl+C)"));
+  // tavilo stop, from another command as a shortcut runs it.
+  const pid_t again = kde->Background(*prefix + "/bin/tavilo play " + file, out);
+  ASSERT_TRUE(WaitFor([&] { return Presses(wev.Events()).size() == 6; }));
+  EXPECT_THAT(Tavilo("stop"), HasSubstr("exit=0"));
+  EXPECT_TRUE(WaitFor([&] { return ::kill(again, 0) != 0; }, 3000));
+  Pause(200);
+  const std::vector<std::string> presses = Presses(wev.Events());
+  EXPECT_THAT(
+      std::vector<std::string>(presses.begin() + 4, presses.end()),
+      ElementsAre("key Shift_L", "button 272 pressed", "release Shift_L", "button 272 released"));
+  EXPECT_THAT(Shell("cat " + out), HasSubstr("(tavilo stop)"));
 }
 
 // A WINDOW line's window is found through KWin's script wherever KWin put

@@ -2,6 +2,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,13 @@ template <>
 void Release<sd_bus>::operator()(sd_bus* bus) const;
 template <>
 void Release<sd_bus_slot>::operator()(sd_bus_slot* slot) const;
+
+// How long a call on the session bus waits for its answer: a service that
+// says nothing must not hold a run up.
+inline constexpr uint64_t kBusCallLimitMicroseconds = 5'000'000;
+// Opens the user's session bus, each call on it waiting kBusCallLimit at
+// most; null, with a negative errno in `code`, when it cannot.
+Owned<sd_bus> OpenSessionBus(int& code);
 
 // An sd-bus error that frees itself.
 struct BusError {

@@ -65,9 +65,8 @@ int AppendActionId(sd_bus_message* message, const std::string& component,
 }  // namespace
 
 std::string KdeHotKeys::WhyNotThere() {
-  sd_bus* opened = nullptr;
-  const int code = sd_bus_open_user(&opened);
-  const Owned<sd_bus> bus(opened);
+  int code = 0;
+  const Owned<sd_bus> bus = OpenSessionBus(code);
   int has_owner = 0;
   if (code >= 0) {
     BusError error;
@@ -87,9 +86,9 @@ std::string KdeHotKeys::WhyNotThere() {
 KdeHotKeys::KdeHotKeys() : component_("tavilo_bind_" + std::to_string(::getpid())) {
   const std::string why = WhyNotThere();
   if (!why.empty()) Fail(why);
-  sd_bus* opened = nullptr;
-  if (sd_bus_open_user(&opened) < 0) Fail("cannot reach the session bus");
-  bus_.reset(opened);
+  int code = 0;
+  bus_ = OpenSessionBus(code);
+  if (bus_ == nullptr) Fail("cannot reach the session bus");
   // Each component's presses come from its own object.
   const std::string path = "/component/" + component_;
   sd_bus_slot* slot = nullptr;

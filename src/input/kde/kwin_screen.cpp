@@ -123,10 +123,9 @@ void KWinScreen::Convert(const Capture& capture, const std::string& bytes, int32
 bool KWinScreen::Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) {
   if (width <= 0 || height <= 0) return false;
   if (bus_ == nullptr) {
-    sd_bus* opened = nullptr;
-    const int code = sd_bus_open_user(&opened);
-    bus_.reset(opened);
-    if (code < 0) Fail("cannot reach the session bus, through which KWin shows its screen");
+    int code = 0;
+    bus_ = OpenSessionBus(code);
+    if (bus_ == nullptr) Fail("cannot reach the session bus, through which KWin shows its screen");
   }
   int ends[2] = {-1, -1};
   if (::pipe2(ends, O_CLOEXEC) != 0) Fail("cannot make a pipe for KWin's capture");

@@ -67,10 +67,9 @@ struct LoadedScript {
 }  // namespace
 
 KWinScripts::KWinScripts() {
-  sd_bus* opened = nullptr;
-  const int code = sd_bus_open_user(&opened);
-  bus_.reset(opened);
-  if (code < 0) {
+  int code = 0;
+  bus_ = OpenSessionBus(code);
+  if (bus_ == nullptr) {
     Fail("cannot reach the session bus, through which KWin tells its windows: " +
          std::string(std::strerror(-code)));
   }

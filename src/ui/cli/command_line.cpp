@@ -18,7 +18,7 @@ namespace tavilo {
 
 namespace {
 
-// "auto, x11, wlroots, gnome, windows".
+// "auto, x11, wlroots, gnome, kde, windows".
 std::string AllDesktopNames() {
   std::string names;
   for (const std::string& name : DesktopNames()) names += (names.empty() ? "" : ", ") + name;
