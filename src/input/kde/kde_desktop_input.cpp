@@ -91,22 +91,14 @@ bool KdeDesktopInput::There() {
 }
 
 // Whatever fails on the way leaves nothing open: each object has its owner.
-KdeDesktopInput::KdeDesktopInput(bool describing)
-    : describing_(describing), display_(ConnectWayland()) {
-  registry_.reset(wl_display_get_registry(display_.get()));
+KdeDesktopInput::KdeDesktopInput(bool describing) : describing_(describing) {
+  registry_.reset(wl_display_get_registry(wayland_.Display()));
   wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
   Open();
 }
 
 void KdeDesktopInput::Open() {
-  // The globals, then the outputs' places.
-  for (int round = 0; round < 2; ++round) {
-    const WaylandWait wait = RoundtripWithin(display_.get(), kWaylandSilenceLimit);
-    if (wait != WaylandWait::Done) {
-      throw TaviloError("cannot reach the Wayland compositor: " + WaylandUnanswered(wait),
-                        ErrorKind::Desktop);
-    }
-  }
+  wayland_.AwaitGlobals();
   if (describing_) return;
   // KWin hides its fake input from a program no desktop file grants it.
   if (fake_input_ == nullptr) {
@@ -123,16 +115,16 @@ void KdeDesktopInput::Open() {
                       ErrorKind::Desktop);
   }
   org_kde_kwin_fake_input_authenticate(fake_input_.get(), "Tavilo", "plays a recording");
-  Roundtrip();
+  wayland_.Roundtrip();
   // KWin adds the fake input's device to the seat; a seat that had none
   // tells its clients only then.
   if ((seat_capabilities_ & kSeatPointerAndKeyboard) != kSeatPointerAndKeyboard) {
-    if (!AwaitSeatDevices(display_.get(), seat_capabilities_)) Lost();
+    if (!AwaitSeatDevices(wayland_.Display(), seat_capabilities_)) wayland_.Lost();
   }
   if ((seat_capabilities_ & WL_SEAT_CAPABILITY_KEYBOARD) != 0) {
     keyboard_.reset(wl_seat_get_keyboard(seat_.get()));
     wl_keyboard_add_listener(keyboard_.get(), &kKeyboardListener, this);
-    Roundtrip();
+    wayland_.Roundtrip();
   }
 }
 
@@ -148,12 +140,12 @@ KdeDesktopInput::~KdeDesktopInput() {
     org_kde_kwin_fake_input_button(fake_input_.get(), kEvdevButtons[buttons_down_.TakeLast()],
                                    WL_POINTER_BUTTON_STATE_RELEASED);
   }
-  FlushWayland(display_.get());
+  FlushWayland(wayland_.Display());
 }
 
 void KdeDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, const char* interface,
                                   uint32_t version) {
-  if (outputs_.GlobalAdded(registry, name, interface, version)) return;
+  if (wayland_.Outputs().GlobalAdded(registry, name, interface, version)) return;
   if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat_ == nullptr) {
     seat_version_ = std::min(version, 5u);
     seat_.reset(
@@ -181,29 +173,9 @@ void KdeDesktopInput::MustPlay() const {
   }
 }
 
-void KdeDesktopInput::Lost() {
-  const std::string why = "the Wayland compositor went away";
-  if (last_words_) last_words_(why);
-  throw TaviloError(why, ErrorKind::Desktop);
-}
-
-void KdeDesktopInput::Sent() {
-  if (batch_.Queued()) Flush();
-}
-
-void KdeDesktopInput::Flush() {
-  batch_.Sent();
-  if (!FlushWayland(display_.get())) Lost();
-}
-
-void KdeDesktopInput::Roundtrip() {
-  Flush();
-  if (wl_display_roundtrip(display_.get()) < 0) Lost();
-}
-
 void KdeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   MustPlay();
-  const WaylandOutputs::Extent layout = outputs_.Layout();
+  const WaylandOutputs::Extent layout = wayland_.Outputs().Layout();
   if (layout.Empty()) return;
   // A place beyond the layout is held to its edge.
   const int64_t inside_x = int64_t{layout.x} + WaylandOutputs::Inside(x, layout.x, layout.width);
@@ -211,7 +183,7 @@ void KdeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   org_kde_kwin_fake_input_pointer_motion_absolute(fake_input_.get(),
                                                   wl_fixed_from_int(static_cast<int>(inside_x)),
                                                   wl_fixed_from_int(static_cast<int>(inside_y)));
-  Sent();
+  wayland_.Sent();
 }
 
 void KdeDesktopInput::InjectButton(int button, bool down) {
@@ -221,7 +193,7 @@ void KdeDesktopInput::InjectButton(int button, bool down) {
   org_kde_kwin_fake_input_button(
       fake_input_.get(), kEvdevButtons[button],
       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-  Sent();
+  wayland_.Sent();
 }
 
 void KdeDesktopInput::Wheel(bool horizontal, int32_t notches) {
@@ -231,7 +203,7 @@ void KdeDesktopInput::Wheel(bool horizontal, int32_t notches) {
       fake_input_.get(),
       horizontal ? WL_POINTER_AXIS_HORIZONTAL_SCROLL : WL_POINTER_AXIS_VERTICAL_SCROLL,
       wl_fixed_from_double(distance));
-  Sent();
+  wayland_.Sent();
 }
 
 bool KdeDesktopInput::KeyEvent(std::string_view name, bool down) {
@@ -251,27 +223,7 @@ bool KdeDesktopInput::KeyEvent(std::string_view name, bool down) {
   org_kde_kwin_fake_input_keyboard_key(
       fake_input_.get(), code,
       down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-  Sent();
-  return true;
-}
-
-// The wait watches the connection: a compositor that goes away ends it at
-// once, not when the next event finds it gone.
-void KdeDesktopInput::Sleep(uint64_t milliseconds) {
-  Flush();
-  const auto until = sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds);
-  if (WaitOnWayland(display_.get(), until) == WaylandWait::Lost) Lost();
-}
-
-void KdeDesktopInput::Settle() {
-  Roundtrip();
-}
-
-bool KdeDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
-  const WaylandOutputs::Extent layout = outputs_.Layout();
-  if (layout.Empty()) return false;
-  width = layout.x + layout.width;
-  height = layout.y + layout.height;
+  wayland_.Sent();
   return true;
 }
 

@@ -7,15 +7,12 @@
 #include <string_view>
 
 #include "input/desktop_input.h"
-#include "input/flush_batch.h"
 #include "input/held_set.h"
 #include "input/kde/kwin_screen.h"
 #include "input/kde/kwin_windows.h"
 #include "input/kde/seat_keymap.h"
 #include "input/owned.h"
-#include "input/sleep_schedule.h"
-#include "input/wayland/wayland_connection.h"
-#include "input/wayland/wayland_outputs.h"
+#include "input/wayland/wayland_playback.h"
 
 struct org_kde_kwin_fake_input;
 struct wl_keyboard;
@@ -52,13 +49,15 @@ class KdeDesktopInput : public DesktopInput {
 
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
-  void Sleep(uint64_t milliseconds) override;
+  void Sleep(uint64_t milliseconds) override { wayland_.Sleep(milliseconds); }
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;
-  void Settle() override;
-  bool GetScreenSize(int32_t& width, int32_t& height) override;
+  void Settle() override { wayland_.Roundtrip(); }
+  bool GetScreenSize(int32_t& width, int32_t& height) override {
+    return wayland_.GetScreenSize(width, height);
+  }
   void WhenLost(std::function<void(const std::string& why)> last_words) override {
-    last_words_ = std::move(last_words);
+    wayland_.WhenLost(std::move(last_words));
   }
   // Through KWin's scripts, whose bus is reached when first asked.
   DesktopWindows* Windows() override;
@@ -66,35 +65,27 @@ class KdeDesktopInput : public DesktopInput {
 
   // The registry and keyboard listeners reach these.
   void GlobalAdded(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
-  void GlobalRemoved(uint32_t name) { outputs_.GlobalRemoved(name); }
+  void GlobalRemoved(uint32_t name) { wayland_.Outputs().GlobalRemoved(name); }
   void SetCapabilities(uint32_t capabilities) { seat_capabilities_ = capabilities; }
   void TakeKeymap(int fd, uint32_t size);
 
  private:
   void Open();
-  void Sent();
-  void Flush();
-  void Roundtrip();
-  [[noreturn]] void Lost();
   void MustPlay() const;
 
   bool describing_ = false;
   // Let go of in the reverse order: what plays first, the connection last.
-  Owned<wl_display> display_;
+  WaylandPlayback wayland_;
   Owned<wl_registry> registry_;
   Owned<wl_seat> seat_;
   uint32_t seat_version_ = 0;
   uint32_t seat_capabilities_ = 0;
-  WaylandOutputs outputs_;
   Owned<org_kde_kwin_fake_input> fake_input_;
   uint32_t fake_input_version_ = 0;
   Owned<wl_keyboard> keyboard_;
   SeatKeymap keymap_;
   HeldSet<int> buttons_down_;
   HeldSet<uint32_t> codes_down_;
-  FlushBatch batch_;
-  SleepSchedule sleep_schedule_;
-  std::function<void(const std::string& why)> last_words_;
   std::unique_ptr<KWinWindows> windows_;
   KWinScreen screen_;
 };

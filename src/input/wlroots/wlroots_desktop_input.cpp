@@ -109,22 +109,14 @@ bool WlrootsDesktopInput::There(std::string& why_not) {
 }
 
 // Whatever fails on the way leaves nothing open: each object has its owner.
-WlrootsDesktopInput::WlrootsDesktopInput(bool describing)
-    : describing_(describing), display_(ConnectWayland()) {
-  registry_.reset(wl_display_get_registry(display_.get()));
+WlrootsDesktopInput::WlrootsDesktopInput(bool describing) : describing_(describing) {
+  registry_.reset(wl_display_get_registry(wayland_.Display()));
   wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
   Open();
 }
 
 void WlrootsDesktopInput::Open() {
-  // The globals, then the outputs' places.
-  for (int round = 0; round < 2; ++round) {
-    const WaylandWait wait = RoundtripWithin(display_.get(), kWaylandSilenceLimit);
-    if (wait != WaylandWait::Done) {
-      throw TaviloError("cannot reach the Wayland compositor: " + WaylandUnanswered(wait),
-                        ErrorKind::Desktop);
-    }
-  }
+  wayland_.AwaitGlobals();
   // The outputs are all it takes to say where the screen is.
   if (describing_) return;
   if (pointer_manager_ == nullptr || keyboard_manager_ == nullptr || seat_ == nullptr) {
@@ -139,7 +131,7 @@ void WlrootsDesktopInput::Open() {
   }
   if (shm_ != nullptr && screencopy_manager_ != nullptr) {
     screen_copy_ =
-        std::make_unique<ScreenCopy>(display_.get(), screencopy_manager_.get(), shm_.get());
+        std::make_unique<ScreenCopy>(wayland_.Display(), screencopy_manager_.get(), shm_.get());
   }
   auto sway = std::make_unique<SwayWindows>();
   if (sway->Connected()) windows_ = std::move(sway);
@@ -150,11 +142,11 @@ void WlrootsDesktopInput::Open() {
                                                                           seat_.get()));
   keymap_.AddLayout();
   SendKeymap();
-  Roundtrip();
+  wayland_.Roundtrip();
   if ((before & kSeatPointerAndKeyboard) != kSeatPointerAndKeyboard) {
-    Flush();
-    if (!AwaitSeatDevices(display_.get(), seat_capabilities_)) Lost();
-    Roundtrip();
+    wayland_.Flush();
+    if (!AwaitSeatDevices(wayland_.Display(), seat_capabilities_)) wayland_.Lost();
+    wayland_.Roundtrip();
   }
 }
 
@@ -168,7 +160,7 @@ void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, cons
   if (is(wl_seat_interface) && seat_ == nullptr) {
     seat_.reset(static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1)));
     wl_seat_add_listener(seat_.get(), &kSeatListener, &seat_capabilities_);
-  } else if (outputs_.GlobalAdded(registry, name, interface, version)) {
+  } else if (wayland_.Outputs().GlobalAdded(registry, name, interface, version)) {
   } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
     pointer_manager_.reset(static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1)));
@@ -184,7 +176,7 @@ void WlrootsDesktopInput::GlobalAdded(wl_registry* registry, uint32_t name, cons
 }
 
 void WlrootsDesktopInput::GlobalRemoved(uint32_t name) {
-  outputs_.GlobalRemoved(name);
+  wayland_.Outputs().GlobalRemoved(name);
 }
 
 void WlrootsDesktopInput::MustPlay() const {
@@ -194,29 +186,9 @@ void WlrootsDesktopInput::MustPlay() const {
   }
 }
 
-void WlrootsDesktopInput::Lost() {
-  const std::string why = "the Wayland compositor went away";
-  if (last_words_) last_words_(why);
-  throw TaviloError(why, ErrorKind::Desktop);
-}
-
-void WlrootsDesktopInput::Sent() {
-  if (batch_.Queued()) Flush();
-}
-
-void WlrootsDesktopInput::Flush() {
-  batch_.Sent();
-  if (!FlushWayland(display_.get())) Lost();
-}
-
-void WlrootsDesktopInput::Roundtrip() {
-  Flush();
-  if (wl_display_roundtrip(display_.get()) < 0) Lost();
-}
-
 void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   MustPlay();
-  const WaylandOutputs::Extent layout = outputs_.Layout();
+  const WaylandOutputs::Extent layout = wayland_.Outputs().Layout();
   if (layout.Empty()) return;
   // A place beyond the layout is held to its edge.
   zwlr_virtual_pointer_v1_motion_absolute(
@@ -224,7 +196,7 @@ void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
       WaylandOutputs::Inside(y, layout.y, layout.height), static_cast<uint32_t>(layout.width),
       static_cast<uint32_t>(layout.height));
   zwlr_virtual_pointer_v1_frame(pointer_.get());
-  Sent();
+  wayland_.Sent();
 }
 
 void WlrootsDesktopInput::InjectButton(int button, bool down) {
@@ -234,7 +206,7 @@ void WlrootsDesktopInput::InjectButton(int button, bool down) {
       pointer_.get(), WaylandNow(), kEvdevButtons[button],
       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   zwlr_virtual_pointer_v1_frame(pointer_.get());
-  Sent();
+  wayland_.Sent();
 }
 
 void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
@@ -247,38 +219,18 @@ void WlrootsDesktopInput::Wheel(bool horizontal, int32_t notches) {
   zwlr_virtual_pointer_v1_axis_discrete(pointer_.get(), WaylandNow(), axis,
                                         wl_fixed_from_int(distance), notches);
   zwlr_virtual_pointer_v1_frame(pointer_.get());
-  Sent();
-}
-
-// The wait watches the connection: a compositor that goes away ends it at
-// once, not when the next event finds it gone.
-void WlrootsDesktopInput::Sleep(uint64_t milliseconds) {
-  Flush();
-  const auto until = sleep_schedule_.End(std::chrono::steady_clock::now(), milliseconds);
-  if (WaitOnWayland(display_.get(), until) == WaylandWait::Lost) Lost();
-}
-
-void WlrootsDesktopInput::Settle() {
-  Roundtrip();
-}
-
-bool WlrootsDesktopInput::GetScreenSize(int32_t& width, int32_t& height) {
-  const WaylandOutputs::Extent layout = outputs_.Layout();
-  if (layout.Empty()) return false;
-  width = layout.x + layout.width;
-  height = layout.y + layout.height;
-  return true;
+  wayland_.Sent();
 }
 
 bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t height,
                                RgbImage& pixels) {
   if (width <= 0 || height <= 0) return false;
-  Flush();
+  wayland_.Flush();
   pixels.Resize(width, height);
   // Each output gives the part of the rectangle it shows; a part that no
   // output shows stays black.
   const ScreenArea asked{x, y, int64_t{x} + width, int64_t{y} + height};
-  for (const auto& output : outputs_.All()) {
+  for (const auto& output : wayland_.Outputs().All()) {
     const ScreenArea part = asked.Within({output->x, output->y, int64_t{output->x} + output->width,
                                           int64_t{output->y} + output->height});
     if (part.Empty()) continue;
@@ -287,7 +239,7 @@ bool WlrootsDesktopInput::Read(int32_t x, int32_t y, int32_t width, int32_t heig
         static_cast<int32_t>(part.left - output->x), static_cast<int32_t>(part.top - output->y),
         static_cast<int32_t>(part.right - part.left), static_cast<int32_t>(part.bottom - part.top),
         pixels, static_cast<int32_t>(part.left - x), static_cast<int32_t>(part.top - y));
-    if (result == ScreenCopy::Result::kLost) Lost();
+    if (result == ScreenCopy::Result::kLost) wayland_.Lost();
     if (result == ScreenCopy::Result::kFailed) return false;
   }
   return true;
@@ -307,7 +259,7 @@ bool WlrootsDesktopInput::KeyEvent(std::string_view name, bool down) {
       down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   xkb_state_update_key(key_state_.get(), code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
   SendModifiers();
-  Sent();
+  wayland_.Sent();
   return true;
 }
 

@@ -11,12 +11,9 @@
 
 #include "input/desktop_input.h"
 #include "input/desktop_screen.h"
-#include "input/flush_batch.h"
 #include "input/held_set.h"
 #include "input/owned.h"
-#include "input/sleep_schedule.h"
-#include "input/wayland/wayland_connection.h"
-#include "input/wayland/wayland_outputs.h"
+#include "input/wayland/wayland_playback.h"
 #include "input/wlroots/screen_copy.h"
 #include "input/wlroots/sway_windows.h"
 #include "input/wlroots/virtual_keymap.h"
@@ -61,7 +58,8 @@ void Release<xkb_state>::operator()(xkb_state* handle) const;
 // keymap of its own (VirtualKeymap) that grows as keys are met, and sends the
 // modifiers as they change, since the compositor takes them from the client.
 // Each event is followed by its frame. Events go out in small batches and
-// before every wait, as the X11 desktop's do; Settle is a round trip. Where
+// before every wait, as the X11 desktop's do (WaylandPlayback); Settle is a
+// round trip. Where
 // the compositor offers its screen copy, the screen is read through it, a
 // region of each output the rectangle meets.
 class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
@@ -81,13 +79,15 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
 
   void SetCursorPos(int32_t x, int32_t y) override;
   void InjectButton(int button, bool down) override;
-  void Sleep(uint64_t milliseconds) override;
+  void Sleep(uint64_t milliseconds) override { wayland_.Sleep(milliseconds); }
   bool KeyEvent(std::string_view name, bool down) override;
   void Wheel(bool horizontal, int32_t notches) override;
-  void Settle() override;
-  bool GetScreenSize(int32_t& width, int32_t& height) override;
+  void Settle() override { wayland_.Roundtrip(); }
+  bool GetScreenSize(int32_t& width, int32_t& height) override {
+    return wayland_.GetScreenSize(width, height);
+  }
   void WhenLost(std::function<void(const std::string& why)> last_words) override {
-    last_words_ = std::move(last_words);
+    wayland_.WhenLost(std::move(last_words));
   }
   // On sway, its windows (through its IPC); elsewhere none.
   DesktopWindows* Windows() override { return windows_.get(); }
@@ -99,15 +99,8 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   void GlobalRemoved(uint32_t name);
 
  private:
-  // Notes an event queued, and sends the queue when it has grown.
-  void Sent();
-  // Sends what is queued, waiting while the compositor cannot take it; a
-  // compositor that went away says its last words.
-  void Flush();
-  void Roundtrip();
   // What the constructor does once the registry is asked for.
   void Open();
-  [[noreturn]] void Lost();
   // Throws when it was opened to describe the screen only.
   void MustPlay() const;
   bool describing_ = false;
@@ -116,13 +109,12 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   void SendModifiers();
 
   // Let go of in the reverse order: what plays first, the connection last.
-  Owned<wl_display> display_;
+  WaylandPlayback wayland_;
   Owned<wl_registry> registry_;
   Owned<wl_seat> seat_;
   uint32_t seat_capabilities_ = 0;
   Owned<zwp_virtual_keyboard_manager_v1> keyboard_manager_;
   Owned<zwlr_virtual_pointer_manager_v1> pointer_manager_;
-  WaylandOutputs outputs_;
   Owned<wl_shm> shm_;
   Owned<zwlr_screencopy_manager_v1> screencopy_manager_;
   std::unique_ptr<ScreenCopy> screen_copy_;
@@ -133,9 +125,6 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   Owned<xkb_state> key_state_;
   HeldSet<uint32_t> keys_down_;  // keycodes, for the state of a new keymap
   uint32_t sent_modifiers_[4] = {0, 0, 0, 0};
-  FlushBatch batch_;
-  SleepSchedule sleep_schedule_;
-  std::function<void(const std::string& why)> last_words_;
   std::unique_ptr<SwayWindows> windows_;
 };
 
