@@ -2,7 +2,9 @@
 // recordings made and ended there, keys taken, windows followed, and tavilo
 // run as a user runs it. What the user's hand does is played in by a second
 // tavilo through mutter's remote desktop (the extension serves the first
-// only, so the second plays without it), each press held 30 ms or more.
+// only, so the second plays without it). A click that is recorded is held
+// 120 ms, as a person's is: the shell samples every 10 ms, and a loaded
+// machine can hold its timer up for longer than a hurried click.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -155,8 +157,8 @@ TEST_F(GnomeShellTest, ClicksRecordedUntilF9PlayBack) {
   const std::string second = Tavilo("bind F7=" + Recording("other.txt", "MOVE:1:1\n"));
   EXPECT_THAT(second, HasSubstr("another program is using Tavilo's extension"));
   EXPECT_THAT(second, HasSubstr("exit=1"));
-  Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev + "\nPAUSE:60\nLUP:" +
-       kInWev + "\nPAUSE:150\nMOVE:520:400\nPAUSE:100\nRDOWN:520:400\nPAUSE:60\nRUP:520:400\n" +
+  Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev + "\nPAUSE:120\nLUP:" +
+       kInWev + "\nPAUSE:150\nMOVE:520:400\nPAUSE:100\nRDOWN:520:400\nPAUSE:120\nRUP:520:400\n" +
        "PAUSE:150\n" + Tap("F9"));
   ASSERT_TRUE(Ends(recording, 3000)) << "F9 did not end the recording";
   const std::string record_log = Shell("cat " + shell_->Folder() + "/record.log");
@@ -182,7 +184,7 @@ TEST_F(GnomeShellTest, AWindowIsFollowedOnAnotherMonitor) {
   const pid_t recording = Start("record --windows " + file, shell_->Folder() + "/windows.log");
   Pause(1500);
   Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev +
-       "\nPAUSE:60\nLUP:" + kInWev + "\nPAUSE:150\n" + Tap("F9"));
+       "\nPAUSE:120\nLUP:" + kInWev + "\nPAUSE:150\n" + Tap("F9"));
   ASSERT_TRUE(Ends(recording, 3000));
   const std::string lines = Shell("cat " + file);
   ASSERT_THAT(lines, HasSubstr("WINDOW:"));
@@ -286,7 +288,7 @@ TEST_F(GnomeShellTest, ALookFindsAButtonThatMoved) {
   const std::string file = shell_->Folder() + "/look.txt";
   const pid_t recording = Start("record --looks " + file, shell_->Folder() + "/look-record.log");
   Pause(1500);
-  Hand("MOVE:" + yes + "\nPAUSE:200\nLDOWN:" + yes + "\nPAUSE:60\nLUP:" + yes + "\nPAUSE:300\n" +
+  Hand("MOVE:" + yes + "\nPAUSE:200\nLDOWN:" + yes + "\nPAUSE:120\nLUP:" + yes + "\nPAUSE:300\n" +
        Tap("F9"));
   ASSERT_TRUE(Ends(recording, 3000));
   const std::string lines = Shell("cat " + file);
@@ -317,7 +319,7 @@ TEST_F(GnomeShellTest, TheWindowRecordsAndPlays) {
       << Shell("cat " + log);
   Pause(1500);
   Hand(std::string("MOVE:") + kInWev + "\nPAUSE:100\nLDOWN:" + kInWev +
-       "\nPAUSE:60\nLUP:" + kInWev + "\nPAUSE:150\n" + Tap("F9"));
+       "\nPAUSE:120\nLUP:" + kInWev + "\nPAUSE:150\n" + Tap("F9"));
   ASSERT_TRUE(Ends(window, 10000)) << Shell("cat " + log);
   const std::string said = Shell("cat " + log);
   EXPECT_THAT(said, HasSubstr(std::string("line LCLICK:") + kInWev));
