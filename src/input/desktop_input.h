@@ -81,6 +81,12 @@ class DesktopInput {
   // knows no such key.
   virtual bool KeyEvent(std::string_view name, bool down) = 0;
 
+  // Moves the pointer by `dx`, `dy` from where it is, as the mouse's own
+  // motion, which a program that holds the pointer (a game) reads: nothing
+  // is warped to a place. False, and nothing sent, where the desktop
+  // cannot.
+  virtual bool MoveBy(int32_t /*dx*/, int32_t /*dy*/) { return false; }
+
   // Turns a wheel by `notches` at the pointer: the vertical one (> 0 towards
   // the user, scrolling down) or the horizontal one (> 0 to the right).
   virtual void Wheel(bool horizontal, int32_t notches) = 0;

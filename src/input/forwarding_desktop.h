@@ -12,6 +12,7 @@ class ForwardingDesktop : public DesktopInput {
   explicit ForwardingDesktop(DesktopInput& input) : input_(input) {}
 
   void SetCursorPos(int32_t x, int32_t y) override { input_.SetCursorPos(x, y); }
+  bool MoveBy(int32_t dx, int32_t dy) override { return input_.MoveBy(dx, dy); }
   void InjectButton(int button, bool down) override { input_.InjectButton(button, down); }
   void Sleep(uint64_t milliseconds) override { input_.Sleep(milliseconds); }
   void SleepRealTime(uint64_t milliseconds) override { input_.SleepRealTime(milliseconds); }

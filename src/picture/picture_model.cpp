@@ -178,7 +178,7 @@ void MarkCollector::Move(const MoveStep& step) {
 }
 
 void MarkCollector::Button(const ButtonStep& step) {
-  SetCursorPos(step.x, step.y);
+  if (!step.here) SetCursorPos(step.x, step.y);
   if (step.action == StepAction::Press) {
     buttons_down_[static_cast<size_t>(step.button)] = {true, pointer_};
   } else if (step.action == StepAction::Release) {
@@ -197,6 +197,17 @@ void MarkCollector::Key(const KeyStep& step) {
 void MarkCollector::Wheel(const WheelStep& step) {
   SetCursorPos(step.x, step.y);
   if (step.notches != 0) Turn(step.horizontal, step.notches);
+}
+
+// A distance moves the pointer from where it is; a relative recording's
+// path starts where the first place left it (0,0 in one of distances alone).
+void MarkCollector::Motion(const MotionStep& step) {
+  ++marks_.motions;
+  const auto by = [](int32_t from, int32_t distance) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{from} + distance, INT32_MIN, INT32_MAX));
+  };
+  SetCursorPos(by(pointer_.x, step.dx), by(pointer_.y, step.dy));
 }
 
 // A look is shown beside its click, so a person sees what the run waits for.

@@ -76,6 +76,7 @@ struct RecordingMarks {
   uint64_t time = 0;   // the playback's
   size_t places = 0;   // the pointer's places, thinned or not
   int key_lines = 0;
+  size_t motions = 0;  // MOTION lines: their path is drawn from where it starts
 };
 
 // Collects the marks of a recording from its lines' steps: clicks and drags
@@ -105,6 +106,7 @@ class MarkCollector : private StepVisitor {
   void Wheel(const WheelStep& step) override;
   void Window(const WindowStep& step) override;
   void Look(const LookStep& step) override;
+  void Motion(const MotionStep& step) override;
 
   void SetCursorPos(int32_t x, int32_t y);
   void Sleep(uint64_t milliseconds);

@@ -339,7 +339,7 @@ void DrawLegend(std::string& svg, const RecordingMarks& marks, const PictureFram
                 int64_t& extra_height) {
   const double u = frame.u;
   // The legend: what, how long, how many of each.
-  const std::string lines[] = {
+  std::vector<std::string> lines = {
       XmlText(title),
       "playback time " + Number(static_cast<double>(marks.time) / 1000.0) + " s",
       Count(marks.places, "place", "places") + ", " +
@@ -350,6 +350,11 @@ void DrawLegend(std::string& svg, const RecordingMarks& marks, const PictureFram
           Count(marks.rings.size(), "pause", "pauses") + " of 1 s or more" +
           (marks.windows.empty() ? "" : ", " + Count(marks.windows.size(), "window", "windows")),
   };
+  // The distances' units are the mouse's own, not the screen's pixels.
+  if (marks.motions != 0) {
+    lines.push_back(Count(marks.motions, "MOTION line", "MOTION lines") +
+                    ": the mouse's own motion, drawn from where it starts");
+  }
   const double font = 10 * u;
   const double row = font * 1.35;
   // The key: each kind of mark the picture holds, drawn as it is drawn

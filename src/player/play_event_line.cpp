@@ -41,7 +41,7 @@ class StepPlayer final : public StepVisitor {
   }
   void Move(const MoveStep& step) override { MoveTo(step.x, step.y); }
   void Button(const ButtonStep& step) override {
-    MoveTo(step.x, step.y);
+    if (!step.here) MoveTo(step.x, step.y);
     if (step.action != StepAction::Release) input_.InjectButton(step.button, true);
     if (step.action != StepAction::Press) input_.InjectButton(step.button, false);
   }
@@ -56,6 +56,15 @@ class StepPlayer final : public StepVisitor {
   // The player has found the window, or the look, before the line plays.
   void Window(const WindowStep&) override {}
   void Look(const LookStep&) override {}
+  // A distance is the hand's own: no window or look moves it.
+  void Motion(const MotionStep& step) override {
+    if (!input_.MoveBy(step.dx, step.dy)) {
+      throw TaviloError(
+          "this desktop cannot move the pointer by a distance, so MOTION lines cannot play "
+          "here (X11, Windows, wlroots, GNOME and KDE can)",
+          ErrorKind::Line);
+    }
+  }
 
  private:
   void MoveTo(int32_t x, int32_t y) {

@@ -32,6 +32,9 @@ std::vector<LineKind> MakeLineKinds() {
   kinds.push_back({kHorizontalWheelKeyword, StepAction::HorizontalWheel, 0, true});
   kinds.push_back({kWindowKeyword, StepAction::Window, 0, true});
   kinds.push_back({kLookKeyword, StepAction::Look, 0, true});
+  kinds.push_back({kMotionKeyword, StepAction::Motion, 0, true});
+  // Its action and button are the line's own; the row stands for all.
+  kinds.push_back({kButtonKeyword, StepAction::Click, 0, true});
   for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
     if (!IsSideButton(b)) continue;
     kinds.push_back({kMouseButtons[b].click, StepAction::Click, b, true});
@@ -92,6 +95,45 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
     throw TaviloError("'" + std::to_string(step.value) + "' notches is more than " +
                       std::to_string(kMaxWheelNotches) + " in one line");
   }
+}
+
+// "DX:DY" after the motion keyword, each within kMaxMotionStep; a missing
+// part is empty, which the conversion rejects.
+void ReadMotion(const std::string& event, size_t keyword_size, LineStep& step) {
+  ReadPlace(event, keyword_size, step);
+  for (const int32_t distance : {step.x, step.y}) {
+    if (distance > kMaxMotionStep || distance < -kMaxMotionStep) {
+      throw TaviloError("'" + std::to_string(distance) + "' is a longer motion than " +
+                        std::to_string(kMaxMotionStep) + " in one line");
+    }
+  }
+}
+
+// "NAME:DOWN", ":UP" or ":CLICK" after the button keyword: a press,
+// release or click where the pointer is. Throws for a name or a word it
+// does not know.
+void ReadButtonHere(const std::string& event, LineStep& step) {
+  const size_t start = std::strlen(kButtonKeyword) + 1;
+  const std::string rest = start < event.size() ? event.substr(start) : std::string();
+  const size_t colon = rest.find(':');
+  const std::string name = rest.substr(0, colon);
+  const std::string word = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+  bool found = false;
+  for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
+    if (SameIgnoringAsciiCase(name, kMouseButtons[b].name)) {
+      step.button = b;
+      found = true;
+    }
+  }
+  if (!found || (word != kButtonDownWord && word != kButtonUpWord && word != kButtonClickWord)) {
+    throw TaviloError(
+        "a BUTTON line reads BUTTON:NAME:DOWN, UP or CLICK, the name one of left, "
+        "middle, right, back, forward");
+  }
+  step.action = word == kButtonDownWord ? StepAction::Press
+                : word == kButtonUpWord ? StepAction::Release
+                                        : StepAction::Click;
+  step.value = LineStep::kHere;
 }
 
 // The window of a WINDOW line: "X:Y:W:H:CLASS:TITLE" after the keyword's
@@ -188,6 +230,10 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
     const std::string event = UpperAsciiCopy(trimmed);
     if (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel) {
       ReadWheel(event, std::strlen(kind.keyword), step);
+    } else if (kind.action == StepAction::Motion) {
+      ReadMotion(event, std::strlen(kind.keyword), step);
+    } else if (std::strcmp(kind.keyword, kButtonKeyword) == 0) {
+      ReadButtonHere(event, step);
     } else {
       ReadPlace(event, std::strlen(kind.keyword), step);
     }
@@ -257,6 +303,7 @@ StepGroup GroupOf(StepAction action) {
     case StepAction::Look:
       return StepGroup::Looks;
     case StepAction::Move:
+    case StepAction::Motion:
       return StepGroup::Moves;
     case StepAction::KeyDown:
     case StepAction::KeyUp:
@@ -282,6 +329,7 @@ bool PressesIntoAWindow(StepAction action) {
       return true;
     case StepAction::Wait:
     case StepAction::Move:
+    case StepAction::Motion:
     case StepAction::Release:
     case StepAction::KeyUp:
     case StepAction::Window:
@@ -296,7 +344,14 @@ const std::vector<LineKind>& LineKinds() {
 }
 
 const LineKind* KindOf(const LineStep& step) {
+  const bool here = (step.action == StepAction::Click || step.action == StepAction::Press ||
+                     step.action == StepAction::Release) &&
+                    step.value == LineStep::kHere;
   for (const LineKind& kind : LineKinds()) {
+    if (here) {
+      if (std::strcmp(kind.keyword, kButtonKeyword) == 0) return &kind;
+      continue;
+    }
     if (kind.action == step.action && kind.button == step.button) return &kind;
   }
   return nullptr;
@@ -339,7 +394,7 @@ void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor)
     case StepAction::Click:
     case StepAction::Press:
     case StepAction::Release:
-      visitor.Button({step.action, step.button, step.x, step.y});
+      visitor.Button({step.action, step.button, step.x, step.y, step.value == LineStep::kHere});
       return;
     case StepAction::KeyDown:
     case StepAction::KeyUp:
@@ -355,6 +410,9 @@ void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor)
     case StepAction::Look:
       visitor.Look(LookOf(line, step));
       return;
+    case StepAction::Motion:
+      visitor.Motion({step.x, step.y});
+      return;
   }
 }
 
@@ -366,6 +424,12 @@ std::string WindowClassText(std::string_view window_class) {
 
 std::string WindowTitleText(std::string_view title) {
   return CleanLineText(title, kMaxWindowTextBytes);
+}
+
+std::string ButtonHereLine(int button, const char* word) {
+  std::string name = kMouseButtons[button].name;
+  for (char& c : name) c = UpperAscii(c);
+  return std::string(kButtonKeyword) + ":" + name + ":" + word;
 }
 
 std::string NoWindowLine() {

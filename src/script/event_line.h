@@ -23,6 +23,7 @@ enum class StepAction : uint8_t {
   HorizontalWheel,
   Window,  // the window the next places were made in
   Look,    // what the screen showed around the next press
+  Motion,  // the pointer moved by a distance, not to a place
 };
 
 // Which playback option leaves a step out.
@@ -47,6 +48,7 @@ struct ButtonStep {
   int button;         // an id of base/mouse_buttons.h
   int32_t x;
   int32_t y;
+  bool here = false;  // no place: where the pointer is (x, y are 0)
 };
 struct KeyStep {
   bool down;
@@ -57,6 +59,11 @@ struct WheelStep {
   int32_t x;
   int32_t y;
   int32_t notches;  // > 0 towards the user, or to the right
+};
+// A MOTION line's distance, in the device's units.
+struct MotionStep {
+  int32_t dx;
+  int32_t dy;
 };
 // A WINDOW line's window as recorded: its client area, class and title; or
 // none (WINDOW:NONE), the bare desktop.
@@ -93,6 +100,7 @@ class StepVisitor {
   virtual void Wheel(const WheelStep& step) = 0;
   virtual void Window(const WindowStep& step) = 0;
   virtual void Look(const LookStep& step) = 0;
+  virtual void Motion(const MotionStep& step) = 0;
 };
 
 // One step as a list keeps it: 16 bytes, for lists of millions of lines.
@@ -102,11 +110,13 @@ struct LineStep {
   StepAction action;
   uint8_t button = 0;   // Click, Press, Release: an id of base/mouse_buttons.h
   bool failed = false;  // playing it raises the message `detail` of the details
-  int32_t x = 0;        // Move, Click, Press, Release, Wheel: the place
-  int32_t y = 0;
-  // Wait: milliseconds; Wheel: notches; KeyDown, KeyUp, Window, Look and
-  // failed steps: the index of its entry in the line's StepDetails.
+  int32_t x = 0;        // Move, Click, Press, Release, Wheel: the place;
+  int32_t y = 0;        // Motion: the distance
+  // Wait: milliseconds; Wheel: notches; Click, Press, Release: kHere when
+  // the line has no place; KeyDown, KeyUp, Window, Look and failed steps:
+  // the index of its entry in the line's StepDetails.
   int32_t value = 0;
+  static constexpr int32_t kHere = 1;
 };
 
 // What some steps hold beyond 16 bytes, kept beside the steps: a key's

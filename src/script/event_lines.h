@@ -51,6 +51,26 @@ inline constexpr const char* kWindowKeyword = "WINDOW";
 // "LOOK:X:Y:W:H:DATA" (script/look_data.h). Read like the keywords above.
 inline constexpr const char* kLookKeyword = "LOOK";
 
+// Motion as the hand made it, for programs that hold the pointer and read
+// the mouse's own motion (games, 3D programs): "MOTION:DX:DY" moves the
+// pointer by DX,DY from where it is, in the device's units. Read like the
+// keywords above; it holds none of the keywords found anywhere in a line,
+// so a reader that does not know it finds no kind in it.
+inline constexpr const char* kMotionKeyword = "MOTION";
+// A motion line moves at most this much on either axis, either way: a
+// hand-edited line cannot spin a view for minutes. The recorder splits
+// faster motion over several lines.
+inline constexpr int32_t kMaxMotionStep = 65536;
+// A press, release or click where the pointer is, as a relative
+// recording writes them: "BUTTON:NAME:DOWN", ":UP" or ":CLICK", the button
+// by its name in words (kMouseButtons: left, middle, right, back, forward).
+// Read like the keywords above; it holds none of the keywords found
+// anywhere in a line.
+inline constexpr const char* kButtonKeyword = "BUTTON";
+inline constexpr const char* kButtonDownWord = "DOWN";
+inline constexpr const char* kButtonUpWord = "UP";
+inline constexpr const char* kButtonClickWord = "CLICK";
+
 // How the picture marks a button's clicks.
 enum class ButtonShape { Disc, Square, Diamond, TriangleBack, TriangleForward };
 
@@ -98,6 +118,15 @@ inline std::string PauseLine(int32_t milliseconds) {
 // A click, press or release line.
 inline std::string ClickLine(const std::string& keyword, const std::string& position) {
   return keyword + ":" + position;
+}
+
+// "BUTTON:NAME:DOWN" and the like, for button `button` (a row of
+// kMouseButtons); `word` one of the three above.
+std::string ButtonHereLine(int button, const char* word);
+
+// "MOTION:DX:DY".
+inline std::string MotionLine(int32_t dx, int32_t dy) {
+  return std::string(kMotionKeyword) + ":" + std::to_string(dx) + ":" + std::to_string(dy);
 }
 
 // A wheel line turns at most this many notches either way: a hand-edited

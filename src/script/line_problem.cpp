@@ -30,6 +30,8 @@ const char* FormOf(StepAction action) {
       return "X:Y:W:H:CLASS:TITLE";
     case StepAction::Look:
       return "X:Y:W:H:DATA";
+    case StepAction::Motion:
+      return "DX:DY";
   }
   return "";
 }

@@ -38,6 +38,12 @@ TEST_F(CommandLineWithoutDisplayTest, InfoDescribesAFileAndFailsOnABadLine) {
             "  X2DOWN: 1\n  X2UP: 1\nplayback time: 30 ms\n"
             "positions: within the bounding box 1:1 to 9:9\nexit=0")
       << "a key named Pause is no pause";
+  // A relative recording: its motion counted and added up.
+  WriteBytes("relative.txt",
+             "MOTION:5:-3\r\nPAUSE:10\r\nBUTTON:LEFT:DOWN\r\nMOTION:-2:7\r\nBUTTON:LEFT:UP\r\n");
+  EXPECT_EQ(Run("info relative.txt"),
+            "file: relative.txt\nencoding: ASCII\nlines: 5\n  PAUSE: 1\n  MOTION: 2\n  BUTTON: 2\n"
+            "playback time: 20 ms\npositions: none\nmotion: 3:4 in all\nexit=0");
   // A byte beyond ASCII: the code page it is read in is named.
   WriteBytes("ansi.txt", "MOVE:1:1\r\nWINDOW:1:1:9:9:Gedit:caf\xE9\r\n");
   EXPECT_THAT(Run("info ansi.txt"),
@@ -63,6 +69,8 @@ TEST_F(CommandLineWithoutDisplayTest, BadLinesNameTheirForm) {
       {"LOOK:1:2:a:4:00", "LOOK needs X:Y:W:H:DATA, got 'LOOK:1:2:a:4:00'"},
       {"WINDOW:1:2:3", "'WINDOW:1:2:3' is not a window: WINDOW:X:Y:W:H:CLASS:TITLE."},
       {"KEYDOWN:no_such_key", "'no_such_key' is not the name of a key."},
+      {"MOTION:1", "MOTION needs DX:DY, got 'MOTION:1'"},
+      {"MOTION:70000:0", "'70000' is a longer motion than 65536 in one line."},
   };
   for (const auto& each : cases) {
     WriteBytes("bad.txt", "MOVE:1:1\r\n" + std::string(each.line) + "\r\n");

@@ -50,6 +50,20 @@ TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) 
   EXPECT_THAT(Run("show small.txt -o small.txt"), HasSubstr("would replace the recording"));
 }
 
+// A relative recording's path is drawn from where it starts, a click where
+// the pointer is then, and the key says what the path's units are.
+TEST_F(CommandLineWithoutDisplayTest, ShowDrawsARelativeRecordingsPath) {
+  WriteBytes("relative.txt",
+             "MOVE:100:100\r\nMOTION:200:0\r\nPAUSE:10\r\nMOTION:0:150\r\n"
+             "BUTTON:LEFT:CLICK\r\n");
+  EXPECT_EQ(Run("show relative.txt"), "relative.svg\nexit=0");
+  const std::string svg = ReadBytes("relative.svg");
+  EXPECT_THAT(svg, HasSubstr("2 MOTION lines: the mouse's own motion"));
+  const RenderedPicture picture("relative.svg");
+  EXPECT_TRUE(picture.Covered(200, 100)) << "the first motion's path";
+  EXPECT_TRUE(picture.Covered(300, 250)) << "the click where the motion left the pointer";
+}
+
 // Every fuzz corpus file that info accepts draws a picture that is
 // well-formed XML.
 TEST_F(CommandLineWithoutDisplayTest, ShowWritesWellFormedXmlForEveryAcceptedFile) {

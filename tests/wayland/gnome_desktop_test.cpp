@@ -108,8 +108,9 @@ class GnomeDesktopTest : public ::testing::Test {
   std::vector<pid_t> started_;
 };
 
-// Moves, the five buttons, a drag, both wheels and keys typed with Shift
-// land where and as the file says (mutter turns a wheel notch by notch).
+// Moves, the five buttons, a drag, both wheels, keys typed with Shift and a
+// motion by a distance land where and as the file says (mutter turns a
+// wheel notch by notch).
 TEST_F(GnomeDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
   const WevLog wev = OpenWev("every");
   const std::string file = Recording("every.txt",
@@ -118,12 +119,13 @@ TEST_F(GnomeDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
                                      "MCLICK:610:188\nRCLICK:620:198\nX1CLICK:630:208\n"
                                      "X2CLICK:640:218\nWHEEL:640:218:2\nHWHEEL:640:218:-1\n"
                                      "KEYDOWN:Shift_L\nKEYDOWN:h\nKEYUP:h\nKEYUP:Shift_L\n"
-                                     "KEYDOWN:i\nKEYUP:i\n");
-  EXPECT_THAT(Tavilo("play " + file), HasSubstr("played " + file + ": 17 lines, 1 pass\nexit=0"));
+                                     "KEYDOWN:i\nKEYUP:i\nMOTION:7:-5\n");
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("played " + file + ": 18 lines, 1 pass\nexit=0"));
   Pause(300);
   const std::vector<std::string> events = wev.Events();
+  // The last: a distance from where the pointer was.
   EXPECT_THAT(MovesFromTheFirst(events),
-              ElementsAre("60 48", "-30 -12", "-20 -2", "-10 8", "0 18"));
+              ElementsAre("60 48", "-30 -12", "-20 -2", "-10 8", "0 18", "7 13"));
   EXPECT_THAT(Presses(events),
               ElementsAre("button 272 pressed", "button 272 released", "button 274 pressed",
                           "button 274 released", "button 273 pressed", "button 273 released",

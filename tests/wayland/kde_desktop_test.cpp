@@ -111,8 +111,8 @@ class KdeDesktopTest : public ::testing::Test {
   std::vector<pid_t> started_;
 };
 
-// Moves, the five buttons, a drag, both wheels and keys typed with Shift
-// land where and as the file says; `auto` finds KDE.
+// Moves, the five buttons, a drag, both wheels, keys typed with Shift and a
+// motion by a distance land where and as the file says; `auto` finds KDE.
 TEST_F(KdeDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
   std::string place;
   const WevLog wev = OpenWev("every", &place);
@@ -129,13 +129,16 @@ TEST_F(KdeDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
                                  "\nWHEEL:" + at(54, 64) + ":2\nHWHEEL:" + at(54, 64) +
                                  ":-1\nKEYDOWN:Shift_L\nKEYDOWN:h\nKEYUP:h\nKEYUP:Shift_L\n"
                                  "KEYDOWN:i\nKEYUP:i\nKEYDOWN:Shift_L\nKEYDOWN:1\nKEYUP:1\n"
-                                 "KEYUP:Shift_L\n");
+                                 "KEYUP:Shift_L\nMOVE:" +
+                                 at(100, 100) + "\nMOTION:7:-5\n");
   const std::string out = Tavilo("play " + file);
-  EXPECT_THAT(out, HasSubstr("played " + file + ": 21 lines, 1 pass\nexit=0"));
+  EXPECT_THAT(out, HasSubstr("played " + file + ": 23 lines, 1 pass\nexit=0"));
   EXPECT_THAT(out, HasSubstr("stop it with Ctrl+C"));
   Pause(300);
   const std::vector<std::string> events = wev.Events();
-  for (const char* local : {"motion 10 20", "motion 50 60", "motion 51 61", "motion 54 64"}) {
+  // The last: a distance from where the pointer was.
+  for (const char* local :
+       {"motion 10 20", "motion 50 60", "motion 51 61", "motion 54 64", "motion 107 95"}) {
     EXPECT_THAT(events, Contains(local));
   }
   EXPECT_THAT(

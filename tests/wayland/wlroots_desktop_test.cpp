@@ -78,8 +78,9 @@ class WlrootsDesktopTest : public ::testing::Test {
   std::vector<pid_t> started_;
 };
 
-// Moves, the five buttons, a drag, both wheels, and keys typed with Shift
-// and beyond the layout (é) land where and as the file says.
+// Moves, the five buttons, a drag, both wheels, keys typed with Shift and
+// beyond the layout (é), and a motion by a distance land where and as the
+// file says.
 TEST_F(WlrootsDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
   const WevLog wev = OpenWev("every");
   const std::string file = Recording("every.txt",
@@ -89,12 +90,14 @@ TEST_F(WlrootsDesktopTest, EveryKindOfInputLandsAsTheFileSays) {
                                      "X2CLICK:340:380\nWHEEL:340:380:2\nHWHEEL:340:380:-1\n"
                                      "KEYDOWN:Shift_L\nKEYDOWN:h\nKEYUP:h\nKEYUP:Shift_L\n"
                                      "KEYDOWN:i\nKEYUP:i\nKEYDOWN:Shift_L\nKEYDOWN:1\nKEYUP:1\n"
-                                     "KEYUP:Shift_L\nKEYDOWN:eacute\nKEYUP:eacute\n");
-  EXPECT_THAT(Tavilo("play " + file), HasSubstr("played " + file + ": 23 lines, 1 pass\nexit=0"));
+                                     "KEYUP:Shift_L\nKEYDOWN:eacute\nKEYUP:eacute\n"
+                                     "MOVE:400:400\nMOTION:7:-5\n");
+  EXPECT_THAT(Tavilo("play " + file), HasSubstr("played " + file + ": 25 lines, 1 pass\nexit=0"));
   Pause(300);
   const std::vector<std::string> events = wev.Events();
+  // The last: a distance from where the pointer was.
   for (const char* place :
-       {"motion 100 120", "motion 300 340", "motion 310 350", "motion 340 380"}) {
+       {"motion 100 120", "motion 300 340", "motion 310 350", "motion 340 380", "motion 407 395"}) {
     EXPECT_THAT(events, Contains(place));
   }
   EXPECT_THAT(Presses(events),

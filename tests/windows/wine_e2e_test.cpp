@@ -246,6 +246,20 @@ TEST_F(WineConsoleTest, PlayMovesThePointerAndClicks) {
   })) << "the last move";
 }
 
+// A MOTION line moves the pointer by its distance from where it is, as a
+// mouse's own motion (SendInput without MOUSEEVENTF_ABSOLUTE). Windows
+// speeds the cursor up as it does a mouse's (Wine: doubled beyond 6 counts
+// a step; a program reading raw input gets the counts), so the steps here
+// are short.
+TEST_F(WineConsoleTest, AMotionLineMovesThePointerByItsDistance) {
+  WriteBytes("motion.txt",
+             "MOVE:550:350\r\nPAUSE:20\r\nMOTION:5:-4\r\nMOTION:5:-4\r\nPAUSE:300\r\n");
+  EXPECT_EQ(Tavilo("play motion.txt"), "tavilo: played motion.txt: 5 lines, 1 pass\nexit=0");
+  EXPECT_TRUE(WaitFor([] {
+    return Shell("xdotool getmouselocation").rfind("x:560 y:342 ", 0) == 0;
+  })) << Shell("xdotool getmouselocation");
+}
+
 // record --all from a console while a user inside Wine types, scrolls and
 // clicks a side button: the lines in the order it happened.
 TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {

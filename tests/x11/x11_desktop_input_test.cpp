@@ -162,6 +162,31 @@ TEST_F(X11DesktopInputTest, SetCursorPosMovesTheRealPointerVisibly) {
   EXPECT_EQ(point.y, 400);
 }
 
+// A distance moves the real pointer by it from where it is, unaccelerated,
+// a long one in 16-bit parts; the screen's edge holds the pointer.
+TEST_F(X11DesktopInputTest, MoveByMovesThePointerByTheDistance) {
+  input.SetCursorPos(300, 400);
+  ASSERT_TRUE(input.MoveBy(25, -40));
+  WaitForServer();
+  CursorPoint point;
+  input.GetCursorPos(point);
+  EXPECT_EQ(point.x, 325);
+  EXPECT_EQ(point.y, 360);
+  ASSERT_TRUE(input.MoveBy(-7, 3));
+  WaitForServer();
+  input.GetCursorPos(point);
+  EXPECT_EQ(point.x, 318);
+  EXPECT_EQ(point.y, 363);
+  // 40,000 to the right is more than XTest's 16 bits hold: the pointer
+  // ends at the right edge, not wrapped to the left.
+  ASSERT_TRUE(input.MoveBy(40000, 0));
+  WaitForServer();
+  input.GetCursorPos(point);
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(input.GetScreenSize(width, height));
+  EXPECT_EQ(point.x, width - 1);
+}
+
 TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
   input.SetCursorPos(20, 30);
   WaitForServer();

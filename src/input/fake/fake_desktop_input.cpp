@@ -49,6 +49,13 @@ void FakeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   calls_.push_back({Call::SetCursorPos, x, y, {}});
 }
 
+bool FakeDesktopInput::MoveBy(int32_t dx, int32_t dy) {
+  if (!moves_by) return false;
+  pointer_ = {pointer_.x + dx, pointer_.y + dy};
+  calls_.push_back({Call::MoveBy, dx, dy, {}});
+  return true;
+}
+
 void FakeDesktopInput::InjectButton(int button, bool down) {
   calls_.push_back({Call::Button, button, down ? 1 : 0, {}});
 }
@@ -96,6 +103,8 @@ std::string ToString(const FakeDesktopInput::Call& call) {
       return std::string(call.a ? "KeyDown(" : "KeyUp(") + call.name + ")";
     case FakeDesktopInput::Call::Wheel:
       return std::string(call.a ? "HWheel(" : "Wheel(") + std::to_string(call.b) + ")";
+    case FakeDesktopInput::Call::MoveBy:
+      return "MoveBy(" + std::to_string(call.a) + "," + std::to_string(call.b) + ")";
   }
   return "?";
 }

@@ -15,7 +15,7 @@ namespace tavilo {
 
 // A scriptable desktop for tests. Buttons and keys count their presses and
 // know whether they are held; a state may also be set as the window's
-// key-state value (-127: held, presses odd). Every SetCursorPos,
+// key-state value (-127: held, presses odd). Every SetCursorPos, MoveBy,
 // InjectButton, Sleep, KeyEvent and Wheel is recorded in order, and Sleep
 // does not really wait.
 class FakeDesktopInput : public DesktopInput,
@@ -24,7 +24,7 @@ class FakeDesktopInput : public DesktopInput,
                          public InputEvents {
  public:
   struct Call {
-    enum Kind { SetCursorPos, Button, Sleep, Key, Wheel } kind;
+    enum Kind { SetCursorPos, Button, Sleep, Key, Wheel, MoveBy } kind;
     int64_t a = 0;
     int64_t b = 0;
     std::string name;  // a key's
@@ -37,6 +37,8 @@ class FakeDesktopInput : public DesktopInput,
   PressState ButtonState(int button) override;
   PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
+  // Moves the pointer by the distance, when moves_by (else false).
+  bool MoveBy(int32_t dx, int32_t dy) override;
   void InjectButton(int button, bool down) override;
   void Sleep(uint64_t milliseconds) override;
   // Knows the keys of the key-name table.
@@ -59,6 +61,8 @@ class FakeDesktopInput : public DesktopInput,
   bool has_windows = true;
   // Whether it lets the user's input be read (a Wayland desktop does not).
   bool has_sensing = true;
+  // Whether it sends relative motion (MoveBy).
+  bool moves_by = true;
   RgbImage screen;
   // Called before each read of the screen, which it may change.
   std::function<void()> on_screen_read;

@@ -60,6 +60,12 @@ void GnomeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   Sent();
 }
 
+bool GnomeDesktopInput::MoveBy(int32_t dx, int32_t dy) {
+  session_.MoveBy(dx, dy);
+  Sent();
+  return true;
+}
+
 void GnomeDesktopInput::InjectButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtonCount) return;
   session_.Button(kEvdevButtons[button], down);

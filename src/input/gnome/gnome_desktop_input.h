@@ -44,6 +44,7 @@ class GnomeDesktopInput : public DesktopInput {
   GnomeDesktopInput& operator=(const GnomeDesktopInput&) = delete;
 
   void SetCursorPos(int32_t x, int32_t y) override;
+  bool MoveBy(int32_t dx, int32_t dy) override;
   void InjectButton(int button, bool down) override;
   void Sleep(uint64_t milliseconds) override;
   bool KeyEvent(std::string_view name, bool down) override;

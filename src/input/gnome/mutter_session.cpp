@@ -490,6 +490,10 @@ void MutterSession::MoveTo(const MutterMonitor& monitor, double x, double y) {
   Notify("NotifyPointerMotionAbsolute", "sdd", monitor.stream.c_str(), x, y);
 }
 
+void MutterSession::MoveBy(double dx, double dy) {
+  Notify("NotifyPointerMotionRelative", "dd", dx, dy);
+}
+
 void MutterSession::Button(uint32_t evdev_code, bool down) {
   Notify("NotifyPointerButton", "ib", static_cast<int32_t>(evdev_code), static_cast<int>(down));
 }

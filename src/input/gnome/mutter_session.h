@@ -59,6 +59,8 @@ class MutterSession {
   // nothing and a tap of Shift (a release alone brings no keyboard in).
   void BringInDevices();
   void MoveTo(const MutterMonitor& monitor, double x, double y);
+  // Moves the pointer by a distance, as the mouse's own motion.
+  void MoveBy(double dx, double dy);
   void Button(uint32_t evdev_code, bool down);
   // `steps` notches of the vertical (0) or horizontal (1) wheel.
   void Wheel(uint32_t axis, int32_t steps);

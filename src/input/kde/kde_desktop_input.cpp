@@ -186,6 +186,14 @@ void KdeDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   wayland_.Sent();
 }
 
+bool KdeDesktopInput::MoveBy(int32_t dx, int32_t dy) {
+  MustPlay();
+  org_kde_kwin_fake_input_pointer_motion(fake_input_.get(), wl_fixed_from_int(dx),
+                                         wl_fixed_from_int(dy));
+  wayland_.Sent();
+  return true;
+}
+
 void KdeDesktopInput::InjectButton(int button, bool down) {
   MustPlay();
   if (button < 0 || button >= kMouseButtonCount) return;

@@ -103,6 +103,18 @@ void Win32DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   ::SetCursorPos(x, y);
 }
 
+// Relative motion, as a mouse sends it: a program reading raw input sees
+// the distance.
+bool Win32DesktopInput::MoveBy(int32_t dx, int32_t dy) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = dx;
+  input.mi.dy = dy;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  ::SendInput(1, &input, sizeof input);
+  return true;
+}
+
 void Win32DesktopInput::InjectButton(int button, bool down) {
   const Win32Button& row = kWin32Buttons[button];
   ::mouse_event(down ? row.down_flag : row.up_flag, 0, 0, row.data, 0);

@@ -29,6 +29,7 @@ class Win32DesktopInput : public DesktopInput,
   PressState ButtonState(int button) override;
   PressState KeyState(const KeyName& key) override;
   void SetCursorPos(int32_t x, int32_t y) override;
+  bool MoveBy(int32_t dx, int32_t dy) override;
   void InjectButton(int button, bool down) override;
   void Sleep(uint64_t milliseconds) override;
   // Keys by virtual key with their scan code, through SendInput.

@@ -199,6 +199,15 @@ void WlrootsDesktopInput::SetCursorPos(int32_t x, int32_t y) {
   wayland_.Sent();
 }
 
+bool WlrootsDesktopInput::MoveBy(int32_t dx, int32_t dy) {
+  MustPlay();
+  zwlr_virtual_pointer_v1_motion(pointer_.get(), WaylandNow(), wl_fixed_from_int(dx),
+                                 wl_fixed_from_int(dy));
+  zwlr_virtual_pointer_v1_frame(pointer_.get());
+  wayland_.Sent();
+  return true;
+}
+
 void WlrootsDesktopInput::InjectButton(int button, bool down) {
   MustPlay();
   if (button < 0 || button >= kMouseButtonCount) return;

@@ -78,6 +78,7 @@ class WlrootsDesktopInput : public DesktopInput, public DesktopScreen {
   static bool There(std::string& why_not);
 
   void SetCursorPos(int32_t x, int32_t y) override;
+  bool MoveBy(int32_t dx, int32_t dy) override;
   void InjectButton(int button, bool down) override;
   void Sleep(uint64_t milliseconds) override { wayland_.Sleep(milliseconds); }
   bool KeyEvent(std::string_view name, bool down) override;

@@ -321,6 +321,22 @@ void X11DesktopInput::SetCursorPos(int32_t x, int32_t y) {
                       edge(x, root_width_), edge(y, root_height_), 0);
 }
 
+// XTest's relative motion, which the server does not accelerate: a
+// program reading raw motion gets the distance. Its fields hold 16 bits, so
+// a longer distance goes in parts.
+bool X11DesktopInput::MoveBy(int32_t dx, int32_t dy) {
+  if (motion_selected_) SelectRawEvents(false);
+  while (dx != 0 || dy != 0) {
+    const int16_t step_x = static_cast<int16_t>(std::clamp<int32_t>(dx, INT16_MIN, INT16_MAX));
+    const int16_t step_y = static_cast<int16_t>(std::clamp<int32_t>(dy, INT16_MIN, INT16_MAX));
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, step_x,
+                        step_y, 0);
+    dx -= step_x;
+    dy -= step_y;
+  }
+  return true;
+}
+
 void X11DesktopInput::InjectButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtonCount) return;
   xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,

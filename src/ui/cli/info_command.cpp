@@ -136,6 +136,12 @@ class InfoCommand : public Command {
     } else {
       std::printf("positions: none\n");
     }
+    // MOTION lines move by distances: their sum is where they leave the
+    // pointer, from where it was.
+    if (desktop.motions > 0) {
+      std::printf("motion: %lld:%lld in all\n", static_cast<long long>(desktop.motion_x),
+                  static_cast<long long>(desktop.motion_y));
+    }
     if (!windows.empty()) {
       std::printf("windows: %zu\n", windows.size());
       for (const WindowLines& each : windows) {

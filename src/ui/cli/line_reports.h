@@ -65,6 +65,13 @@ bool ReadLinesOf(const std::string& file, const EachLine& each, TextEncoding& en
 class DryDesktop : public DesktopInput {
  public:
   void SetCursorPos(int32_t x, int32_t y) override { places.Note(x, y); }
+  // Whether the desktop played on can is known only there.
+  bool MoveBy(int32_t dx, int32_t dy) override {
+    ++motions;
+    motion_x += dx;
+    motion_y += dy;
+    return true;
+  }
   void InjectButton(int, bool) override {}
   void Sleep(uint64_t milliseconds) override { waited += milliseconds; }
   // A key is checked against the platform's names, as a playback would.
@@ -73,6 +80,9 @@ class DryDesktop : public DesktopInput {
 
   uint64_t waited = 0;
   PlaceBounds places;
+  uint64_t motions = 0;  // MOTION steps, and their sum
+  int64_t motion_x = 0;
+  int64_t motion_y = 0;
 };
 
 // Plays `list` to a DryDesktop less what `skips` leaves out: false, having

@@ -153,6 +153,89 @@ TEST(WholeDeskLinesTest, ALeadingKeywordDecidesBeforeTheKeywordsFoundAnywhere) {
   }
 }
 
+// A relative recording's lines: motion by a distance, and presses where
+// the pointer is. Each reads by its leading keyword alone; --skip-moves
+// leaves the motion out; bad values fail at their line, as a bad MOVE does.
+TEST(RelativeLinesTest, MotionAndPlacelessPressesPlayAsTheySay) {
+  const std::string bad_button =
+      "! a BUTTON line reads BUTTON:NAME:DOWN, UP or CLICK, the name one of left, middle, right, "
+      "back, forward";
+  const struct {
+    const char* line;
+    std::string played;
+    std::string played_without_moves;
+  } cases[] = {
+      {"MOTION:5:-3", "MoveBy(5,-3) .", "."},
+      {"  motion:-65536:65536 ", "MoveBy(-65536,65536) .", "."},
+      {"MOTION:0:0", "MoveBy(0,0) .", "."},
+      {"MOTION:65537:0", "! '65537' is a longer motion than 65536 in one line", "."},
+      {"MOTION:1", "! '''' is not a valid integer value", "."},
+      {"MOTION:1.5:2", "! ''1.5'' is not a valid integer value", "."},
+      {"MOTION:1:99999999999", "! ''99999999999'' is not a valid integer value", "."},
+      {"MOTION:LCLICK:1:2", "! ''LCLICK'' is not a valid integer value", "."},
+      {"BUTTON:LEFT:DOWN", "LeftDown .", "LeftDown ."},
+      {"button:right:up", "RightUp .", "RightUp ."},
+      {"BUTTON:middle:CLICK", "MiddleDown MiddleUp .", "MiddleDown MiddleUp ."},
+      {"BUTTON:FORWARD:DOWN", "X2Down .", "X2Down ."},
+      {"BUTTON:BACK:UP", "X1Up .", "X1Up ."},
+      {"BUTTON:LEFT", bad_button, bad_button},
+      {"BUTTON:THUMB:DOWN", bad_button, bad_button},
+      // The older forms read as they always have.
+      {"LDOWN", "! '''' is not a valid integer value", "! '''' is not a valid integer value"},
+      {"MOVEBY:5:-3", "! ''Y'' is not a valid integer value", "."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TraceOf(c.line, {}), c.played) << c.line;
+    EXPECT_EQ(TraceOf(c.line, {true, false, false}), c.played_without_moves) << c.line;
+  }
+}
+
+// A reader that does not know the new kinds looks for the older keywords
+// anywhere in a line: the new lines hold none, so it finds no kind there
+// (a MOVEBY line would have been a broken MOVE).
+TEST(RelativeLinesTest, TheNewLinesHoldNoOlderKeyword) {
+  std::vector<std::string> lines = {MotionLine(-12, 34), MotionLine(65536, -65536)};
+  for (int b = 0; b < kMouseButtonCount; ++b) {
+    for (const char* word : {kButtonDownWord, kButtonUpWord, kButtonClickWord}) {
+      lines.push_back(ButtonHereLine(b, word));
+    }
+  }
+  for (const std::string& line : lines) {
+    for (const LineKind& kind : LineKinds()) {
+      if (!kind.leading) {
+        EXPECT_EQ(line.find(kind.keyword), std::string::npos) << line;
+      }
+    }
+    // And this reader reads each back as written.
+    EventList list;
+    list.Add(line);
+    const LineSteps steps = list.Steps(0);
+    ASSERT_FALSE(steps.empty()) << line;
+    EXPECT_FALSE(steps.begin()->failed) << line;
+    EXPECT_TRUE(KindOf(*steps.begin())->leading) << line;
+  }
+  EXPECT_EQ(ButtonHereLine(3, kButtonDownWord), "BUTTON:BACK:DOWN");
+}
+
+// A desktop that cannot move the pointer by a distance stops the run at
+// the first MOTION line, saying so, with what came before it played.
+TEST(RelativeLinesTest, ADesktopWithoutRelativeMotionStopsAtTheFirstMotionLine) {
+  FakeDesktopInput input;
+  input.moves_by = false;
+  EventList list;
+  list.Add("MOVE:1:2");
+  list.Add("MOTION:3:4");
+  PlayEventLine(input, list, 0, {});
+  try {
+    PlayEventLine(input, list, 1, {});
+    ADD_FAILURE() << "played";
+  } catch (const TaviloError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("cannot move the pointer by a distance"));
+    EXPECT_EQ(error.Kind(), ErrorKind::Line);
+  }
+  ASSERT_EQ(input.Calls().size(), 1u);
+}
+
 TEST(WindowLineTest, ReadsByItsLeadingKeywordAlone) {
   const struct {
     const char* line;
