@@ -344,7 +344,9 @@ const std::vector<LineKind>& LineKinds() {
 }
 
 const LineKind* KindOf(const LineStep& step) {
-  const bool here = (step.action == StepAction::Click || step.action == StepAction::Press ||
+  // A failed step's value is its message's index, not kHere.
+  const bool here = !step.failed &&
+                    (step.action == StepAction::Click || step.action == StepAction::Press ||
                      step.action == StepAction::Release) &&
                     step.value == LineStep::kHere;
   for (const LineKind& kind : LineKinds()) {

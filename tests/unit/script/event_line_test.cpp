@@ -215,6 +215,13 @@ TEST(RelativeLinesTest, TheNewLinesHoldNoOlderKeyword) {
     EXPECT_TRUE(KindOf(*steps.begin())->leading) << line;
   }
   EXPECT_EQ(ButtonHereLine(3, kButtonDownWord), "BUTTON:BACK:DOWN");
+  // A failed click keeps its own kind, whatever its message's index.
+  EventList bad;
+  bad.Add("LCLICK:x:1");
+  bad.Add("LCLICK:y:2");
+  for (int line = 0; line < 2; ++line) {
+    EXPECT_STREQ(KindOf(*bad.Steps(line).begin())->keyword, kLeftClickKeyword) << line;
+  }
 }
 
 // A desktop that cannot move the pointer by a distance stops the run at
