@@ -14,6 +14,7 @@ class DesktopScreen;
 class DesktopWindows;
 class InputActivity;
 class InputEvents;
+class InputMotion;
 
 struct CursorPoint {
   int32_t x = 0;
@@ -51,6 +52,8 @@ class DesktopSensing {
   virtual InputActivity* Activity() { return nullptr; }
   // The keys, the wheels and the side buttons as events, in order.
   virtual InputEvents* Events() { return nullptr; }
+  // The mouse's own motion (input_motion.h), where the desktop tells it.
+  virtual InputMotion* Motion() { return nullptr; }
   // Where Events() is null on a desktop that never lets them be read: why
   // (for a recording that asks for them); empty elsewhere.
   virtual std::string WhyNoEvents() { return {}; }

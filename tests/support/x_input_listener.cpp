@@ -78,6 +78,11 @@ void XTestUser::MoveTo(int x, int y) {
   Sync();
 }
 
+void XTestUser::MoveBy(int dx, int dy) {
+  XTestFakeRelativeMotionEvent(display_, dx, dy, CurrentTime);
+  Sync();
+}
+
 void XTestUser::WarpTo(int x, int y) {
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
   Sync();

@@ -43,6 +43,9 @@ class XTestUser {
   XTestUser& operator=(const XTestUser&) = delete;
 
   void MoveTo(int x, int y);
+  // Moves the pointer by a distance, as a mouse does (XTest's relative
+  // motion, which the server does not accelerate).
+  void MoveBy(int dx, int dy);
   // Moves the pointer the way a program does, with no device motion.
   void WarpTo(int x, int y);
   void Button(int button, bool press);

@@ -187,6 +187,31 @@ TEST_F(X11DesktopInputTest, MoveByMovesThePointerByTheDistance) {
   EXPECT_EQ(point.x, width - 1);
 }
 
+// The mouse's own motion is added up from raw motion while followed: a
+// relative move by another client counts by its distance, a warp (as a game
+// re-centring the pointer) not at all, and only what came after following
+// began.
+TEST_F(X11DesktopInputTest, TheMousesOwnMotionIsAddedUp) {
+  InputMotion* motion = input.Motion();
+  ASSERT_NE(motion, nullptr);
+  input.SetCursorPos(400, 400);
+  WaitForServer();
+  user.MoveBy(5, 5);
+  motion->FollowMotion();
+  user.MoveBy(12, -7);
+  user.MoveBy(-3, 20);
+  user.WarpTo(640, 480);
+  user.MoveBy(1, 1);
+  WaitForServer();
+  double dx = 0, dy = 0;
+  motion->TakeMotion(dx, dy);
+  EXPECT_EQ(dx, 10);
+  EXPECT_EQ(dy, 14);
+  motion->TakeMotion(dx, dy);
+  EXPECT_EQ(dx, 0) << "taken once";
+  EXPECT_EQ(dy, 0);
+}
+
 TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
   input.SetCursorPos(20, 30);
   WaitForServer();

@@ -224,6 +224,36 @@ void X11DesktopInput::QueryHeldKeys() {
   }
 }
 
+namespace {
+
+// Adds a raw motion's unaccelerated values to `x` and `y`. They are a
+// compact array in the order of the mask's set bits: valuator 0 is x, 1 is y.
+void AddRawMotion(const XIRawEvent& raw, double& x, double& y) {
+  const double* value = raw.raw_values;
+  for (int valuator = 0; valuator < raw.valuators.mask_len * 8 && valuator < 2; ++valuator) {
+    if (!XIMaskIsSet(raw.valuators.mask, valuator)) continue;
+    (valuator == 0 ? x : y) += *value++;
+  }
+}
+
+}  // namespace
+
+void X11DesktopInput::FollowMotion() {
+  if (!motion_selected_) SelectRawEvents(true);
+  // The selection reaches the server before anything counts, and what came
+  // before it is taken in and left out.
+  Sync();
+  follow_motion_ = true;
+  motion_x_ = motion_y_ = 0;
+}
+
+void X11DesktopInput::TakeMotion(double& dx, double& dy) {
+  DrainRawEvents();
+  dx = motion_x_;
+  dy = motion_y_;
+  motion_x_ = motion_y_ = 0;
+}
+
 void X11DesktopInput::DrainRawEvents() {
   const auto now = std::chrono::steady_clock::now();
   if (slept_) {
@@ -243,8 +273,13 @@ void X11DesktopInput::DrainRawEvents() {
     XGenericEventCookie* cookie = &event.xcookie;
     if (cookie->type != GenericEvent || cookie->extension != xi_opcode_) continue;
     if (cookie->evtype == XI_RawMotion) {
-      pointer_moved_ = true;  // its data is not needed, and not fetched
+      pointer_moved_ = true;
       last_change_ = now;
+      // Its data is fetched only for a recording of distances.
+      if (follow_motion_ && XGetEventData(display_, cookie)) {
+        AddRawMotion(*static_cast<const XIRawEvent*>(cookie->data), motion_x_, motion_y_);
+        XFreeEventData(display_, cookie);
+      }
       continue;
     }
     if (!XGetEventData(display_, cookie)) continue;

@@ -13,6 +13,7 @@
 #include "input/desktop_screen.h"
 #include "input/input_activity.h"
 #include "input/input_events.h"
+#include "input/input_motion.h"
 #include "input/sleep_schedule.h"
 #include "input/x11/x11_desktop_windows.h"
 
@@ -45,7 +46,8 @@ class X11DesktopInput : public DesktopInput,
                         public DesktopSensing,
                         public DesktopScreen,
                         public InputActivity,
-                        public InputEvents {
+                        public InputEvents,
+                        public InputMotion {
  public:
   // `display_name` null means $DISPLAY. Throws TaviloError with a message
   // for the user when there is no display or it lacks XInput 2 or XTest.
@@ -84,6 +86,11 @@ class X11DesktopInput : public DesktopInput,
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputActivity* Activity() override { return this; }
   InputEvents* Events() override { return this; }
+  // InputMotion: the raw (unaccelerated) values of XInput2's raw motion,
+  // x and y, added up.
+  void FollowMotion() override;
+  void TakeMotion(double& dx, double& dy) override;
+  InputMotion* Motion() override { return this; }
   DesktopSensing* Sensing() override { return this; }
   // Made at the first ask, on the same connection.
   DesktopWindows* Windows() override;
@@ -153,6 +160,10 @@ class X11DesktopInput : public DesktopInput,
   bool motion_selected_ = false;
   bool position_known_ = false;
   bool pointer_moved_ = false;
+  // The raw motion added up since it was last taken, while followed.
+  bool follow_motion_ = false;
+  double motion_x_ = 0;
+  double motion_y_ = 0;
   CursorPoint position_;
   std::chrono::steady_clock::time_point position_time_{};
   // When a raw event came or the position was last found changed.
