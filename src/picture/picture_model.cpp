@@ -195,7 +195,7 @@ void MarkCollector::Key(const KeyStep& step) {
 }
 
 void MarkCollector::Wheel(const WheelStep& step) {
-  SetCursorPos(step.x, step.y);
+  if (!step.here) SetCursorPos(step.x, step.y);
   if (step.notches != 0) Turn(step.horizontal, step.notches);
 }
 

@@ -50,7 +50,7 @@ class StepPlayer final : public StepVisitor {
       throw TaviloError(NotAKeyMessage(step.name), ErrorKind::Line);
   }
   void Wheel(const WheelStep& step) override {
-    MoveTo(step.x, step.y);
+    if (!step.here) MoveTo(step.x, step.y);
     if (step.notches != 0) input_.Wheel(step.horizontal, step.notches);
   }
   // The player has found the window, or the look, before the line plays.

@@ -1,6 +1,8 @@
 #include "recorder/recorder.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <iterator>
 
 #include "input/key_names.h"
@@ -24,6 +26,11 @@ void Recorder::Record() {
   screen_ = options_.looks ? input_.Screen() : nullptr;
   look_.taken = false;
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
+  motion_ = options_.relative ? sensing_.Motion() : nullptr;
+  if (motion_ != nullptr) motion_->FollowMotion();
+  carry_x_ = carry_y_ = 0;
+  places_told_ = false;
+  std::fill(std::begin(down_here_), std::end(down_here_), false);
   stop_presses_ = sensing_.KeyState(*options_.stop_key).presses;
   list_.Clear();
   report_.RecordingStarted();
@@ -118,17 +125,26 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
         }
         if (!options_.wheel || notches == 0) break;
         const bool vertical = event.kind == InputEvent::Kind::Wheel;
-        WriteEventLine(
-            WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword, state_.CurrentPosition,
-                      static_cast<int32_t>(
-                          std::clamp<int64_t>(notches, -kMaxWheelNotches, kMaxWheelNotches))),
-            Target::Pointer, point);
+        const auto bounded =
+            static_cast<int32_t>(std::clamp<int64_t>(notches, -kMaxWheelNotches, kMaxWheelNotches));
         wrote = true;
+        if (motion_ != nullptr) {
+          WriteEventLine(ScrollLine(!vertical, bounded));
+          break;
+        }
+        WriteEventLine(WheelLine(vertical ? kWheelKeyword : kHorizontalWheelKeyword,
+                                 state_.CurrentPosition, bounded),
+                       Target::Pointer, point);
         break;
       }
       case InputEvent::Kind::ButtonDown:
         if (!options_.wheel || held_[event.button]) break;
         held_[event.button] = true;
+        if (motion_ != nullptr) {
+          WriteButtonLine(event.button, kButtonDownWord);
+          wrote = true;
+          break;
+        }
         WriteEventLine(ClickLine(kMouseButtons[event.button].click, state_.CurrentPosition),
                        Target::Pointer, point, true);
         if (options_.drags) {
@@ -139,6 +155,11 @@ bool Recorder::WriteEvents(const CursorPoint& point) {
       case InputEvent::Kind::ButtonUp:
         if (!options_.wheel || !held_[event.button]) break;
         held_[event.button] = false;
+        if (motion_ != nullptr && down_here_[event.button]) {
+          WriteButtonLine(event.button, kButtonUpWord);
+          wrote = true;
+          break;
+        }
         if (options_.drags && press_.active && press_.button == event.button) {
           wrote |= FollowPress(point);
         }
@@ -200,6 +221,10 @@ void Recorder::Finish(bool interrupted) {
     WriteEventLine(ClickLine(kMouseButtons[press_.button].up, state_.CurrentPosition));
     press_.active = false;
   }
+  for (int button = 0; button < kMouseButtonCount; ++button) {
+    if (down_here_[button]) WriteButtonLine(button, kButtonUpWord);
+  }
+  motion_ = nullptr;
   if (events_ != nullptr) events_->FollowEvents(false, false);
   events_ = nullptr;
 }
@@ -237,6 +262,76 @@ bool Recorder::FollowPress(const CursorPoint& point) {
   return true;
 }
 
+// Whole units are written and the fractions carried, so the lines add up
+// to the motion however it was split into ticks. A tick's motion beyond a
+// line's bound goes in several lines, one pause after them all.
+bool Recorder::WriteMotion() {
+  const TakenMotion taken = motion_->TakeMotion();
+  if (taken.places) {
+    if (!places_told_) report_.PlacesRecorded();
+    places_told_ = true;
+    carry_x_ = carry_y_ = 0;
+    if (state_.PreviousPosition == state_.CurrentPosition) return false;
+    const int first = list_.Count();
+    list_.Add(MoveLine(state_.CurrentPosition));
+    WritePauseLine();
+    ReportLines(first);
+    return true;
+  }
+  // A value no device gives is held to what a line count can carry.
+  const auto whole = [](double& carry, double motion) {
+    carry += std::isfinite(motion) ? motion : 0;
+    const double units = std::clamp(std::trunc(carry), double{INT32_MIN}, double{INT32_MAX});
+    carry -= units;
+    return static_cast<int64_t>(units);
+  };
+  int64_t dx = whole(carry_x_, taken.dx);
+  int64_t dy = whole(carry_y_, taken.dy);
+  if (dx == 0 && dy == 0) return false;
+  const int first = list_.Count();
+  while (dx != 0 || dy != 0) {
+    const auto part = [](int64_t distance) {
+      return static_cast<int32_t>(std::clamp<int64_t>(distance, -kMaxMotionStep, kMaxMotionStep));
+    };
+    const int32_t part_x = part(dx);
+    const int32_t part_y = part(dy);
+    list_.Add(MotionLine(part_x, part_y));
+    dx -= part_x;
+    dy -= part_y;
+  }
+  WritePauseLine();
+  ReportLines(first);
+  return true;
+}
+
+// From the change of the key-state value since the last tick: a release of
+// what was held, a press that came and went within the tick (the parity of
+// the presses changed, the button is up), a new hold.
+bool Recorder::WriteButtonHere(int button, int16_t value) {
+  const bool was = down_here_[button];
+  const bool now = value < 0;
+  const bool pressed = (value & 1) != (state_.ButtonStates[button] & 1);
+  bool wrote = false;
+  if (was && (!now || pressed)) {
+    WriteButtonLine(button, kButtonUpWord);
+    wrote = true;
+  }
+  if (!now && pressed) {
+    WriteButtonLine(button, kButtonClickWord);
+    wrote = true;
+  }
+  if (now && (!was || pressed)) {
+    WriteButtonLine(button, kButtonDownWord);
+    wrote = true;
+  }
+  return wrote;
+}
+
+void Recorder::WriteButtonLine(int button, const char* word) {
+  WriteEventLine(ButtonHereLine(button, word));
+  if (word != kButtonClickWord) down_here_[button] = word == kButtonDownWord;
+}
+
 // The sum saturates: a still stretch of weeks is not worth a wrapped pause.
 void Recorder::StillTicks(int64_t count) {
   if (count <= 0) return;
@@ -262,17 +357,23 @@ bool Recorder::Tick() {
   // written once however long it is held, and a release writes nothing.
   int new_presses[kMouseButtonCount];
   int new_press_count = 0;
+  int16_t values[kMouseButtonCount] = {};
   for (int i = 0; i < kMouseButtonCount; ++i) {
     if (IsSideButton(i)) continue;  // taken from the events
-    const int16_t value = KeyStateValue(sensing_.ButtonState(i));
-    held_[i] = value < 0;
-    if (held_[i] && value != state_.ButtonStates[i]) new_presses[new_press_count++] = i;
-    state_.ButtonStates[i] = value;
+    values[i] = KeyStateValue(sensing_.ButtonState(i));
+    held_[i] = values[i] < 0;
+    if (held_[i] && values[i] != state_.ButtonStates[i]) new_presses[new_press_count++] = i;
   }
   bool wrote_pause = false;
   const bool resting = state_.PreviousPosition == state_.CurrentPosition;
   if (!resting) look_.taken = false;
-  if (state_.PreviousPosition != state_.CurrentPosition) {
+  if (motion_ != nullptr) {
+    wrote_pause = WriteMotion();
+    new_press_count = 0;
+    for (int i = 0; i < kMouseButtonCount; ++i) {
+      if (!IsSideButton(i)) wrote_pause |= WriteButtonHere(i, values[i]);
+    }
+  } else if (state_.PreviousPosition != state_.CurrentPosition) {
     const int first = list.Count();
     list.Add(MoveLine(state_.CurrentPosition));
     WritePauseLine();
@@ -281,6 +382,9 @@ bool Recorder::Tick() {
   }
   if (options_.drags && press_.active) wrote_pause |= FollowPress(point);
 
+  for (int i = 0; i < kMouseButtonCount; ++i) {
+    if (!IsSideButton(i)) state_.ButtonStates[i] = values[i];
+  }
   for (int k = 0; k < new_press_count; ++k) {
     WriteEventLine(ClickLine(kMouseButtons[new_presses[k]].click, state_.CurrentPosition),
                    Target::Pointer, point, true);

@@ -9,6 +9,7 @@
 #include "input/desktop_screen.h"
 #include "input/desktop_windows.h"
 #include "input/input_events.h"
+#include "input/input_motion.h"
 #include "input/key_names.h"
 #include "recorder/recording_report.h"
 #include "script/event_lines.h"
@@ -50,6 +51,14 @@ struct RecordOptions {
   // stops it too (counted from the key's events, so a tap of any length
   // does); the window's recording stops on the key held at a tick.
   bool stop_on_tap = false;
+  // The mouse's own motion (InputMotion) as MOTION lines, and the buttons
+  // and wheels where the pointer is (BUTTON and SCROLL lines, a press and
+  // its release each at its time), for programs that hold the pointer and
+  // read its motion (games, 3D programs). A tick whose motion came from a
+  // device that reports places writes a move to where the pointer went.
+  // The desktop must offer Motion(). Drags, windows and looks are about
+  // places, and are not taken with it.
+  bool relative = false;
   // The time one tick stands for.
   int tick_milliseconds = kRecordingTickMilliseconds;
 };
@@ -116,6 +125,14 @@ class Recorder {
   // A press's line is led by its look, when one was taken there.
   void WriteEventLine(const std::string& line, Target target = Target::None,
                       const CursorPoint& point = {}, bool press = false);
+  // Writes the motion taken since the last tick; true when it wrote a line.
+  bool WriteMotion();
+  // Writes the presses and releases of button `button` (a row of
+  // kMouseButtons) where the pointer is, from its key-state value; true
+  // when it wrote a line.
+  bool WriteButtonHere(int button, int16_t value);
+  // Writes a BUTTON line for `button`, noting what it leaves held.
+  void WriteButtonLine(int button, const char* word);
   // Takes the look at `point`, where the pointer rests with no button held.
   void TakeLook(const CursorPoint& point);
   bool IsStopKey(const std::string& name) const;
@@ -154,6 +171,13 @@ class Recorder {
     int32_t x = 0, y = 0;  // its top left corner
     RgbImage pixels;
   } look_;
+  InputMotion* motion_ = nullptr;  // while a recording takes distances
+  // The fractions of the motion not yet written, carried to the next tick.
+  double carry_x_ = 0;
+  double carry_y_ = 0;
+  bool places_told_ = false;
+  // Which buttons a recording of distances has written as held.
+  bool down_here_[kMouseButtonCount] = {};
   DesktopWindows* windows_ = nullptr;         // while a recording notes windows
   std::optional<DesktopWindow> last_window_;  // of the last WINDOW line
 };

@@ -21,6 +21,10 @@ class RecordingReport {
   // that saw the key still samples once more after this report, so a last
   // move is not lost.
   virtual void RecordingStopped() = 0;
+  // A recording of distances saw a device that reports places (a tablet, a
+  // touch screen) move the pointer, and wrote where it went as moves. Told
+  // once a recording.
+  virtual void PlacesRecorded() {}
 };
 
 }  // namespace tavilo

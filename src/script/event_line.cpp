@@ -33,6 +33,8 @@ std::vector<LineKind> MakeLineKinds() {
   kinds.push_back({kWindowKeyword, StepAction::Window, 0, true});
   kinds.push_back({kLookKeyword, StepAction::Look, 0, true});
   kinds.push_back({kMotionKeyword, StepAction::Motion, 0, true});
+  kinds.push_back({kScrollKeyword, StepAction::Wheel, LineStep::kHere, true});
+  kinds.push_back({kHorizontalScrollKeyword, StepAction::HorizontalWheel, LineStep::kHere, true});
   // Its action and button are the line's own; the row stands for all.
   kinds.push_back({kButtonKeyword, StepAction::Click, 0, true});
   for (uint8_t b = 0; b < std::size(kMouseButtons); ++b) {
@@ -78,6 +80,13 @@ void ReadPlace(const std::string& event, size_t keyword_size, LineStep& step) {
   step.y = StrToInt(y_text);
 }
 
+void CheckNotches(int32_t notches) {
+  if (notches > kMaxWheelNotches || notches < -kMaxWheelNotches) {
+    throw TaviloError("'" + std::to_string(notches) + "' notches is more than " +
+                      std::to_string(kMaxWheelNotches) + " in one line");
+  }
+}
+
 // "X:Y:N" after a wheel keyword; a missing part is empty, which the
 // conversion rejects.
 void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
@@ -91,10 +100,13 @@ void ReadWheel(const std::string& event, size_t keyword_size, LineStep& step) {
   step.y = StrToInt(first == std::string::npos ? std::string() : part(first + 1, second));
   step.value =
       StrToInt(second == std::string::npos ? std::string() : part(second + 1, std::string::npos));
-  if (step.value > kMaxWheelNotches || step.value < -kMaxWheelNotches) {
-    throw TaviloError("'" + std::to_string(step.value) + "' notches is more than " +
-                      std::to_string(kMaxWheelNotches) + " in one line");
-  }
+  CheckNotches(step.value);
+}
+
+// "N" after a scroll keyword: notches where the pointer is.
+void ReadScroll(const std::string& event, size_t keyword_size, LineStep& step) {
+  step.value = StrToInt(keyword_size + 1 < event.size() ? event.substr(keyword_size + 1) : "");
+  CheckNotches(step.value);
 }
 
 // "DX:DY" after the motion keyword, each within kMaxMotionStep; a missing
@@ -228,7 +240,10 @@ void ReadLeadingLine(const LineKind& kind, std::string_view line, std::string_vi
       return;
     }
     const std::string event = UpperAsciiCopy(trimmed);
-    if (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel) {
+    if (kind.button == LineStep::kHere &&
+        (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel)) {
+      ReadScroll(event, std::strlen(kind.keyword), step);
+    } else if (kind.action == StepAction::Wheel || kind.action == StepAction::HorizontalWheel) {
       ReadWheel(event, std::strlen(kind.keyword), step);
     } else if (kind.action == StepAction::Motion) {
       ReadMotion(event, std::strlen(kind.keyword), step);
@@ -404,7 +419,8 @@ void VisitStep(const ReadLine& line, const LineStep& step, StepVisitor& visitor)
       return;
     case StepAction::Wheel:
     case StepAction::HorizontalWheel:
-      visitor.Wheel({step.action == StepAction::HorizontalWheel, step.x, step.y, step.value});
+      visitor.Wheel({step.action == StepAction::HorizontalWheel, step.x, step.y, step.value,
+                     step.button == LineStep::kHere});
       return;
     case StepAction::Window:
       visitor.Window(WindowOf(line, step));

@@ -58,7 +58,8 @@ struct WheelStep {
   bool horizontal;
   int32_t x;
   int32_t y;
-  int32_t notches;  // > 0 towards the user, or to the right
+  int32_t notches;    // > 0 towards the user, or to the right
+  bool here = false;  // no place: where the pointer is (x, y are 0)
 };
 // A MOTION line's distance, in the device's units.
 struct MotionStep {
@@ -108,7 +109,8 @@ class StepVisitor {
 // depends on its action.
 struct LineStep {
   StepAction action;
-  uint8_t button = 0;   // Click, Press, Release: an id of base/mouse_buttons.h
+  uint8_t button = 0;   // Click, Press, Release: an id of base/mouse_buttons.h;
+                        // Wheel, HorizontalWheel: kHere when the line has no place
   bool failed = false;  // playing it raises the message `detail` of the details
   int32_t x = 0;        // Move, Click, Press, Release, Wheel: the place;
   int32_t y = 0;        // Motion: the distance

@@ -70,6 +70,12 @@ inline constexpr const char* kButtonKeyword = "BUTTON";
 inline constexpr const char* kButtonDownWord = "DOWN";
 inline constexpr const char* kButtonUpWord = "UP";
 inline constexpr const char* kButtonClickWord = "CLICK";
+// The wheels turned where the pointer is, as a relative recording writes
+// them: "SCROLL:N" and "HSCROLL:N", N counted as in a wheel line. Read like
+// the keywords above; they hold none of the keywords found anywhere in a
+// line.
+inline constexpr const char* kScrollKeyword = "SCROLL";
+inline constexpr const char* kHorizontalScrollKeyword = "HSCROLL";
 
 // How the picture marks a button's clicks.
 enum class ButtonShape { Disc, Square, Diamond, TriangleBack, TriangleForward };
@@ -136,6 +142,11 @@ inline constexpr int32_t kMaxWheelNotches = 10000;
 // "KEYDOWN:NAME" or "KEYUP:NAME".
 inline std::string KeyLine(const char* keyword, const std::string& name) {
   return std::string(keyword) + ":" + name;
+}
+// "SCROLL:N" or "HSCROLL:N".
+inline std::string ScrollLine(bool horizontal, int32_t notches) {
+  return std::string(horizontal ? kHorizontalScrollKeyword : kScrollKeyword) + ":" +
+         std::to_string(notches);
 }
 // "WHEEL:X:Y:N" or "HWHEEL:X:Y:N".
 inline std::string WheelLine(const char* keyword, const std::string& position, int32_t notches) {

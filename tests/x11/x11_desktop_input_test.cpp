@@ -203,13 +203,13 @@ TEST_F(X11DesktopInputTest, TheMousesOwnMotionIsAddedUp) {
   user.WarpTo(640, 480);
   user.MoveBy(1, 1);
   WaitForServer();
-  double dx = 0, dy = 0;
-  motion->TakeMotion(dx, dy);
-  EXPECT_EQ(dx, 10);
-  EXPECT_EQ(dy, 14);
-  motion->TakeMotion(dx, dy);
-  EXPECT_EQ(dx, 0) << "taken once";
-  EXPECT_EQ(dy, 0);
+  TakenMotion taken = motion->TakeMotion();
+  EXPECT_EQ(taken.dx, 10);
+  EXPECT_EQ(taken.dy, 14);
+  EXPECT_FALSE(taken.places) << "XTest's relative motion is distances";
+  taken = motion->TakeMotion();
+  EXPECT_EQ(taken.dx, 0) << "taken once";
+  EXPECT_EQ(taken.dy, 0);
 }
 
 TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {

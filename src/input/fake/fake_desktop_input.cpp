@@ -86,6 +86,27 @@ void FakeDesktopInput::TakeEvents(std::vector<InputEvent>& events) {
   events_.clear();
 }
 
+void FakeDesktopInput::FollowMotion() {
+  follow_motion_ = true;
+  motion_ = {};
+}
+
+TakenMotion FakeDesktopInput::TakeMotion() {
+  const TakenMotion taken = motion_;
+  motion_ = {};
+  return taken;
+}
+
+void FakeDesktopInput::MouseMotion(double dx, double dy, bool places) {
+  if (!follow_motion_) return;
+  if (places) {
+    motion_.places = true;
+    return;
+  }
+  motion_.dx += dx;
+  motion_.dy += dy;
+}
+
 void FakeDesktopInput::Happen(const InputEvent& event) {
   const bool key = event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::KeyUp;
   if (key ? follow_keys_ : follow_wheel_) events_.push_back(event);

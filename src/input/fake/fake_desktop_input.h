@@ -10,6 +10,7 @@
 #include "input/desktop_screen.h"
 #include "input/fake/fake_desktop_windows.h"
 #include "input/input_events.h"
+#include "input/input_motion.h"
 
 namespace tavilo {
 
@@ -21,7 +22,8 @@ namespace tavilo {
 class FakeDesktopInput : public DesktopInput,
                          public DesktopSensing,
                          public DesktopScreen,
-                         public InputEvents {
+                         public InputEvents,
+                         public InputMotion {
  public:
   struct Call {
     enum Kind { SetCursorPos, Button, Sleep, Key, Wheel, MoveBy } kind;
@@ -48,6 +50,10 @@ class FakeDesktopInput : public DesktopInput,
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputEvents* Events() override { return this; }
+  // The mouse's motion given by MouseMotion while followed.
+  void FollowMotion() override;
+  TakenMotion TakeMotion() override;
+  InputMotion* Motion() override { return has_motion ? this : nullptr; }
   DesktopSensing* Sensing() override { return has_sensing ? this : nullptr; }
   DesktopWindows* Windows() override { return has_windows ? &windows : nullptr; }
   // The screen: `screen`'s pixels, when a test gives it some; its size is
@@ -63,6 +69,8 @@ class FakeDesktopInput : public DesktopInput,
   bool has_sensing = true;
   // Whether it sends relative motion (MoveBy).
   bool moves_by = true;
+  // Whether it tells the mouse's own motion.
+  bool has_motion = true;
   RgbImage screen;
   // Called before each read of the screen, which it may change.
   std::function<void()> on_screen_read;
@@ -83,6 +91,9 @@ class FakeDesktopInput : public DesktopInput,
   // An input event: queued when its kind is followed (keys, or the wheels
   // and side buttons).
   void Happen(const InputEvent& event);
+  // The mouse's own motion, added up while followed; `places`: it came
+  // from a device that reports places.
+  void MouseMotion(double dx, double dy, bool places = false);
   // Called after each recorded Sleep.
   std::function<void(uint64_t milliseconds)> on_sleep;
 
@@ -107,6 +118,8 @@ class FakeDesktopInput : public DesktopInput,
   bool follow_keys_ = false;
   bool follow_wheel_ = false;
   std::vector<InputEvent> events_;
+  bool follow_motion_ = false;
+  TakenMotion motion_;
 };
 
 std::string ToString(const FakeDesktopInput::Call& call);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "base/ascii_text.h"
@@ -245,13 +246,35 @@ void X11DesktopInput::FollowMotion() {
   Sync();
   follow_motion_ = true;
   motion_x_ = motion_y_ = 0;
+  motion_places_ = false;
 }
 
-void X11DesktopInput::TakeMotion(double& dx, double& dy) {
+TakenMotion X11DesktopInput::TakeMotion() {
   DrainRawEvents();
-  dx = motion_x_;
-  dy = motion_y_;
+  const TakenMotion taken{motion_x_, motion_y_, motion_places_};
   motion_x_ = motion_y_ = 0;
+  motion_places_ = false;
+  return taken;
+}
+
+bool X11DesktopInput::GivesPlaces(int device) {
+  const auto known = gives_places_.find(device);
+  if (known != gives_places_.end()) return known->second;
+  bool places = false;
+  int count = 0;
+  XIDeviceInfo* info = XIQueryDevice(display_, device, &count);
+  if (info != nullptr && count > 0 &&
+      std::string_view(info->name).find("XTEST") == std::string_view::npos) {
+    for (int i = 0; i < info->num_classes; ++i) {
+      const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(info->classes[i]);
+      if (valuator->type == XIValuatorClass && valuator->number == 0) {
+        places = valuator->mode == XIModeAbsolute;
+      }
+    }
+  }
+  if (info != nullptr) XIFreeDeviceInfo(info);
+  gives_places_[device] = places;
+  return places;
 }
 
 void X11DesktopInput::DrainRawEvents() {
@@ -277,7 +300,12 @@ void X11DesktopInput::DrainRawEvents() {
       last_change_ = now;
       // Its data is fetched only for a recording of distances.
       if (follow_motion_ && XGetEventData(display_, cookie)) {
-        AddRawMotion(*static_cast<const XIRawEvent*>(cookie->data), motion_x_, motion_y_);
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        if (GivesPlaces(raw->sourceid)) {
+          motion_places_ = true;
+        } else {
+          AddRawMotion(*raw, motion_x_, motion_y_);
+        }
         XFreeEventData(display_, cookie);
       }
       continue;

@@ -87,9 +87,11 @@ class X11DesktopInput : public DesktopInput,
   InputActivity* Activity() override { return this; }
   InputEvents* Events() override { return this; }
   // InputMotion: the raw (unaccelerated) values of XInput2's raw motion,
-  // x and y, added up.
+  // x and y, added up; a device whose x axis is absolute (a tablet) gives
+  // places. XTest's devices say absolute, but what programs send through
+  // them relative comes as distances, and is taken as such.
   void FollowMotion() override;
-  void TakeMotion(double& dx, double& dy) override;
+  TakenMotion TakeMotion() override;
   InputMotion* Motion() override { return this; }
   DesktopSensing* Sensing() override { return this; }
   // Made at the first ask, on the same connection.
@@ -164,6 +166,10 @@ class X11DesktopInput : public DesktopInput,
   bool follow_motion_ = false;
   double motion_x_ = 0;
   double motion_y_ = 0;
+  bool motion_places_ = false;
+  // Whether each source device (by id) reports places, once asked.
+  std::map<int, bool> gives_places_;
+  bool GivesPlaces(int device);
   CursorPoint position_;
   std::chrono::steady_clock::time_point position_time_{};
   // When a raw event came or the position was last found changed.

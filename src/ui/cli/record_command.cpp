@@ -66,6 +66,13 @@ class RecordCommand : public Command, private RecordingReport {
                          std::to_string(kDefaultLookSize) + ")")
         ->type_name("N")
         ->transform(WholeNumber(LookSizeProblem, "N"));
+    CLI::Option* relative = record->add_flag(
+        "--relative", options_.relative,
+        "record the mouse's own motion as distances (MOTION lines) and its buttons and "
+        "wheels where the pointer is, for games and 3D programs that hold the pointer and read "
+        "its motion. With --keys, --wheel or --all it takes those too; it takes no drags, "
+        "windows or looks, which are places");
+    relative->excludes(drags)->excludes(windows)->excludes(looks)->excludes("--look-size");
     record->add_flag("--all", all_, "the same as --drags --keys --wheel --windows --looks")
         ->excludes(drags)
         ->excludes(keys)
@@ -92,7 +99,8 @@ class RecordCommand : public Command, private RecordingReport {
          kExitStatusNote},
         {{"tavilo record", "the mouse, into events.txt"},
          {"tavilo record --all task.txt", "keys, wheels, windows and looks too"},
-         {"tavilo record --duration 30 --drags short.txt", "30 seconds, drags kept as drags"}}));
+         {"tavilo record --duration 30 --drags short.txt", "30 seconds, drags kept as drags"},
+         {"tavilo record --relative --keys game.txt", "a game's turns, shots and keys"}}));
     return record;
   }
 
@@ -116,7 +124,8 @@ class RecordCommand : public Command, private RecordingReport {
                "; a second recording into this file is not refused");
     }
     if (all_) {
-      options_.drags = options_.keys = options_.wheel = options_.windows = options_.looks = true;
+      options_.keys = options_.wheel = true;
+      options_.drags = options_.windows = options_.looks = !options_.relative;
     }
     options_.stop_key = FindKeyName(stop_key_name_);
     options_.stop_on_tap = true;
@@ -150,6 +159,12 @@ class RecordCommand : public Command, private RecordingReport {
       options_.looks = false;
     }
     if (!left_out.empty()) Complain("note: " + left_out + "; the recording leaves them out");
+    if (options_.relative && SensingOf(*desktop).Motion() == nullptr) {
+      Complain(
+          "this desktop tells where the pointer is but not how the mouse moved, so --relative "
+          "cannot record here (X11 and Windows can)");
+      return 1;
+    }
 
     Recorder recorder(list_, *desktop, *this);
     recorder.SetOptions(options_);
@@ -179,11 +194,12 @@ class RecordCommand : public Command, private RecordingReport {
       if (status_.Due()) {
         status_.Show("recording " + Seconds(std::chrono::duration<double>(now - start).count()) +
                      ", " + std::to_string(list_.Count()) + " lines; tap " + stop_key_name_ +
-                     " to stop");
+                     " to stop" + (places_ ? std::string("; ") + kPlacesNote : ""));
       }
     }
     status_.Clear();
     recorder.Finish(interrupted);
+    if (places_) Complain(std::string("note: ") + kPlacesNote);
     return Save(Clock::now() - start);
   }
 
@@ -193,6 +209,11 @@ class RecordCommand : public Command, private RecordingReport {
   void RecordingStarted() override {}
   void LinesWritten(const EventList&, int) override {}
   void RecordingStopped() override {}
+  void PlacesRecorded() override { places_ = true; }
+
+  static constexpr const char* kPlacesNote =
+      "a device that gives places (a tablet, a touch screen) moved the pointer: its motion is "
+      "recorded as MOVE lines";
 
   // A file that is there keeps its encoding, as a loaded list does in the
   // window; a new one is written as the window writes a fresh list.
@@ -242,6 +263,7 @@ class RecordCommand : public Command, private RecordingReport {
   std::string file_ = kEventFileName;
   RecordOptions options_;
   bool all_ = false;
+  bool places_ = false;  // a device of places was recorded
   std::string stop_key_name_ = RecordingStopKey().name;
   double duration_ = 0;  // seconds; 0 until F9 or a signal
   EventList list_;

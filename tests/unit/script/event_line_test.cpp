@@ -180,6 +180,13 @@ TEST(RelativeLinesTest, MotionAndPlacelessPressesPlayAsTheySay) {
       {"BUTTON:BACK:UP", "X1Up .", "X1Up ."},
       {"BUTTON:LEFT", bad_button, bad_button},
       {"BUTTON:THUMB:DOWN", bad_button, bad_button},
+      {"SCROLL:-3", "Wheel(-3) .", "Wheel(-3) ."},
+      {" hscroll:2", "HWheel(2) .", "HWheel(2) ."},
+      {"SCROLL:0", ".", "."},
+      {"SCROLL:10001", "! '10001' notches is more than 10000 in one line",
+       "! '10001' notches is more than 10000 in one line"},
+      {"SCROLL:1:2", "! ''1:2'' is not a valid integer value",
+       "! ''1:2'' is not a valid integer value"},
       // The older forms read as they always have.
       {"LDOWN", "! '''' is not a valid integer value", "! '''' is not a valid integer value"},
       {"MOVEBY:5:-3", "! ''Y'' is not a valid integer value", "."},
@@ -194,7 +201,8 @@ TEST(RelativeLinesTest, MotionAndPlacelessPressesPlayAsTheySay) {
 // anywhere in a line: the new lines hold none, so it finds no kind there
 // (a MOVEBY line would have been a broken MOVE).
 TEST(RelativeLinesTest, TheNewLinesHoldNoOlderKeyword) {
-  std::vector<std::string> lines = {MotionLine(-12, 34), MotionLine(65536, -65536)};
+  std::vector<std::string> lines = {MotionLine(-12, 34), MotionLine(65536, -65536),
+                                    ScrollLine(false, -3), ScrollLine(true, 10000)};
   for (int b = 0; b < kMouseButtonCount; ++b) {
     for (const char* word : {kButtonDownWord, kButtonUpWord, kButtonClickWord}) {
       lines.push_back(ButtonHereLine(b, word));
@@ -212,7 +220,7 @@ TEST(RelativeLinesTest, TheNewLinesHoldNoOlderKeyword) {
     const LineSteps steps = list.Steps(0);
     ASSERT_FALSE(steps.empty()) << line;
     EXPECT_FALSE(steps.begin()->failed) << line;
-    EXPECT_TRUE(KindOf(*steps.begin())->leading) << line;
+    EXPECT_STREQ(KindOf(*steps.begin())->keyword, line.substr(0, line.find(':')).c_str()) << line;
   }
   EXPECT_EQ(ButtonHereLine(3, kButtonDownWord), "BUTTON:BACK:DOWN");
   // A failed click keeps its own kind, whatever its message's index.
