@@ -1,8 +1,10 @@
 // Measures the real program on an X server of its own: the rhythm of a
 // recording against what was injected, the rhythm of playback against the
 // list (also right after a big run), playback throughput beside a plain XTest
-// loop and an xdotool script, the idle cost of a recording (the window's and
-// the command line's), and how soon a command-line run ends on its stop key.
+// loop and an xdotool script, relative motion (MOTION lines: their rhythm,
+// and their throughput beside a plain XTest loop of relative motion), the
+// idle cost of a recording (the window's and the command line's), and how
+// soon a command-line run ends on its stop key.
 // Prints one Markdown table row per figure, with its goal.
 //
 // Usage: desktop_bench TAVILO_BINARY [seconds of each rhythm session]
@@ -615,6 +617,148 @@ void Throughput(int moves, int rounds) {
       "at least 5 times", ratio >= 5);
 }
 
+// Relative steps that bring the pointer back every second step, so none is
+// held at the screen's edge and each arrives as a motion of its own.
+constexpr int kRelativeX = 700;
+constexpr int kRelativeY = 600;
+int RelativeStep(int i) {
+  return i % 2 == 0 ? 1 : -1;
+}
+
+// Counts the relative steps' motions in order until `moves` have arrived;
+// the server milliseconds from the first to the last, or -1.
+double TimeRelativeMotions(XInputListener& listener, int moves, double timeout_seconds) {
+  int seen = 0;
+  unsigned long first = 0;
+  unsigned long last = 0;
+  const auto give_up = Clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (seen < moves && Clock::now() < give_up) {
+    Pause(20);
+    for (const Event& event : listener.Collect()) {
+      const int offset = seen % 2 == 0 ? 1 : 0;
+      if (event.kind != Event::Motion || event.x != kRelativeX + offset ||
+          event.y != kRelativeY + offset) {
+        continue;
+      }
+      if (seen == 0) first = event.time;
+      last = event.time;
+      ++seen;
+    }
+  }
+  return seen == moves ? static_cast<double>(last - first) : -1;
+}
+
+void ToRelativeStart() {
+  XTestUser user(g_display);
+  user.MoveTo(kRelativeX, kRelativeY);
+  user.Sync();
+  Pause(300);
+}
+
+// The relative steps from a plain XTest client writing as fast as the
+// connection takes them, flushing only when its buffer fills.
+double PlainRelativeLoop(int moves) {
+  ToRelativeStart();
+  XInputListener listener(g_display);
+  Display* display = XOpenDisplay(g_display.c_str());
+  std::thread sender([display, moves] {
+    for (int i = 0; i < moves; ++i) {
+      XTestFakeRelativeMotionEvent(display, RelativeStep(i), RelativeStep(i), CurrentTime);
+    }
+    XSync(display, False);
+  });
+  const double ms = TimeRelativeMotions(listener, moves, 300);
+  sender.join();
+  XCloseDisplay(display);
+  return ms;
+}
+
+// The same steps as pause-free MOTION lines played by `tavilo play`.
+double PlayMotionCommand(int moves) {
+  ToRelativeStart();
+  TempFolder folder;
+  std::string text;
+  for (int i = 0; i < moves; ++i) {
+    const std::string step = std::to_string(RelativeStep(i));
+    text += "MOTION:" + step + ":" + step + "\r\n";
+  }
+  WriteBytes("motion.txt", text);
+  XInputListener listener(g_display);
+  const int pid = StartProgram(g_tavilo, std::vector<std::string>{"play", "motion.txt"});
+  const double ms = TimeRelativeMotions(listener, moves, 300);
+  ::waitpid(pid, nullptr, 0);
+  return ms;
+}
+
+// A relative recording's lines (MOTION and its PAUSE, a person's strokes
+// and still stretches) played by `tavilo play`: the rhythm, as for places;
+// and pause-free MOTION lines beside a plain loop of the same motion.
+void RelativeMotion(double seconds, int moves, int rounds) {
+  std::mt19937 random(13);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string file;
+  std::vector<double> expected;
+  double time = 0;
+  int stroke = 0;
+  for (int index = 0; time < seconds * 1000; ++index) {
+    // Out and back by the same distance: the pointer stays clear of the
+    // edges.
+    if (index % 2 == 0) stroke = between(1, 30);
+    const int step = RelativeStep(index) * stroke;
+    file += "MOTION:" + std::to_string(step) + ":" + std::to_string(step) + "\r\n";
+    expected.push_back(time);
+    const int pause = index % 50 == 49 ? between(1500, 2500) : between(0, 60);
+    file += "PAUSE:" + std::to_string(pause) + "\r\n";
+    time += pause + 10;
+  }
+  {
+    ToRelativeStart();
+    TempFolder folder;
+    WriteBytes("relative.txt", file);
+    XInputListener listener(g_display);
+    const int pid = StartProgram(g_tavilo, std::vector<std::string>{"play", "relative.txt"});
+    std::vector<double> arrived;
+    const auto give_up = Clock::now() + std::chrono::duration<double>(seconds * 2 + 10);
+    while (arrived.size() < expected.size() && Clock::now() < give_up) {
+      Pause(50);
+      for (const Event& event : listener.Collect()) {
+        if (event.kind == Event::Motion) arrived.push_back(static_cast<double>(event.time));
+      }
+    }
+    ::waitpid(pid, nullptr, 0);
+    expected.resize(std::min(expected.size(), arrived.size()));
+    arrived.resize(expected.size());
+    ReportRhythm("relative playback (tavilo play)", Compare(arrived, expected), 0.5, 5.0);
+  }
+
+  std::vector<double> command_runs;
+  std::vector<double> loop_runs;
+  for (int round = 0; round < rounds; ++round) {
+    command_runs.push_back(PlayMotionCommand(moves));
+    Pause(1000);
+    loop_runs.push_back(PlainRelativeLoop(moves));
+    Pause(1000);
+  }
+  const double command_ms = MedianDelivered(command_runs);
+  const double loop_ms = MedianDelivered(loop_runs);
+  const std::string of_rounds = ", median of " + std::to_string(rounds);
+  const auto report = [moves](const std::string& what, double ms, const char* unit) {
+    Row("throughput: " + what + ", all delivered",
+        ms < 0 ? "not all delivered"
+               : Format("%.0f ms", ms) + Format(" (%.0f ", moves / (ms / 1000.0)) + unit + "/s)",
+        "", ms > 0);
+  };
+  report(std::to_string(moves) + " MOTION lines played by tavilo play" + of_rounds, command_ms,
+         "lines");
+  report("XTest loop of the same relative motions, flushing only when its buffer fills" + of_rounds,
+         loop_ms, "motions");
+  const double ratio = command_ms > 0 && loop_ms > 0 ? loop_ms / command_ms : 0;
+  Row("throughput: tavilo play's MOTION lines against that loop",
+      Format("%.2f of its speed", ratio), "at least 0.85", ratio >= 0.85);
+}
+
 // A 100-line rhythm (MOVE, PAUSE:40) played right after a big pause-free run,
 // whose lines still fill the playback log when Play is clicked.
 void RhythmAfterBigRun(int big_moves) {
@@ -918,6 +1062,7 @@ int main(int argc, char** argv) {
   if (wanted("playback")) tavilo::PlaybackRhythm(seconds);
   if (wanted("after-big-run")) tavilo::RhythmAfterBigRun(100000);
   if (wanted("throughput")) tavilo::Throughput(100000, 3);
+  if (wanted("relative")) tavilo::RelativeMotion(seconds, 100000, 3);
   if (wanted("idle")) tavilo::IdleCost(20, false);
   if (wanted("idle-command")) tavilo::IdleCost(20, true);
   if (wanted("idle-bind")) tavilo::IdleCost(20, true, true);

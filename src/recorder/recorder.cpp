@@ -27,7 +27,14 @@ void Recorder::Record() {
   look_.taken = false;
   if (events_ != nullptr) events_->FollowEvents(options_.keys, options_.wheel);
   motion_ = options_.relative ? sensing_.Motion() : nullptr;
-  if (motion_ != nullptr) motion_->FollowMotion();
+  if (motion_ != nullptr) {
+    motion_->FollowMotion();
+    // Presses before the recording are not counted: the buttons' values
+    // now are where their changes count from.
+    for (int i = 0; i < kMouseButtonCount; ++i) {
+      if (!IsSideButton(i)) state_.ButtonStates[i] = KeyStateValue(sensing_.ButtonState(i));
+    }
+  }
   carry_x_ = carry_y_ = 0;
   places_told_ = false;
   std::fill(std::begin(down_here_), std::end(down_here_), false);

@@ -46,5 +46,12 @@ for dll in $dlls; do
   grep -qE "$system_dlls" <<<"$dll" || fail "imports $dll, which is not a system DLL"
 done
 
+# The console program's record --relative reads the mouse's raw input.
+if [ "$kind" = console ]; then
+  for function in RegisterRawInputDevices GetRawInputData; do
+    grep -qE "[[:space:]]$function\$" <<<"$headers" || fail "does not import $function"
+  done
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "$exe: PE32 $kind, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"

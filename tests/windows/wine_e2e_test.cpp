@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -247,10 +248,10 @@ TEST_F(WineConsoleTest, PlayMovesThePointerAndClicks) {
 }
 
 // A MOTION line moves the pointer by its distance from where it is, as a
-// mouse's own motion (SendInput without MOUSEEVENTF_ABSOLUTE). Windows
-// speeds the cursor up as it does a mouse's (Wine: doubled beyond 6 counts
-// a step; a program reading raw input gets the counts), so the steps here
-// are short.
+// mouse's own motion (SendInput without MOUSEEVENTF_ABSOLUTE). A longer
+// step goes as a burst of short ones (within the mouse's first threshold),
+// of which Wine's cursor follows only part, though raw input gets them all
+// (ARelativeRecordingReadsAndPlaysRawInput): the steps here are short.
 TEST_F(WineConsoleTest, AMotionLineMovesThePointerByItsDistance) {
   WriteBytes("motion.txt",
              "MOVE:550:350\r\nPAUSE:20\r\nMOTION:5:-4\r\nMOTION:5:-4\r\nPAUSE:300\r\n");
@@ -258,6 +259,55 @@ TEST_F(WineConsoleTest, AMotionLineMovesThePointerByItsDistance) {
   EXPECT_TRUE(WaitFor([] {
     return Shell("xdotool getmouselocation").rfind("x:560 y:342 ", 0) == 0;
   })) << Shell("xdotool getmouselocation");
+}
+
+// record --relative reads raw input: SendInput's relative motion inside
+// Wine (send_input's run: 280,120 in all, the left button held over its
+// second part, a right click) is recorded as MOTION and BUTTON lines, and
+// played into a window that reads raw input as a game does, it adds up to
+// the same within 3 %, each press once.
+TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
+  const std::string output = Shell("(" + kWine + " " + kWindowsBuild +
+                                   "/send_input.exe motion &) ; " + kWine + " " + kWindowsBuild +
+                                   "/tavilo.com record --relative rel.txt --duration 4 </dev/null "
+                                   "2>&1; echo \"exit=$?\"");
+  ASSERT_THAT(output, ::testing::EndsWith("exit=0"));
+  long dx = 0, dy = 0;
+  std::vector<std::string> buttons;
+  for (const std::string& line : CrLfLines(ReadBytes("rel.txt"))) {
+    if (line.rfind("MOTION:", 0) == 0) {
+      dx += std::stol(line.substr(7));
+      dy += std::stol(line.substr(line.rfind(':') + 1));
+    } else if (line.rfind("BUTTON:", 0) == 0) {
+      buttons.push_back(line);
+    } else {
+      EXPECT_EQ(line.rfind("PAUSE:", 0), 0u) << line;
+    }
+  }
+  EXPECT_NEAR(dx, 280, 280 * 0.03);
+  EXPECT_NEAR(dy, 120, 120 * 0.03);
+  // The right click, a press and a release within a tick or not.
+  const std::vector<std::string> right_click =
+      buttons.size() == 3 ? std::vector<std::string>{"BUTTON:RIGHT:CLICK"}
+                          : std::vector<std::string>{"BUTTON:RIGHT:DOWN", "BUTTON:RIGHT:UP"};
+  std::vector<std::string> expected = {"BUTTON:LEFT:DOWN", "BUTTON:LEFT:UP"};
+  expected.insert(expected.end(), right_click.begin(), right_click.end());
+  EXPECT_EQ(buttons, expected);
+
+  const int reader = StartProgram(kWine, {kWindowsBuild + "/raw_reader.exe", "state.txt"});
+  ASSERT_TRUE(WaitFor([] { return !ReadBytes("state.txt").empty(); }, 30000));
+  EXPECT_THAT(Tavilo("play rel.txt"), ::testing::EndsWith("exit=0"));
+  long played[5] = {};
+  WaitFor([&] {
+    std::istringstream in(ReadBytes("state.txt"));
+    for (long& value : played) in >> value;
+    return played[2] == 1 && played[3] == 1;
+  });
+  StopProgram(reader);
+  EXPECT_NEAR(played[0], 280, 280 * 0.03);
+  EXPECT_NEAR(played[1], 120, 120 * 0.03);
+  EXPECT_EQ(played[2], 1) << "left presses";
+  EXPECT_EQ(played[3], 1) << "right presses";
 }
 
 // record --all from a console while a user inside Wine types, scrolls and

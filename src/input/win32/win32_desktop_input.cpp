@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "input/key_names.h"
 #include "input/win32/low_level_hooks.h"
+#include "input/win32/raw_mouse.h"
 #include "input/win32/win32_buttons.h"
 
 namespace tavilo {
@@ -22,6 +25,15 @@ bool Win32DesktopInput::GetCursorPos(CursorPoint& point) {
 Win32DesktopInput::Win32DesktopInput(bool console) : console_(console) {}
 
 Win32DesktopInput::~Win32DesktopInput() = default;
+
+void Win32DesktopInput::FollowMotion() {
+  if (raw_mouse_ == nullptr) raw_mouse_ = std::make_unique<RawMouse>();
+  raw_mouse_->Take();  // what came before is not counted
+}
+
+TakenMotion Win32DesktopInput::TakeMotion() {
+  return raw_mouse_ != nullptr ? raw_mouse_->Take() : TakenMotion{};
+}
 
 // Windows keeps the parity of the presses as a key state's low bit.
 PressState Win32DesktopInput::StateOf(int virtual_key) {
@@ -103,15 +115,29 @@ void Win32DesktopInput::SetCursorPos(int32_t x, int32_t y) {
   ::SetCursorPos(x, y);
 }
 
-// Relative motion, as a mouse sends it: a program reading raw input sees
-// the distance.
+// Relative motion, as a mouse sends it. The system's older acceleration
+// (the mouse thresholds and speed, which Wine follows, raw input too)
+// doubles a step longer than the first threshold, so a longer motion goes
+// as steps within it, in one call: the program gets the distance.
 bool Win32DesktopInput::MoveBy(int32_t dx, int32_t dy) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = dx;
-  input.mi.dy = dy;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE;
-  ::SendInput(1, &input, sizeof input);
+  int mouse[3] = {};
+  ::SystemParametersInfoW(SPI_GETMOUSE, 0, mouse, 0);
+  const int64_t limit = mouse[2] > 0 && mouse[0] > 0 ? mouse[0] : 0;
+  const int64_t longest = std::max(std::abs(int64_t{dx}), std::abs(int64_t{dy}));
+  const int64_t count = limit > 0 ? std::max<int64_t>(1, (longest + limit - 1) / limit) : 1;
+  std::vector<INPUT> inputs(static_cast<size_t>(count));
+  for (int64_t i = 0; i < count; ++i) {
+    // The parts add up to the distance exactly.
+    const auto part = [&](int64_t distance) {
+      return static_cast<LONG>(distance * (i + 1) / count - distance * i / count);
+    };
+    INPUT& input = inputs[static_cast<size_t>(i)];
+    input.type = INPUT_MOUSE;
+    input.mi.dx = part(dx);
+    input.mi.dy = part(dy);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   return true;
 }
 

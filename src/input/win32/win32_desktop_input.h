@@ -6,18 +6,21 @@
 #include "input/desktop_input.h"
 #include "input/desktop_screen.h"
 #include "input/input_events.h"
+#include "input/input_motion.h"
 #include "input/sleep_schedule.h"
 #include "input/win32/win32_desktop_windows.h"
 
 namespace tavilo {
 
 class LowLevelHooks;
+class RawMouse;
 
 // The desktop operations as Windows provides them.
 class Win32DesktopInput : public DesktopInput,
                           public DesktopSensing,
                           public DesktopScreen,
-                          public InputEvents {
+                          public InputEvents,
+                          public InputMotion {
  public:
   // `console`: a console program, whose thread has no window input state:
   // key states come from the asynchronous state, and the presses are
@@ -41,6 +44,11 @@ class Win32DesktopInput : public DesktopInput,
   void FollowEvents(bool keys, bool wheel) override;
   void TakeEvents(std::vector<InputEvent>& events) override;
   InputEvents* Events() override { return this; }
+  // InputMotion, from raw input (RawMouse), taken from the first
+  // FollowMotion on.
+  void FollowMotion() override;
+  TakenMotion TakeMotion() override;
+  InputMotion* Motion() override { return this; }
   DesktopSensing* Sensing() override { return this; }
   DesktopWindows* Windows() override { return &windows_; }
   // The primary screen's pixels, copied from the screen's device context
@@ -55,6 +63,7 @@ class Win32DesktopInput : public DesktopInput,
   std::array<bool, 256> was_down_{};
   SleepSchedule sleep_schedule_;
   std::unique_ptr<LowLevelHooks> hooks_;
+  std::unique_ptr<RawMouse> raw_mouse_;
   Win32DesktopWindows windows_;
 };
 

@@ -26,7 +26,10 @@ class RelativeRecordingTest : public ::testing::Test {
     options.keys = keys;
     options.wheel = wheel;
     recorder.SetOptions(options);
-    input.MouseMotion(500, 500);  // before the recording: not counted
+    // Before the recording: not counted.
+    input.MouseMotion(500, 500);
+    input.Press(kRightButton);
+    input.Release(kRightButton);
     recorder.Record();
   }
 

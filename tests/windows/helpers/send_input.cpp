@@ -1,7 +1,9 @@
 // A user inside Wine for the console tests: after a second, types "Hi" and
 // Return, turns the wheel one notch down and the horizontal one left, and
 // clicks the back side button, all through SendInput. With "tap VK" it only
-// taps that virtual key for 100 ms instead.
+// taps that virtual key for 100 ms instead; with "motion" it moves the mouse
+// by short relative steps (120 of 5,-3, then 80 of -4,6, the left button
+// held over the second part) and clicks the right button.
 #include <windows.h>
 
 #include <cstdlib>
@@ -37,6 +39,26 @@ int main(int argc, char** argv) {
     Key(key, true);
     ::Sleep(60);
     Key(key, false);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "motion") == 0) {
+    const auto steps = [](int count, LONG dx, LONG dy) {
+      for (int step = 0; step < count; ++step) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = dx;
+        input.mi.dy = dy;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE;
+        ::SendInput(1, &input, sizeof input);
+        ::Sleep(5);
+      }
+    };
+    steps(120, 5, -3);
+    Mouse(MOUSEEVENTF_LEFTDOWN, 0);
+    steps(80, -4, 6);
+    Mouse(MOUSEEVENTF_LEFTUP, 0);
+    Mouse(MOUSEEVENTF_RIGHTDOWN, 0);
+    Mouse(MOUSEEVENTF_RIGHTUP, 0);
     return 0;
   }
   Key(VK_LSHIFT, true);
