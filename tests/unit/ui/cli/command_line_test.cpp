@@ -86,5 +86,29 @@ TEST(CommandLineLibraryTest, NumbersAreReadAlikeInEveryOption) {
               ::testing::HasSubstr("--look-size: '65' is not a look's size from 16 to 64 pixels"));
 }
 
+// record --relative needs a desktop that tells the mouse's own motion and
+// says so where it cannot.
+TEST(CommandLineLibraryTest, ARelativeRecordingNeedsTheMousesOwnMotion) {
+  TempFolder folder;
+  FakeDesktopInput still;
+  still.has_motion = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTavilo({"record", "--relative", "--duration", "0.05", "out.txt"}, still), 1);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("tells where the pointer is but not how the mouse moved, so "
+                                   "--relative cannot record here"));
+
+  // Over a pointer that the ticks find at a place, a relative recording
+  // writes no move.
+  FakeDesktopInput fake;
+  fake.MovePointer(40, 50);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTavilo({"record", "--relative", "--all", "--duration", "0.05", "out.txt"}, fake),
+            0);
+  ::testing::internal::GetCapturedStderr();
+  const std::string saved = ReadBytes("out.txt");
+  EXPECT_THAT(saved, ::testing::Not(::testing::HasSubstr("MOVE")));
+}
+
 }  // namespace
 }  // namespace tavilo
