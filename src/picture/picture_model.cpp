@@ -200,9 +200,13 @@ void MarkCollector::Wheel(const WheelStep& step) {
 }
 
 // A distance moves the pointer from where it is; a relative recording's
-// path starts where the first place left it (0,0 in one of distances alone).
+// path starts where the first place left it, or where distances start.
 void MarkCollector::Motion(const MotionStep& step) {
   ++marks_.motions;
+  if (marks_.path.empty()) {
+    marks_.distances_first = true;
+    SetCursorPos(distance_start_.x, distance_start_.y);
+  }
   const auto by = [](int32_t from, int32_t distance) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(int64_t{from} + distance, INT32_MIN, INT32_MAX));

@@ -77,6 +77,9 @@ struct RecordingMarks {
   size_t places = 0;   // the pointer's places, thinned or not
   int key_lines = 0;
   size_t motions = 0;  // MOTION lines: their path is drawn from where it starts
+  // The recording's path starts with distances, drawn from the start given
+  // (StartDistancesAt) rather than from a place.
+  bool distances_first = false;
 };
 
 // Collects the marks of a recording from its lines' steps: clicks and drags
@@ -95,6 +98,9 @@ class MarkCollector : private StepVisitor {
   // at.
   void DrawLine(const ReadLine& line);
   void Finish();
+  // Where a path that starts with distances starts (0:0 unless given): the
+  // middle of the screen, so it has room every way.
+  void StartDistancesAt(PicturePoint at) { distance_start_ = at; }
   const RecordingMarks& Marks() const { return marks_; }
 
  private:
@@ -122,6 +128,7 @@ class MarkCollector : private StepVisitor {
 
   RecordingMarks marks_;
   PicturePoint pointer_{0, 0};
+  PicturePoint distance_start_{0, 0};
   size_t wheel_places_ = 0;  // places at the last wheel mark
   size_t path_stride_ = 1;   // every how many places one is kept
   size_t since_kept_ = 0;    // places since the last one kept

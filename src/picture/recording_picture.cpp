@@ -353,7 +353,8 @@ void DrawLegend(std::string& svg, const RecordingMarks& marks, const PictureFram
   // The distances' units are the mouse's own, not the screen's pixels.
   if (marks.motions != 0) {
     lines.push_back(Count(marks.motions, "MOTION line", "MOTION lines") +
-                    ": the mouse's own motion, drawn from where it starts");
+                    ": the mouse's own motion, drawn from " +
+                    (marks.distances_first ? "the middle" : "where the pointer was"));
   }
   const double font = 10 * u;
   const double row = font * 1.35;

@@ -31,6 +31,9 @@ class RecordingPicture {
   // The same a line at a time, for a file read as a stream: each line as
   // read, then Finish.
   void DrawLine(const ReadLine& line) { collector_.DrawLine(line); }
+  // Before the lines: a path that starts with distances (MOTION lines)
+  // starts at X:Y, the screen's middle when its size is known.
+  void StartDistancesAt(int32_t x, int32_t y) { collector_.StartDistancesAt({x, y}); }
   void Finish() { collector_.Finish(); }
 
  private:

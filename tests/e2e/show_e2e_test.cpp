@@ -50,7 +50,7 @@ TEST_F(CommandLineWithoutDisplayTest, ShowDrawsTheRecordingInScreenCoordinates) 
   EXPECT_THAT(Run("show small.txt -o small.txt"), HasSubstr("would replace the recording"));
 }
 
-// A relative recording's path is drawn from where it starts, a click where
+// A relative recording's path is drawn from where a place left it, a click where
 // the pointer is then, and the key says what the path's units are.
 TEST_F(CommandLineWithoutDisplayTest, ShowDrawsARelativeRecordingsPath) {
   WriteBytes("relative.txt",
@@ -87,6 +87,18 @@ TEST_F(CommandLineTest, ShowTakesTheScreensSize) {
   const std::string size =
       Shell("xdpyinfo | sed -n 's/ *dimensions: *\\([0-9]*\\)x\\([0-9]*\\) .*/\\1 \\2/p'");
   EXPECT_THAT(ReadBytes("small.svg"), HasSubstr("viewBox=\"0 0 " + size + "\""));
+
+  // A recording of distances alone starts in the screen's middle, so a
+  // turn either way stays in the picture.
+  WriteBytes("turns.txt", "MOTION:-300:0\r\nPAUSE:10\r\nMOTION:0:-200\r\n");
+  EXPECT_EQ(Tavilo("show turns.txt"), "turns.svg\nexit=0");
+  EXPECT_THAT(ReadBytes("turns.svg"), HasSubstr("viewBox=\"0 0 " + size + "\""));
+  EXPECT_THAT(ReadBytes("turns.svg"), HasSubstr("the mouse's own motion, drawn from the middle"));
+  const int width = std::stoi(size);
+  const int height = std::stoi(size.substr(size.find(' ') + 1));
+  const RenderedPicture picture("turns.svg");
+  EXPECT_TRUE(picture.Covered(width / 2 - 150, height / 2)) << "the first turn";
+  EXPECT_TRUE(picture.Covered(width / 2 - 300, height / 2 - 100)) << "the second";
 }
 
 // The picture of a key recording is as private as the recording; an output

@@ -51,8 +51,20 @@ class ShowCommand : public Command {
   }
 
   int Run(const DesktopOpener& open_desktop) override {
+    // The screen's size when a display is open; without one the picture
+    // takes the smallest area that holds the recording.
+    int32_t width = 0;
+    int32_t height = 0;
+    try {
+      if (const auto desktop = open_desktop(DesktopNeed::Describing))
+        desktop->GetScreenSize(width, height);
+    } catch (const TaviloError&) {
+      width = height = 0;
+    }
+
     // Read as a stream, a line at a time, so any length takes bounded memory.
     RecordingPicture picture;
+    picture.StartDistancesAt(width / 2, height / 2);
     bool personal = false;  // keys typed or windows' titles
     TextEncoding encoding = TextEncoding::Ansi;
     uint64_t lines = 0;
@@ -65,17 +77,6 @@ class ShowCommand : public Command {
         encoding, lines);
     if (!read) return 1;
     picture.Finish();
-
-    // The screen's size when a display is open; without one the picture
-    // takes the smallest area that holds the recording.
-    int32_t width = 0;
-    int32_t height = 0;
-    try {
-      if (const auto desktop = open_desktop(DesktopNeed::Describing))
-        desktop->GetScreenSize(width, height);
-    } catch (const TaviloError&) {
-      width = height = 0;
-    }
 
     const std::string svg = picture.Svg(file_, width, height);
     // A picture of the standard input has no name to take: it goes where

@@ -103,8 +103,7 @@ TEST(CommandLineLibraryTest, ARelativeRecordingNeedsTheMousesOwnMotion) {
   FakeDesktopInput fake;
   fake.MovePointer(40, 50);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunTavilo({"record", "--relative", "--all", "--duration", "0.05", "out.txt"}, fake),
-            0);
+  EXPECT_EQ(RunTavilo({"record", "--relative", "--all", "--duration", "0.05", "out.txt"}, fake), 0);
   ::testing::internal::GetCapturedStderr();
   const std::string saved = ReadBytes("out.txt");
   EXPECT_THAT(saved, ::testing::Not(::testing::HasSubstr("MOVE")));
