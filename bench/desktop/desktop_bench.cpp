@@ -537,6 +537,15 @@ double PlayMovesCommand(int moves) {
   return ms;
 }
 
+// A row for `moves` delivered in `ms` (-1: not all were), as `unit`s a
+// second.
+void ReportThroughput(int moves, const std::string& what, double ms, const char* unit) {
+  Row("throughput: " + what + ", all delivered",
+      ms < 0 ? "not all delivered"
+             : Format("%.0f ms", ms) + Format(" (%.0f ", moves / (ms / 1000.0)) + unit + "/s)",
+      "", ms > 0);
+}
+
 // The median of the figures that are not -1 (not all delivered), or -1.
 double MedianDelivered(std::vector<double> figures) {
   figures.erase(std::remove(figures.begin(), figures.end(), -1.0), figures.end());
@@ -587,10 +596,7 @@ void Throughput(int moves, int rounds) {
   }
   const std::string of_rounds = ", median of " + std::to_string(rounds);
   const auto report = [moves](const std::string& what, double ms, const char* unit) {
-    Row("throughput: " + what + ", all delivered",
-        ms < 0 ? "not all delivered"
-               : Format("%.0f ms", ms) + Format(" (%.0f ", moves / (ms / 1000.0)) + unit + "/s)",
-        "", ms > 0);
+    ReportThroughput(moves, what, ms, unit);
   };
   report(std::to_string(moves) + " MOVE lines played by the window" + of_rounds, window_ms,
          "lines");
@@ -745,10 +751,7 @@ void RelativeMotion(double seconds, int moves, int rounds) {
   const double loop_ms = MedianDelivered(loop_runs);
   const std::string of_rounds = ", median of " + std::to_string(rounds);
   const auto report = [moves](const std::string& what, double ms, const char* unit) {
-    Row("throughput: " + what + ", all delivered",
-        ms < 0 ? "not all delivered"
-               : Format("%.0f ms", ms) + Format(" (%.0f ", moves / (ms / 1000.0)) + unit + "/s)",
-        "", ms > 0);
+    ReportThroughput(moves, what, ms, unit);
   };
   report(std::to_string(moves) + " MOTION lines played by tavilo play" + of_rounds, command_ms,
          "lines");
