@@ -116,7 +116,7 @@ TEST_F(CommandLineTest, ARelativeRecordingPlaysIntoAGameAsTheHandMadeIt) {
     EXPECT_EQ(game.State().warp_motion, 0) << "a warp makes no raw motion";
     const pid_t relative = StartTavilo({"record", "--relative", "--wheel", "game.txt"});
     const pid_t places = StartTavilo({"record", "--wheel", "places.txt"});
-    Pause(700);
+    Pause(1000);
     XTestUser hand(X11TestEnvironment::DisplayName());
     made = PlayLikeAHand(hand);
     Pause(100);

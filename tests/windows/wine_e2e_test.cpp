@@ -262,14 +262,17 @@ TEST_F(WineConsoleTest, AMotionLineMovesThePointerByItsDistance) {
 }
 
 // record --relative reads raw input: SendInput's relative motion inside
-// Wine (send_input's run: 280,120 in all, the left button held over its
+// Wine (send_input's run: 250,150 in all, the left button held over its
 // second part, a right click) is recorded as MOTION and BUTTON lines, and
 // played into a window that reads raw input as a game does, it adds up to
-// the same within 3 %, each press once.
+// the same within 3 %, each press once. Wine's raw input for injected
+// motion follows its cursor: a step beyond the mouse's first threshold
+// comes doubled, and of a burst of steps within it some may be lost, so
+// the run moves in steps a tick holds within the threshold.
 TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
   const std::string output = Shell("(" + kWine + " " + kWindowsBuild +
                                    "/send_input.exe motion &) ; " + kWine + " " + kWindowsBuild +
-                                   "/tavilo.com record --relative rel.txt --duration 4 </dev/null "
+                                   "/tavilo.com record --relative rel.txt --duration 7 </dev/null "
                                    "2>&1; echo \"exit=$?\"");
   ASSERT_THAT(output, ::testing::EndsWith("exit=0"));
   long dx = 0, dy = 0;
@@ -284,8 +287,8 @@ TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
       EXPECT_EQ(line.rfind("PAUSE:", 0), 0u) << line;
     }
   }
-  EXPECT_NEAR(dx, 280, 280 * 0.03);
-  EXPECT_NEAR(dy, 120, 120 * 0.03);
+  EXPECT_NEAR(dx, 250, 250 * 0.03);
+  EXPECT_NEAR(dy, 150, 150 * 0.03);
   // The right click, a press and a release within a tick or not.
   const std::vector<std::string> right_click =
       buttons.size() == 3 ? std::vector<std::string>{"BUTTON:RIGHT:CLICK"}
@@ -296,6 +299,10 @@ TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
 
   const int reader = StartProgram(kWine, {kWindowsBuild + "/raw_reader.exe", "state.txt"});
   ASSERT_TRUE(WaitFor([] { return !ReadBytes("state.txt").empty(); }, 30000));
+  // From where the recording began: Wine's raw input stops with the
+  // cursor at the screen's edge.
+  WriteBytes("middle.txt", "MOVE:640:450\r\n");
+  EXPECT_THAT(Tavilo("play middle.txt"), ::testing::EndsWith("exit=0"));
   EXPECT_THAT(Tavilo("play rel.txt"), ::testing::EndsWith("exit=0"));
   long played[5] = {};
   WaitFor([&] {
@@ -304,8 +311,8 @@ TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
     return played[2] == 1 && played[3] == 1;
   });
   StopProgram(reader);
-  EXPECT_NEAR(played[0], 280, 280 * 0.03);
-  EXPECT_NEAR(played[1], 120, 120 * 0.03);
+  EXPECT_NEAR(played[0], 250, 250 * 0.03) << "recorded " << dx << "," << dy;
+  EXPECT_NEAR(played[1], 150, 150 * 0.03) << "recorded " << dx << "," << dy;
   EXPECT_EQ(played[2], 1) << "left presses";
   EXPECT_EQ(played[3], 1) << "right presses";
 }

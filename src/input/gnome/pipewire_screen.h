@@ -39,7 +39,9 @@ class PipeWireScreen : public DesktopScreen {
 
   bool Read(int32_t x, int32_t y, int32_t width, int32_t height, RgbImage& pixels) override;
 
-  static constexpr int kFirstFrameSeconds = 2;
+  // Generous: a first frame missed costs a whole run its looks, and a
+  // loaded machine links the streams late.
+  static constexpr int kFirstFrameSeconds = 5;
 
   // A monitor's stream and the newest frame it sent.
   struct Monitor {

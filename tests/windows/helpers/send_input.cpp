@@ -1,9 +1,10 @@
 // A user inside Wine for the console tests: after a second, types "Hi" and
 // Return, turns the wheel one notch down and the horizontal one left, and
 // clicks the back side button, all through SendInput. With "tap VK" it only
-// taps that virtual key for 100 ms instead; with "motion" it moves the mouse
-// by short relative steps (120 of 5,-3, then 80 of -4,6, the left button
-// held over the second part) and clicks the right button.
+// taps that virtual key for 100 ms instead; with "motion", after two seconds,
+// it puts the cursor at 640,450 and moves the mouse by short relative steps
+// (150 of 3,-1, then 100 of -2,3, the left button held over the second
+// part) and clicks the right button.
 #include <windows.h>
 
 #include <cstdlib>
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "motion") == 0) {
+    ::Sleep(1000);  // a recording that starts slowly under load is ready
+    // Clear of the screen's edges, where the cursor would stop; a placing
+    // makes no raw input.
+    ::SetCursorPos(640, 450);
     const auto steps = [](int count, LONG dx, LONG dy) {
       for (int step = 0; step < count; ++step) {
         INPUT input{};
@@ -50,12 +55,12 @@ int main(int argc, char** argv) {
         input.mi.dy = dy;
         input.mi.dwFlags = MOUSEEVENTF_MOVE;
         ::SendInput(1, &input, sizeof input);
-        ::Sleep(5);
+        ::Sleep(12);  // about one step a tick of a recording
       }
     };
-    steps(120, 5, -3);
+    steps(150, 3, -1);
     Mouse(MOUSEEVENTF_LEFTDOWN, 0);
-    steps(80, -4, 6);
+    steps(100, -2, 3);
     Mouse(MOUSEEVENTF_LEFTUP, 0);
     Mouse(MOUSEEVENTF_RIGHTDOWN, 0);
     Mouse(MOUSEEVENTF_RIGHTUP, 0);
