@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "input/key_names.h"
@@ -336,7 +337,9 @@ bool Recorder::WriteButtonHere(int button, int16_t value) {
 
 void Recorder::WriteButtonLine(int button, const char* word) {
   WriteEventLine(ButtonHereLine(button, word));
-  if (word != kButtonClickWord) down_here_[button] = word == kButtonDownWord;
+  if (std::strcmp(word, kButtonClickWord) != 0) {
+    down_here_[button] = std::strcmp(word, kButtonDownWord) == 0;
+  }
 }
 
 // The sum saturates: a still stretch of weeks is not worth a wrapped pause.

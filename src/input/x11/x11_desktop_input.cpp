@@ -266,10 +266,9 @@ bool X11DesktopInput::GivesPlaces(int device) {
   if (info != nullptr && count > 0 &&
       std::string_view(info->name).find("XTEST") == std::string_view::npos) {
     for (int i = 0; i < info->num_classes; ++i) {
+      if (info->classes[i]->type != XIValuatorClass) continue;
       const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(info->classes[i]);
-      if (valuator->type == XIValuatorClass && valuator->number == 0) {
-        places = valuator->mode == XIModeAbsolute;
-      }
+      if (valuator->number == 0) places = valuator->mode == XIModeAbsolute;
     }
   }
   if (info != nullptr) XIFreeDeviceInfo(info);

@@ -133,6 +133,12 @@ class RecordCommand : public Command, private RecordingReport {
     const std::unique_ptr<DesktopInput> desktop =
         OpenDesktop(open_desktop, "record", DesktopNeed::Sensing);
     if (!desktop) return 1;
+    if (options_.relative && SensingOf(*desktop).Motion() == nullptr) {
+      Complain(
+          "this desktop tells where the pointer is but not how the mouse moved, so --relative "
+          "cannot record here (X11 and Windows can)");
+      return 1;
+    }
     // What this desktop cannot record is refused when asked for by name;
     // --all records what it can, and says once what it leaves out.
     std::string left_out;
@@ -159,12 +165,6 @@ class RecordCommand : public Command, private RecordingReport {
       options_.looks = false;
     }
     if (!left_out.empty()) Complain("note: " + left_out + "; the recording leaves them out");
-    if (options_.relative && SensingOf(*desktop).Motion() == nullptr) {
-      Complain(
-          "this desktop tells where the pointer is but not how the mouse moved, so --relative "
-          "cannot record here (X11 and Windows can)");
-      return 1;
-    }
 
     Recorder recorder(list_, *desktop, *this);
     recorder.SetOptions(options_);
