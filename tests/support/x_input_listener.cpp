@@ -1,6 +1,7 @@
 #include "support/x_input_listener.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
@@ -106,6 +107,66 @@ void XTestUser::Key(const char* keysym_name, bool press) {
 
 void XTestUser::Sync() {
   XSync(display_, False);
+}
+
+namespace {
+
+constexpr char kPluggedName[] = "plugged";
+
+}  // namespace
+
+PluggedMouse::PluggedMouse(const std::string& display_name)
+    : display_(XOpenDisplay(display_name.c_str())) {
+  if (display_ == nullptr) throw std::runtime_error("mouse: no display " + display_name);
+  int major = 2, minor = 2;
+  XIQueryVersion(display_, &major, &minor);
+  XIAddMasterInfo add{};
+  add.type = XIAddMaster;
+  add.name = const_cast<char*>(kPluggedName);
+  add.send_core = True;
+  add.enable = True;
+  XIChangeHierarchy(display_, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&add), 1);
+  XSync(display_, False);
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+  const std::string master = std::string(kPluggedName) + " pointer";
+  const std::string slave = std::string(kPluggedName) + " XTEST pointer";
+  for (int i = 0; i < count; ++i) {
+    if (master == devices[i].name) master_ = devices[i].deviceid;
+    if (slave == devices[i].name) slave_ = devices[i].deviceid;
+  }
+  XIFreeDeviceInfo(devices);
+  if (slave_ >= 0) device_ = XOpenDevice(display_, static_cast<XID>(slave_));
+  if (device_ == nullptr) {
+    Unplug();
+    XCloseDisplay(display_);
+    throw std::runtime_error("mouse: no pointer of its own");
+  }
+}
+
+PluggedMouse::~PluggedMouse() {
+  Unplug();
+  XCloseDisplay(display_);
+}
+
+void PluggedMouse::MoveBy(int dx, int dy) {
+  int axes[2] = {dx, dy};
+  XTestFakeDeviceMotionEvent(display_, static_cast<XDevice*>(device_), True, 0, axes, 2,
+                             CurrentTime);
+  XSync(display_, False);
+}
+
+void PluggedMouse::Unplug() {
+  if (device_ != nullptr) XCloseDevice(display_, static_cast<XDevice*>(device_));
+  device_ = nullptr;
+  if (master_ < 0) return;
+  XIRemoveMasterInfo remove{};
+  remove.type = XIRemoveMaster;
+  remove.deviceid = master_;
+  remove.return_mode = XIFloating;
+  XIChangeHierarchy(display_, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&remove), 1);
+  XSync(display_, False);
+  master_ = -1;
 }
 
 }  // namespace tavilo

@@ -57,4 +57,25 @@ class XTestUser {
   Display* display_;
 };
 
+// A mouse plugged in for a while: a master pointer of its own, moved by
+// distances through its XTest device (XInput 1's device events), as a
+// second mouse would be. Unplug removes both, as pulling the mouse out
+// does; the destructor unplugs it when the test has not.
+class PluggedMouse {
+ public:
+  explicit PluggedMouse(const std::string& display_name);
+  ~PluggedMouse();
+  PluggedMouse(const PluggedMouse&) = delete;
+  PluggedMouse& operator=(const PluggedMouse&) = delete;
+
+  void MoveBy(int dx, int dy);
+  void Unplug();
+
+ private:
+  Display* display_;
+  int master_ = -1;
+  int slave_ = -1;
+  void* device_ = nullptr;  // XInput 1's XDevice
+};
+
 }  // namespace tavilo

@@ -212,6 +212,27 @@ TEST_F(X11DesktopInputTest, TheMousesOwnMotionIsAddedUp) {
   EXPECT_EQ(taken.dy, 0);
 }
 
+// A mouse pulled out between its motion and the tick that takes it ends no
+// recording (the server no longer knows the device the motion names), and
+// its motion counts.
+TEST_F(X11DesktopInputTest, AMouseUnpluggedMidRecordingEndsNothing) {
+  InputMotion* motion = input.Motion();
+  ASSERT_NE(motion, nullptr);
+  motion->FollowMotion();
+  {
+    PluggedMouse mouse(X11TestEnvironment::DisplayName());
+    mouse.MoveBy(7, -5);
+    mouse.Unplug();
+  }
+  WaitForServer();
+  const TakenMotion taken = motion->TakeMotion();
+  EXPECT_EQ(taken.dx, 7);
+  EXPECT_EQ(taken.dy, -5);
+  user.MoveBy(2, 3);
+  WaitForServer();
+  EXPECT_EQ(motion->TakeMotion().dx, 2) << "the recording goes on";
+}
+
 TEST_F(X11DesktopInputTest, ButtonTransitionsReachOtherClients) {
   input.SetCursorPos(20, 30);
   WaitForServer();

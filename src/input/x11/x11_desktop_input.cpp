@@ -257,12 +257,23 @@ TakenMotion X11DesktopInput::TakeMotion() {
   return taken;
 }
 
+// A device unplugged since its motion came is no longer there to ask: the
+// server's error is trapped (Xlib would end the recording with it), and its
+// motion counts as distances.
 bool X11DesktopInput::GivesPlaces(int device) {
   const auto known = gives_places_.find(device);
   if (known != gives_places_.end()) return known->second;
   bool places = false;
   int count = 0;
-  XIDeviceInfo* info = XIQueryDevice(display_, device, &count);
+  XIDeviceInfo* info = nullptr;
+  {
+    const ErrorTrap trap;
+    info = XIQueryDevice(display_, device, &count);
+    if (trap.Caught()) {
+      if (info != nullptr) XIFreeDeviceInfo(info);
+      return false;
+    }
+  }
   if (info != nullptr && count > 0 &&
       std::string_view(info->name).find("XTEST") == std::string_view::npos) {
     for (int i = 0; i < info->num_classes; ++i) {
