@@ -17,8 +17,7 @@ work=$(mktemp -d /tmp/tavilo-gnome-bench-XXXXXX)
 chmod 755 "$work"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  user=tavilo-wayland-test
-  id "$user" >/dev/null 2>&1 || useradd -M -s /bin/sh "$user"
+  user=$("$(dirname "$0")/test-user.sh")
   as_user=(runuser -u "$user" --)
 fi
 share=$work/share

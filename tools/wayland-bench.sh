@@ -16,8 +16,7 @@ chmod 755 "$work"
 # sway refuses root: run as a user of the benchmark's own.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  user=tavilo-wayland-test
-  id "$user" >/dev/null 2>&1 || useradd -M -s /bin/sh "$user"
+  user=$("$(dirname "$0")/test-user.sh")
   chown "$user" "$work"
   as_user=(runuser -u "$user" --)
 fi

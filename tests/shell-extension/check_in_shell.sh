@@ -50,10 +50,9 @@ wait \$shell 2>/dev/null
 kill \$pipewire 2>/dev/null
 exit \$status
 INNER
-user=tavilo-wayland-test
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  id "$user" >/dev/null 2>&1 || useradd -M -s /bin/sh "$user"
+  user=$("$here/../../tools/test-user.sh")
   chown -R "$user" "$work"
   as_user=(runuser -u "$user" --)
 fi

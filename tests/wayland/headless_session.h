@@ -83,8 +83,8 @@ class HeadlessSession {
   // folder, where the user writes, and its runtime folder.
   HeadlessSession() {
     if (::geteuid() == 0) {
-      user_ = "tavilo-wayland-test";
-      if (::getpwnam(user_.c_str()) == nullptr) Shell("useradd -M -s /bin/sh " + user_);
+      // Made under a lock: the test programs run side by side.
+      user_ = Shell(TAVILO_TEST_USER_SCRIPT);
       const passwd* account = ::getpwnam(user_.c_str());
       if (account != nullptr) owner_ = account->pw_uid;
     } else {
