@@ -418,7 +418,8 @@ int PlayStream(DesktopInput& desktop, const std::string& file, const PlaybackSet
 
 void AddPlaybackOptions(CLI::App& play, PlaybackSettings& settings) {
   PlayOptions& options = settings.options;
-  play.add_flag("--skip-moves", options.skip_moves, "leave out the pointer's moves");
+  play.add_flag("--skip-moves", options.skip_moves,
+                "leave out the pointer's moves (MOTION lines too)");
   play.add_flag("--skip-clicks", options.skip_clicks,
                 "leave out the clicks, presses and releases, the wheels and the side buttons");
   play.add_flag("--skip-keys", options.skip_keys, "leave out the keys");
