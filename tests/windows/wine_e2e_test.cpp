@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -486,10 +487,28 @@ TEST_F(WineConsoleTest, AShortNameIsTheSameFileToRecord) {
   const pid_t recording = ::fork();
   if (recording == 0) {
     Shell(kWine + " " + kWindowsBuild +
-          "/tavilo.com record averyveryverylongname.txt --duration 6 </dev/null >/dev/null 2>&1");
+          "/tavilo.com record averyveryverylongname.txt --duration 8 </dev/null >/dev/null 2>&1");
     ::_exit(0);
   }
-  Pause(3000);
+  // Wine takes seconds to start a program on a loaded machine: the second
+  // recorder starts once the first runs as the Windows program (which Wine
+  // names by the program's path, its first word), and has had time to make
+  // its claim.
+  const auto running = [] {
+    const std::string program = "tavilo.com";
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+      const std::string command = ReadBytes(process.path() / "cmdline");
+      const std::string first = command.substr(0, command.find('\0'));
+      if (first.size() >= program.size() &&
+          first.compare(first.size() - program.size(), program.size(), program) == 0 &&
+          command.find("averyveryverylongname.txt") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(running, 30000));
+  Pause(1500);
   EXPECT_EQ(
       Tavilo("record " + short_name + " --duration 1"),
       "tavilo: " + short_name + " is being recorded by another tavilo; give another file\nexit=1");
