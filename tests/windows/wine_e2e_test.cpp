@@ -218,6 +218,42 @@ class WineConsoleTest : public ::testing::Test {
                  "echo \"exit=$status\"");
   }
 
+  // Starts tavilo.com with `arguments` in the background, and returns once
+  // it runs and has had a second to start (to claim its file, hook the
+  // input): Wine takes seconds to start a program on a loaded machine, so
+  // a fixed wait before the user acts is not enough. Wine names the process
+  // by the program's path, its first word.
+  static pid_t StartTavilo(const std::string& arguments) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Shell(kWine + " " + kWindowsBuild + "/tavilo.com " + arguments +
+            " </dev/null >background.txt 2>&1; echo \"exit=$?\" >>background.txt");
+      ::_exit(0);
+    }
+    const auto running = [&] {
+      const std::string program = "tavilo.com";
+      for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        std::string command = ReadBytes(process.path() / "cmdline");
+        const std::string first = command.substr(0, command.find('\0'));
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        if (first.size() >= program.size() &&
+            first.compare(first.size() - program.size(), program.size(), program) == 0 &&
+            command.find(" " + arguments) != std::string::npos) {
+          return true;
+        }
+      }
+      return false;
+    };
+    EXPECT_TRUE(WaitFor(running, 30000)) << "tavilo.com " << arguments << " did not start";
+    Pause(1000);
+    return pid;
+  }
+  // Waits for what StartTavilo started to end; its output and "exit=N".
+  static std::string WaitForTavilo(pid_t pid) {
+    ::waitpid(pid, nullptr, 0);
+    return Shell("tr -d '\\r' <background.txt");
+  }
+
   TempFolder folder;
   int target_ = 0;
 };
@@ -271,11 +307,9 @@ TEST_F(WineConsoleTest, AMotionLineMovesThePointerByItsDistance) {
 // comes doubled, and of a burst of steps within it some may be lost, so
 // the run moves in steps a tick holds within the threshold.
 TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
-  const std::string output = Shell("(" + kWine + " " + kWindowsBuild +
-                                   "/send_input.exe motion &) ; " + kWine + " " + kWindowsBuild +
-                                   "/tavilo.com record --relative rel.txt --duration 7 </dev/null "
-                                   "2>&1; echo \"exit=$?\"");
-  ASSERT_THAT(output, ::testing::EndsWith("exit=0"));
+  const pid_t recording = StartTavilo("record --relative rel.txt --duration 9");
+  Shell(kWine + " " + kWindowsBuild + "/send_input.exe motion");
+  ASSERT_THAT(WaitForTavilo(recording), ::testing::EndsWith("exit=0"));
   long dx = 0, dy = 0;
   std::vector<std::string> buttons;
   for (const std::string& line : CrLfLines(ReadBytes("rel.txt"))) {
@@ -321,11 +355,9 @@ TEST_F(WineConsoleTest, ARelativeRecordingReadsAndPlaysRawInput) {
 // record --all from a console while a user inside Wine types, scrolls and
 // clicks a side button: the lines in the order it happened.
 TEST_F(WineConsoleTest, RecordAllTakesKeysWheelsAndSideButtonsInOrder) {
-  const std::string output = Shell(
-      "(" + kWine + " " + kWindowsBuild + "/send_input.exe &) ; " + kWine + " " + kWindowsBuild +
-      "/tavilo.com record task.txt --all --duration 3 </dev/null 2>&1; echo "
-      "\"exit=$?\"");
-  EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  const pid_t recording = StartTavilo("record task.txt --all --duration 5");
+  Shell(kWine + " " + kWindowsBuild + "/send_input.exe");
+  EXPECT_THAT(WaitForTavilo(recording), ::testing::EndsWith("exit=0"));
   // --all notes the windows too; the events between them are what counts.
   std::vector<std::string> events;
   for (const std::string& line : CrLfLines(ReadBytes("task.txt"))) {
@@ -367,17 +399,11 @@ TEST_F(WineConsoleTest, PlayTypesScrollsAndClicksTheSideButton) {
 
 // Clicks recorded into a window with --windows land in it after it moved.
 TEST_F(WineConsoleTest, ClicksFollowTheirWindowWhenItMoves) {
-  const pid_t recording = ::fork();
-  if (recording == 0) {
-    Shell(kWine + " " + kWindowsBuild +
-          "/tavilo.com record task.txt --windows --duration 2.5 </dev/null >/dev/null 2>&1");
-    ::_exit(0);
-  }
-  Pause(1200);
+  const pid_t recording = StartTavilo("record task.txt --windows --duration 3");
   Shell("xdotool mousemove 560 360");
   Pause(100);
   HoldButton(1);
-  ::waitpid(recording, nullptr, 0);
+  EXPECT_THAT(WaitForTavilo(recording), ::testing::EndsWith("exit=0"));
   const std::string recorded = ReadBytes("task.txt");
   EXPECT_THAT(recorded, ::testing::HasSubstr("WINDOW:500:300:400:300:ClickTarget:ClickTarget\r\n"));
   EXPECT_THAT(recorded, ::testing::HasSubstr("LCLICK:560:360\r\n"));
@@ -410,17 +436,11 @@ TEST_F(WineConsoleTest, AClickLandsOnWhatItPressed) {
     Pause(500);  // drawn
   };
   target_with({"button", "100", "80"});
-  const pid_t recording = ::fork();
-  if (recording == 0) {
-    Shell(kWine + " " + kWindowsBuild +
-          "/tavilo.com record task.txt --looks --duration 2.5 </dev/null >/dev/null 2>&1");
-    ::_exit(0);
-  }
-  Pause(1200);
+  const pid_t recording = StartTavilo("record task.txt --looks --duration 3");
   Shell("xdotool mousemove 630 395");  // the button's middle
   Pause(300);
   HoldButton(1);
-  ::waitpid(recording, nullptr, 0);
+  EXPECT_THAT(WaitForTavilo(recording), ::testing::EndsWith("exit=0"));
   const std::string recorded = ReadBytes("task.txt");
   EXPECT_THAT(recorded, ::testing::ContainsRegex("LOOK:614:379:32:32:[0-9a-f]+\r\nPAUSE:[0-9]+"
                                                  "\r\nLCLICK:630:395\r\n"));
@@ -484,35 +504,11 @@ TEST_F(WineConsoleTest, AShortNameIsTheSameFileToRecord) {
       Shell(kWine + " " + kWindowsBuild + "/short_name.exe averyveryverylongname.txt 2>/dev/null");
   ASSERT_NE(short_name, "averyveryverylongname.txt");
   ASSERT_FALSE(short_name.empty());
-  const pid_t recording = ::fork();
-  if (recording == 0) {
-    Shell(kWine + " " + kWindowsBuild +
-          "/tavilo.com record averyveryverylongname.txt --duration 8 </dev/null >/dev/null 2>&1");
-    ::_exit(0);
-  }
-  // Wine takes seconds to start a program on a loaded machine: the second
-  // recorder starts once the first runs as the Windows program (which Wine
-  // names by the program's path, its first word), and has had time to make
-  // its claim.
-  const auto running = [] {
-    const std::string program = "tavilo.com";
-    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
-      const std::string command = ReadBytes(process.path() / "cmdline");
-      const std::string first = command.substr(0, command.find('\0'));
-      if (first.size() >= program.size() &&
-          first.compare(first.size() - program.size(), program.size(), program) == 0 &&
-          command.find("averyveryverylongname.txt") != std::string::npos) {
-        return true;
-      }
-    }
-    return false;
-  };
-  ASSERT_TRUE(WaitFor(running, 30000));
-  Pause(1500);
+  const pid_t recording = StartTavilo("record averyveryverylongname.txt --duration 5");
   EXPECT_EQ(
       Tavilo("record " + short_name + " --duration 1"),
       "tavilo: " + short_name + " is being recorded by another tavilo; give another file\nexit=1");
-  ::waitpid(recording, nullptr, 0);
+  EXPECT_THAT(WaitForTavilo(recording), ::testing::EndsWith("exit=0"));
 }
 
 // Keys typed while no window has the focus: the desktop is no window, so no
@@ -522,12 +518,9 @@ TEST_F(WineConsoleTest, KeysWithNoWindowFocusedNameNoWindow) {
   target_ = -1;
   // A Wine with no window at all: the desktop is the foreground window.
   Shell("/usr/lib/wine/wineserver -k");
-  const std::string output =
-      Shell("(" + kWine + " " + kWindowsBuild + "/send_input.exe tap 65 &) ; " + kWine + " " +
-            kWindowsBuild +
-            "/tavilo.com record task.txt --all --duration 3 </dev/null 2>&1; echo "
-            "\"exit=$?\"");
-  EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  const pid_t recording = StartTavilo("record task.txt --all --duration 3");
+  Shell(kWine + " " + kWindowsBuild + "/send_input.exe tap 65");
+  EXPECT_THAT(WaitForTavilo(recording), ::testing::EndsWith("exit=0"));
   const std::string recorded = ReadBytes("task.txt");
   EXPECT_THAT(recorded, ::testing::HasSubstr("KEYDOWN:a\r\n"));
   EXPECT_THAT(recorded, ::testing::Not(::testing::HasSubstr("#32769")));
@@ -562,11 +555,10 @@ TEST_F(WineConsoleTest, ABoundKeyPlaysItsRecording) {
 // as on Linux.
 TEST_F(WineConsoleTest, ATapOfF6EndsAPlayback) {
   WriteBytes("long.txt", "MOVE:600:400\r\nPAUSE:20000\r\nMOVE:610:400\r\n");
+  const pid_t playing = StartTavilo("play long.txt");
   const auto started = std::chrono::steady_clock::now();
-  const std::string output =
-      Shell("(" + kWine + " " + kWindowsBuild + "/send_input.exe tap 117 &) ; " + kWine + " " +
-            kWindowsBuild + "/tavilo.com play long.txt </dev/null 2>&1; echo \"exit=$?\"");
-  EXPECT_THAT(output, ::testing::EndsWith("exit=0"));
+  Shell(kWine + " " + kWindowsBuild + "/send_input.exe tap 117");
+  EXPECT_THAT(WaitForTavilo(playing), ::testing::EndsWith("exit=0"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
       << "not the whole 20 s pause";
 }

@@ -1,10 +1,10 @@
-// A user inside Wine for the console tests: after a second, types "Hi" and
-// Return, turns the wheel one notch down and the horizontal one left, and
-// clicks the back side button, all through SendInput. With "tap VK" it only
-// taps that virtual key for 100 ms instead; with "motion", after two seconds,
-// it puts the cursor at 640,450 and moves the mouse by short relative steps
-// (150 of 3,-1, then 100 of -2,3, the left button held over the second
-// part) and clicks the right button.
+// A user inside Wine for the console tests, who acts at once (the tests
+// start it once Tavilo runs): types "Hi" and Return, turns the wheel one
+// notch down and the horizontal one left, and clicks the back side button,
+// all through SendInput. With "tap VK" it only taps that virtual key for
+// 100 ms instead; with "motion" it puts the cursor at 640,450 and moves the
+// mouse by short relative steps (150 of 3,-1, then 100 of -2,3, the left
+// button held over the second part) and clicks the right button.
 #include <windows.h>
 
 #include <cstdlib>
@@ -34,7 +34,6 @@ void Mouse(DWORD flags, DWORD data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::Sleep(1000);
   if (argc == 3 && std::strcmp(argv[1], "tap") == 0) {
     const auto key = static_cast<WORD>(std::atoi(argv[2]));
     Key(key, true);
@@ -43,7 +42,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "motion") == 0) {
-    ::Sleep(1000);  // a recording that starts slowly under load is ready
     // Clear of the screen's edges, where the cursor would stop; a placing
     // makes no raw input.
     ::SetCursorPos(640, 450);
