@@ -462,9 +462,11 @@ std::pair<int, int> ThroughputPosition(int i) {
   return {500 + i % 600, 400 + (i / 600) % 500};
 }
 
-// Counts motions at x >= 500 until `moves` have arrived; returns the server
-// milliseconds from the first to the last, or -1 when some did not arrive.
-double TimeMotions(XInputListener& listener, int moves, double timeout_seconds) {
+// Counts motions until `moves` have arrived in order, the i-th at
+// position(i); returns the server milliseconds from the first to the last,
+// or -1 when some did not arrive.
+double TimeMotions(XInputListener& listener, int moves, double timeout_seconds,
+                   std::pair<int, int> (*position)(int) = ThroughputPosition) {
   int seen = 0;
   unsigned long first = 0;
   unsigned long last = 0;
@@ -472,8 +474,8 @@ double TimeMotions(XInputListener& listener, int moves, double timeout_seconds) 
   while (seen < moves && Clock::now() < give_up) {
     Pause(20);
     for (const Event& event : listener.Collect()) {
-      if (event.kind != Event::Motion || event.x < 500) continue;
-      const auto [x, y] = ThroughputPosition(seen);
+      if (event.kind != Event::Motion) continue;
+      const auto [x, y] = position(seen);
       if (event.x != x || event.y != y) continue;  // not the next one in order
       if (seen == 0) first = event.time;
       last = event.time;
@@ -631,27 +633,10 @@ int RelativeStep(int i) {
   return i % 2 == 0 ? 1 : -1;
 }
 
-// Counts the relative steps' motions in order until `moves` have arrived;
-// the server milliseconds from the first to the last, or -1.
-double TimeRelativeMotions(XInputListener& listener, int moves, double timeout_seconds) {
-  int seen = 0;
-  unsigned long first = 0;
-  unsigned long last = 0;
-  const auto give_up = Clock::now() + std::chrono::duration<double>(timeout_seconds);
-  while (seen < moves && Clock::now() < give_up) {
-    Pause(20);
-    for (const Event& event : listener.Collect()) {
-      const int offset = seen % 2 == 0 ? 1 : 0;
-      if (event.kind != Event::Motion || event.x != kRelativeX + offset ||
-          event.y != kRelativeY + offset) {
-        continue;
-      }
-      if (seen == 0) first = event.time;
-      last = event.time;
-      ++seen;
-    }
-  }
-  return seen == moves ? static_cast<double>(last - first) : -1;
+// Where the i-th relative step leaves the pointer.
+std::pair<int, int> RelativePosition(int i) {
+  const int offset = i % 2 == 0 ? 1 : 0;
+  return {kRelativeX + offset, kRelativeY + offset};
 }
 
 void ToRelativeStart() {
@@ -673,7 +658,7 @@ double PlainRelativeLoop(int moves) {
     }
     XSync(display, False);
   });
-  const double ms = TimeRelativeMotions(listener, moves, 300);
+  const double ms = TimeMotions(listener, moves, 300, RelativePosition);
   sender.join();
   XCloseDisplay(display);
   return ms;
@@ -691,7 +676,7 @@ double PlayMotionCommand(int moves) {
   WriteBytes("motion.txt", text);
   XInputListener listener(g_display);
   const int pid = StartProgram(g_tavilo, std::vector<std::string>{"play", "motion.txt"});
-  const double ms = TimeRelativeMotions(listener, moves, 300);
+  const double ms = TimeMotions(listener, moves, 300, RelativePosition);
   ::waitpid(pid, nullptr, 0);
   return ms;
 }
