@@ -131,12 +131,13 @@ PluggedMouse::PluggedMouse(const std::string& display_name)
   XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
   const std::string master = std::string(kPluggedName) + " pointer";
   const std::string slave = std::string(kPluggedName) + " XTEST pointer";
+  int slave_id = -1;
   for (int i = 0; i < count; ++i) {
     if (master == devices[i].name) master_ = devices[i].deviceid;
-    if (slave == devices[i].name) slave_ = devices[i].deviceid;
+    if (slave == devices[i].name) slave_id = devices[i].deviceid;
   }
   XIFreeDeviceInfo(devices);
-  if (slave_ >= 0) device_ = XOpenDevice(display_, static_cast<XID>(slave_));
+  if (slave_id >= 0) device_ = XOpenDevice(display_, static_cast<XID>(slave_id));
   if (device_ == nullptr) {
     Unplug();
     XCloseDisplay(display_);

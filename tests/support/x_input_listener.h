@@ -74,7 +74,6 @@ class PluggedMouse {
  private:
   Display* display_;
   int master_ = -1;
-  int slave_ = -1;
   void* device_ = nullptr;  // XInput 1's XDevice
 };
 
