@@ -106,15 +106,25 @@ call('End');
     started_.push_back(
         shell_->Background("sh " + script + " " + title + " " + std::to_string(width),
                            shell_->Folder() + "/" + title + ".log"));
+    // Placed, and where it was 300 ms before: on a loaded machine the
+    // dialog may still be laid out again, or moved, after it first shows.
     int x = 0, y = 0, w = 0, h = 0;
+    std::string last;
     EXPECT_TRUE(WaitFor(
         [&] {
           const std::string windows = Windows();
           const size_t at = windows.find(title + " ");
-          return at != std::string::npos &&
-                 std::sscanf(windows.c_str() + at + title.size(), "%d %d %d %d", &x, &y, &w,
-                             &h) == 4 &&
-                 w > 0;  // placed
+          if (at == std::string::npos ||
+              std::sscanf(windows.c_str() + at + title.size(), "%d %d %d %d", &x, &y, &w, &h) !=
+                  4 ||
+              w <= 0) {
+            return false;
+          }
+          const std::string now = windows.substr(at, windows.find('\n', at) - at);
+          if (now == last) return true;
+          last = now;
+          Pause(300);
+          return false;
         },
         15000));
     Pause(1000);  // the shell's opening animation
