@@ -49,6 +49,20 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   return condition();
 }
 
+std::string WaitForSteady(const std::function<std::string()>& read, int milliseconds) {
+  std::string last;
+  const bool steady = WaitFor(
+      [&] {
+        const std::string now = read();
+        if (!now.empty() && now == last) return true;
+        last = now;
+        if (!now.empty()) Pause(300);
+        return false;
+      },
+      milliseconds);
+  return steady ? last : std::string();
+}
+
 std::string FindWindow(const std::string& name, bool visible) {
   const std::string found =
       Shell(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") + "--name '^" +

@@ -19,6 +19,11 @@ std::vector<std::string> Lines(const std::string& text);
 // Polls every 20 ms until the condition holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
 
+// Polls until `read` gives the same text, not empty, twice 300 ms apart,
+// and returns it ("" when the time is up first): a window a compositor has
+// just shown may still be placed or laid out again.
+std::string WaitForSteady(const std::function<std::string()>& read, int milliseconds = 10000);
+
 // The first window with exactly this title, or "" if there is none; `visible`
 // asks for it to be mapped too, ready for clicks.
 std::string FindWindow(const std::string& name, bool visible = false);

@@ -106,27 +106,23 @@ call('End');
     started_.push_back(
         shell_->Background("sh " + script + " " + title + " " + std::to_string(width),
                            shell_->Folder() + "/" + title + ".log"));
-    // Placed, and where it was 300 ms before: on a loaded machine the
-    // dialog may still be laid out again, or moved, after it first shows.
-    int x = 0, y = 0, w = 0, h = 0;
-    std::string last;
-    EXPECT_TRUE(WaitFor(
+    // Placed: on a loaded machine the shell tells a new dialog's geometry
+    // before it places it.
+    const std::string place = WaitForSteady(
         [&] {
-          const std::string windows = Windows();
-          const size_t at = windows.find(title + " ");
-          if (at == std::string::npos ||
-              std::sscanf(windows.c_str() + at + title.size(), "%d %d %d %d", &x, &y, &w, &h) !=
-                  4 ||
-              w <= 0) {
-            return false;
-          }
-          const std::string now = windows.substr(at, windows.find('\n', at) - at);
-          if (now == last) return true;
-          last = now;
-          Pause(300);
-          return false;
+          const std::string windows = "\n" + Windows();
+          const size_t at = windows.find("\n" + title + " ");
+          if (at == std::string::npos) return std::string();
+          const size_t start = at + title.size() + 2;
+          const std::string geometry = windows.substr(start, windows.find('\n', start) - start);
+          int shown_width = 0;
+          const bool sized =
+              std::sscanf(geometry.c_str(), "%*d %*d %d", &shown_width) == 1 && shown_width > 0;
+          return sized ? geometry : std::string();
         },
-        15000));
+        15000);
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_EQ(std::sscanf(place.c_str(), "%d %d %d %d", &x, &y, &w, &h), 4) << place;
     Pause(1000);  // the shell's opening animation
     return std::to_string(x + w - 76) + ":" + std::to_string(y + h - 54);
   }

@@ -229,9 +229,8 @@ TEST_F(KdeDesktopTest, ALookFindsAButtonThatMoved) {
     started_.push_back(kde->Background("sh " + script + " " + title + " " + std::to_string(width),
                                        kde->Folder() + "/" + title + ".log"));
     int x = 0, y = 0, w = 0, h = 0;
-    EXPECT_TRUE(WaitFor(
-        [&] { return std::sscanf(Place(title).c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4; },
-        15000));
+    const std::string place = WaitForSteady([&] { return Place(title); }, 15000);
+    EXPECT_EQ(std::sscanf(place.c_str(), "%d %d %d %d", &x, &y, &w, &h), 4) << place;
     Pause(1000);  // its first frames
     return std::vector<int>{x, y, w, h};
   };
